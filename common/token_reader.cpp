@@ -1,0 +1,58 @@
+// Strict integer tokens: see token_reader.hpp for the grammar.
+#include "common/token_reader.hpp"
+
+#include <limits>
+
+namespace {
+
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+ReadStatus TokenReader::read(std::int64_t& value, std::int64_t lo, std::int64_t hi) {
+  using Traits = std::streambuf::traits_type;
+  const int eof = Traits::eof();
+  int c = in_->sgetc();
+  while (c != eof && is_space(c)) c = in_->snextc();
+  token_.clear();
+  if (c == eof) return ReadStatus::end;
+
+  bool negative = false;
+  bool well_formed = true;
+  bool any_digit = false;
+  // The magnitude saturates just above 2^63, which is enough to tell any int64 apart.
+  constexpr std::uint64_t saturated = (std::uint64_t{1} << 63) + 1;
+  std::uint64_t magnitude = 0;
+  for (bool first = true; c != eof && !is_space(c); c = in_->snextc(), first = false) {
+    const char ch = Traits::to_char_type(c);
+    if (token_.size() < max_kept) token_.push_back(ch);
+    if (first && (ch == '+' || ch == '-')) {
+      negative = ch == '-';
+    } else if (ch >= '0' && ch <= '9') {
+      any_digit = true;
+      const auto digit = static_cast<std::uint64_t>(ch - '0');
+      magnitude = magnitude > (saturated - digit) / 10 ? saturated : magnitude * 10 + digit;
+    } else {
+      well_formed = false;
+    }
+  }
+  if (!well_formed || !any_digit) return ReadStatus::malformed;
+
+  constexpr std::uint64_t max_magnitude = std::uint64_t{1} << 63;  // |INT64_MIN|
+  if (magnitude > (negative ? max_magnitude : max_magnitude - 1)) return ReadStatus::out_of_range;
+  const std::int64_t parsed =
+      negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+  if (parsed < lo || parsed > hi) return ReadStatus::out_of_range;
+  value = parsed;
+  return ReadStatus::ok;
+}
+
+ReadStatus TokenReader::read(int& value) {
+  std::int64_t wide = 0;
+  const ReadStatus status =
+      read(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  if (status == ReadStatus::ok) value = static_cast<int>(wide);
+  return status;
+}
