@@ -1,0 +1,63 @@
+// Input of the two evaluators: four weights, then graphs given as a vertex count n, an edge
+// count m and m endpoint pairs, all strict integer tokens (token_reader.hpp).
+//
+// Only a clean end, where a header or the first weight would begin, ends the input normally.
+// Every other fault (malformed or out-of-range token, missing weights, a header with n but no
+// m, an edge list cut short, an endpoint outside 0 ... n-1, a header the program refuses)
+// stops reading at once and leaves a one-line reason for diagnostics.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "common/token_reader.hpp"
+
+struct Weights {
+  std::int64_t x_weight0 = 0;
+  std::int64_t y_weight0 = 0;
+  std::int64_t x_weight1 = 0;
+  std::int64_t y_weight1 = 0;
+};
+
+using Edge = std::array<int, 2>;
+
+struct Graph {
+  int n = 0;
+  std::vector<Edge> edges;  // in input order; edge j is bit j of an edge mask
+};
+
+// Returns why a header (n, m) is refused, or an empty string when it is accepted.
+// An accepted header must guarantee 0 <= m and 1 <= n <= UF::capacity.
+using HeaderRule = std::string (*)(int n, int m);
+
+enum class InputStatus { ok, end, fault };
+
+class GraphInput {
+ public:
+  GraphInput(std::streambuf& in, HeaderRule rule) : reader_(in), rule_(rule) {}
+
+  // The four weights; `end` only when the input holds nothing but white space.
+  InputStatus weights(Weights& out);
+
+  // The next graph, reusing the storage of `graph`; `end` at a clean end of input.
+  InputStatus next(Graph& graph);
+
+  // 1-based position of the graph last begun (0 before the first header).
+  std::int64_t position() const { return position_; }
+
+  // Why reading stopped with a fault.
+  const std::string& fault() const { return fault_; }
+
+ private:
+  // Reads one token as an `int` in [lo, hi]; on failure records a fault naming `what`.
+  bool read_int(int& value, int lo, int hi, const char* what);
+  InputStatus fail(std::string reason);
+
+  TokenReader reader_;
+  HeaderRule rule_;
+  std::int64_t position_ = 0;
+  std::string fault_;
+};
