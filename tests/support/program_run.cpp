@@ -1,0 +1,125 @@
+// Child processes for whole-program tests; see program_run.hpp.
+#include "tests/support/program_run.hpp"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) throw std::runtime_error(std::string(name) + " is not set");
+  return value;
+}
+
+// A temporary file that is removed when it goes out of scope.
+struct TempFile {
+  std::string path;
+  int fd;
+  TempFile() {
+    std::string pattern = "/tmp/suite-test-XXXXXX";
+    fd = mkstemp(pattern.data());
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    path = pattern;
+  }
+  ~TempFile() {
+    close(fd);
+    unlink(path.c_str());
+  }
+};
+
+void write_all(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) throw std::runtime_error("write failed");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string read_fd(int fd) {
+  std::string data;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return data;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+ProgramResult run(const std::vector<std::string>& argv, const std::string& input,
+                  OutputTo output) {
+  TempFile in, out_file, err;
+  write_all(in.fd, input);
+  int out_pipe[2] = {-1, -1};
+  if (output == OutputTo::pipe && pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int in_fd = open(in.path.c_str(), O_RDONLY);
+    dup2(in_fd, 0);
+    dup2(output == OutputTo::pipe ? out_pipe[1] : out_file.fd, 1);
+    dup2(err.fd, 2);
+    if (output == OutputTo::pipe) close(out_pipe[0]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  ProgramResult result;
+  if (output == OutputTo::pipe) {
+    close(out_pipe[1]);
+    result.out = read_fd(out_pipe[0]);
+    close(out_pipe[0]);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.max_rss_kib = usage.ru_maxrss;
+  if (output == OutputTo::file) result.out = read_file(out_file.path);
+  result.err = read_file(err.path);
+  return result;
+}
+
+}  // namespace
+
+std::string program_path(const std::string& name) {
+  return environment("SUITE_BIN_DIR") + "/bin/" + name;
+}
+
+std::string source_path(const std::string& relative) {
+  return environment("SUITE_SOURCE_DIR") + "/" + relative;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+ProgramResult run_program(const std::string& path, const std::vector<std::string>& args,
+                          const std::string& input, OutputTo output) {
+  std::vector<std::string> argv{path};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run(argv, input, output);
+}
+
+ProgramResult run_shell(const std::string& command, const std::string& input) {
+  return run({"/bin/sh", "-c", command}, input, OutputTo::pipe);
+}
+
+bool on_path(const std::string& command) {
+  return run_shell("command -v " + command + " >/dev/null").status == 0;
+}

@@ -1,0 +1,32 @@
+// Runs one of the suite's programs as a child process, for whole-program tests: standard input
+// from a string, standard output into a pipe or a file, and the exit status and peak memory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class OutputTo { pipe, file };
+
+struct ProgramResult {
+  std::string out;
+  std::string err;
+  int status = -1;        // exit status, or 128 + signal number when killed by a signal
+  long max_rss_kib = 0;   // peak resident memory of the child
+};
+
+// The path of a built program: $SUITE_BIN_DIR/bin/<name>.
+std::string program_path(const std::string& name);
+
+// A file under the source tree: $SUITE_SOURCE_DIR/<relative>.
+std::string source_path(const std::string& relative);
+
+std::string read_file(const std::string& path);
+
+ProgramResult run_program(const std::string& path, const std::vector<std::string>& args,
+                          const std::string& input, OutputTo output = OutputTo::pipe);
+
+// Runs a shell command line with `input` on its standard input (for nauty pipelines).
+ProgramResult run_shell(const std::string& command, const std::string& input = "");
+
+// Whether a command is on PATH.
+bool on_path(const std::string& command);
