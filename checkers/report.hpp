@@ -1,0 +1,8 @@
+// The report line of one search: nine fields, both fractions reduced by their gcd.
+#pragma once
+
+#include <ostream>
+
+#include "checkers/check.hpp"
+
+void write_report(const Check& check, std::ostream& out);

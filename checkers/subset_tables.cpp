@@ -1,0 +1,105 @@
+// Subset tables by a walk over chord subsets only, the 16 subsets of the base edges folded
+// in at each leaf.
+//
+// Fold: let C be a chord subset with c(C) components and B a set of base edges. Every base
+// edge of B that joins two components lowers the count by one, so
+// sign(c(C + B)) = sign(c(C)) * (-1)^(joins of B), and identifying 0 and 1 flips the sign
+// once more when they are still apart. The sums over B of 3^|B| times these signs depend only
+// on which roots of C the base edges and the centres touch; they are formed on a 16-nibble
+// copy of those roots that lives in one register. A base edge whose ends are already joined
+// contributes 1 + 3 = 4 without branching; one that joins contributes 1 (left out) and -3
+// (taken, with the join).
+#include "checkers/subset_tables.hpp"
+
+#include <array>
+#include <cstddef>
+
+#include "common/union_find.hpp"
+
+namespace {
+
+constexpr int base_edge_count = 4;
+
+// Union-find over the 16 vertex indices, one nibble per parent link, same join rule as UF.
+struct NibbleLinks {
+  std::uint64_t links = 0xFEDCBA9876543210u;  // nibble v holds v: every vertex a root
+
+  int find(int x) const {
+    int parent = static_cast<int>(links >> (4 * x) & 0xF);
+    while (parent != x) {
+      x = parent;
+      parent = static_cast<int>(links >> (4 * x) & 0xF);
+    }
+    return x;
+  }
+  void link(int root, int new_parent) {
+    const int shift = 4 * root;
+    links = (links & ~(std::uint64_t{0xF} << shift)) |
+            (static_cast<std::uint64_t>(new_parent) << shift);
+  }
+};
+
+// The roots, under the chords, of every base endpoint and of the two centres.
+struct BaseRoots {
+  std::array<int, base_edge_count> first;
+  std::array<int, base_edge_count> second;
+  int centre0;
+  int centre1;
+};
+
+struct FoldedSums {
+  std::int64_t plain = 0;
+  std::int64_t merged = 0;
+};
+
+// Sum over the 16 base subsets B of 3^|B| (-1)^(joins of B), and the same with one more
+// factor -1 where the centres' roots are still apart. Magnitude at most 4^4 = 256.
+FoldedSums fold_base_edges(const BaseRoots& roots) {
+  FoldedSums sums;
+  auto step = [&](auto& self, int i, NibbleLinks links, std::int64_t factor) -> void {
+    if (i == base_edge_count) {
+      sums.plain += factor;
+      sums.merged += links.find(roots.centre0) == links.find(roots.centre1) ? factor : -factor;
+      return;
+    }
+    const int a = links.find(roots.first[static_cast<std::size_t>(i)]);
+    const int b = links.find(roots.second[static_cast<std::size_t>(i)]);
+    if (a == b) {
+      self(self, i + 1, links, 4 * factor);
+      return;
+    }
+    self(self, i + 1, links, factor);
+    links.link(a, b);
+    self(self, i + 1, links, -3 * factor);
+  };
+  step(step, 0, NibbleLinks{}, 1);
+  return sums;
+}
+
+}  // namespace
+
+void fill_subset_tables(int vertices, const EdgeList& edges, std::span<std::int64_t> plain_sums,
+                        std::span<std::int64_t> merged_sums) {
+  const int m = static_cast<int>(edges.size());
+  auto step = [&](auto& self, int d, UF uf, int k) -> void {
+    if (d == m) {
+      BaseRoots roots{};
+      for (std::size_t i = 0; i < base_edge_count; ++i) {
+        roots.first[i] = uf.find(edges[i].first);
+        roots.second[i] = uf.find(edges[i].second);
+      }
+      roots.centre0 = uf.find(0);
+      roots.centre1 = uf.find(1);
+      const FoldedSums folded = fold_base_edges(roots);
+      const std::int64_t sign = (uf.count & 1) != 0 ? 1 : -1;
+      plain_sums[static_cast<std::size_t>(k)] += sign * folded.plain;
+      merged_sums[static_cast<std::size_t>(k)] += sign * folded.merged;
+      return;
+    }
+    self(self, d + 1, uf, k);
+    const Edge& chord = edges[static_cast<std::size_t>(d)];
+    uf.join(chord.first, chord.second);
+    self(self, d + 1, uf, k | 1 << (d - base_edge_count));
+  };
+  step(step, base_edge_count, UF::fresh(vertices), 0);
+}
