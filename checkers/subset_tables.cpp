@@ -76,11 +76,42 @@ FoldedSums fold_base_edges(const BaseRoots& roots) {
   return sums;
 }
 
+// Chords that change the count the same way in every subset: a loop never joins (factor +1);
+// a chord with an end of degree 1 outside the centres always joins that lone vertex to the
+// other end's component, lowering the count by one without touching whether 0 and 1 meet
+// (factor -1). Their bits are left to a final pass: T[k] = factor * T[k without the bit].
+struct FoldedChords {
+  int bits = 0;      // chord-mask bits of these chords
+  int negative = 0;  // those among them of factor -1
+};
+
+FoldedChords find_folded_chords(const EdgeList& edges) {
+  std::array<int, UF::capacity> degree{};
+  for (const auto& [a, b] : edges) {
+    ++degree[static_cast<std::size_t>(a)];
+    ++degree[static_cast<std::size_t>(b)];
+  }
+  const auto lone = [&](int v) { return v >= 2 && degree[static_cast<std::size_t>(v)] == 1; };
+  FoldedChords folded;
+  for (std::size_t p = base_edge_count; p < edges.size(); ++p) {
+    const auto [a, b] = edges[p];
+    const int bit = 1 << (p - base_edge_count);
+    if (a == b) {
+      folded.bits |= bit;
+    } else if (lone(a) || lone(b)) {
+      folded.bits |= bit;
+      folded.negative |= bit;
+    }
+  }
+  return folded;
+}
+
 }  // namespace
 
 void fill_subset_tables(int vertices, const EdgeList& edges, std::span<std::int64_t> plain_sums,
                         std::span<std::int64_t> merged_sums) {
   const int m = static_cast<int>(edges.size());
+  const FoldedChords folded = find_folded_chords(edges);
   auto step = [&](auto& self, int d, UF uf, int k) -> void {
     if (d == m) {
       BaseRoots roots{};
@@ -90,16 +121,33 @@ void fill_subset_tables(int vertices, const EdgeList& edges, std::span<std::int6
       }
       roots.centre0 = uf.find(0);
       roots.centre1 = uf.find(1);
-      const FoldedSums folded = fold_base_edges(roots);
+      const FoldedSums sums = fold_base_edges(roots);
       const std::int64_t sign = (uf.count & 1) != 0 ? 1 : -1;
-      plain_sums[static_cast<std::size_t>(k)] += sign * folded.plain;
-      merged_sums[static_cast<std::size_t>(k)] += sign * folded.merged;
+      plain_sums[static_cast<std::size_t>(k)] += sign * sums.plain;
+      merged_sums[static_cast<std::size_t>(k)] += sign * sums.merged;
+      return;
+    }
+    const int bit = 1 << (d - base_edge_count);
+    if ((folded.bits & bit) != 0) {
+      self(self, d + 1, uf, k);
       return;
     }
     self(self, d + 1, uf, k);
     const Edge& chord = edges[static_cast<std::size_t>(d)];
     uf.join(chord.first, chord.second);
-    self(self, d + 1, uf, k | 1 << (d - base_edge_count));
+    self(self, d + 1, uf, k | bit);
   };
   step(step, base_edge_count, UF::fresh(vertices), 0);
+
+  // Increasing k: k without its lowest folded bit is smaller and already final.
+  if (folded.bits == 0) return;
+  for (std::size_t k = 1; k < plain_sums.size(); ++k) {
+    const int bits = static_cast<int>(k) & folded.bits;
+    if (bits == 0) continue;
+    const int lowest = bits & -bits;
+    const std::size_t from = k ^ static_cast<std::size_t>(lowest);
+    const std::int64_t factor = (folded.negative & lowest) != 0 ? -1 : 1;
+    plain_sums[k] = factor * plain_sums[from];
+    merged_sums[k] = factor * merged_sums[from];
+  }
 }
