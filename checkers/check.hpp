@@ -22,7 +22,7 @@ inline constexpr Variant kelmar_variant{.split = true, .chord_filter = false};
 inline constexpr Variant dravon_variant{.split = true, .chord_filter = true};
 
 struct Check {
-  std::int64_t best_num = 1;     // smallest ratio so far, unreduced: best_num / best_den
+  std::int64_t best_num = 1;  // smallest ratio so far, unreduced: best_num / best_den
   std::int64_t best_den = 1;
   std::int64_t graphs = 0;       // completed graphs scored
   std::int64_t cases = 0;        // (graph, weighting mask) cases that passed the filter

@@ -37,7 +37,9 @@ inline int components(int vertices, const EdgeList& edges, std::uint64_t subset,
   return count;
 }
 
-inline std::int64_t sign(int count) { return count % 2 != 0 ? 1 : -1; }
+inline std::int64_t sign(int count) {
+  return count % 2 != 0 ? 1 : -1;
+}
 
 struct Tables {
   std::vector<std::int64_t> plain;
