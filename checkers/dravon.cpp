@@ -1,6 +1,8 @@
-// dravon: the two-centre checker with the shared-leaf split and the chord filter in the second run.
-#include "checkers/check.hpp"
+// dravon: kelmar with the chord filter, which in the shared-leaf run scores only the
+// weightings that give the leaf edge between 2 and 4 the weight 1.
+#include "checkers/checker_main.hpp"
 
-int main() {
-  return run_both_searches<dravon_variant>();
+int main(int argc, char** argv) {
+  return checker_main<dravon_variant>(argc, argv, "dravon",
+                                      "with the shared-leaf split and the chord filter");
 }

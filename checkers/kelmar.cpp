@@ -1,6 +1,7 @@
-// kelmar: the two-centre checker with the shared-leaf split in the second run.
-#include "checkers/check.hpp"
+// kelmar: the two-centre checker whose shared-leaf run first splits stubs off to an extra vertex.
+#include "checkers/checker_main.hpp"
 
-int main() {
-  return run_both_searches<kelmar_variant>();
+int main(int argc, char** argv) {
+  return checker_main<kelmar_variant>(argc, argv, "kelmar",
+                                      "with the shared-leaf split to an extra vertex");
 }

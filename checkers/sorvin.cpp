@@ -1,6 +1,6 @@
 // sorvin: the two-centre checker with plain completion in both runs.
-#include "checkers/check.hpp"
+#include "checkers/checker_main.hpp"
 
-int main() {
-  return run_both_searches<sorvin_variant>();
+int main(int argc, char** argv) {
+  return checker_main<sorvin_variant>(argc, argv, "sorvin", "plain completion");
 }

@@ -64,10 +64,6 @@ TEST(Checkers, GoldenOutput) {
   for (const Golden& g : golden) EXPECT_EQ(run_checker(g.program), g.output) << g.program;
 }
 
-TEST(Checkers, ArgumentsChangeNothing) {
-  EXPECT_EQ(run_checker("sorvin", {"--anything", "7"}), golden[0].output);
-}
-
 TEST(Checkers, RelationsBetweenTheRuns) {
   const Report sorvin = parse_report(run_checker("sorvin"));
   const Report kelmar = parse_report(run_checker("kelmar"));
