@@ -1,0 +1,93 @@
+// The scan: exact 128-bit offers for every mask where a cross product could wrap, and else
+// exact offers only for the masks the double-precision filter leaves open.
+#include "graphlist/candidate_scan.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#include "common/smallest_fraction.hpp"
+#include "graphlist/candidate_filter.hpp"
+#include "graphlist/candidates.hpp"
+
+namespace {
+
+struct Scan {
+  const Weights& weights;
+  SmallestFraction smallest;
+  Winner winner;
+
+  // Tests the mask and offers its six candidates exactly as written; false on a failed test.
+  bool offer_all(const Row& row, unsigned mask, std::string& why) {
+    const MaskValues values = mask_values(row, mask);
+    if (why = failed_test(values, mask); !why.empty()) return false;
+    for (int kind = 0; kind < 3; ++kind) {
+      const KindValues k = kind_values(values, kind);
+      if (smallest.offer(candidate_numerator(weights.x_weight0, weights.y_weight0, k), k.den0))
+        take(mask, kind, 0, k);
+      if (smallest.offer(candidate_numerator(weights.x_weight1, weights.y_weight1, k), k.den1))
+        take(mask, kind, 1, k);
+    }
+    return true;
+  }
+
+  void take(unsigned mask, int kind, int side, const KindValues& k) {
+    winner = {static_cast<int>(mask), kind, side, k.x, k.y, k.den0, k.den1};
+  }
+};
+
+bool scan_exact(std::span<const Row> table, Scan& scan, std::string& why) {
+  for (std::size_t mask = 0; mask < table.size(); ++mask)
+    if (!scan.offer_all(table[mask], static_cast<unsigned>(mask), why)) return false;
+  return true;
+}
+
+// Block by block: the filter names the masks that may win or fail; the others are dropped.
+// A threshold only falls as candidates are taken, so the open masks of a block stay a safe
+// superset after a take, except when min_num becomes 0: then every next candidate is taken
+// whatever its value, so the masks after it are offered exactly until min_num is nonzero.
+bool scan_filtered(std::span<const Row> table, Scan& scan, std::string& why) {
+  CandidateFilter filter(scan.weights);
+  i128 threshold_num = 0;
+  std::int64_t threshold_den = 1;
+  for (std::size_t base = 0; base < table.size(); base += filter_block) {
+    const std::size_t end = std::min(table.size(), base + filter_block);
+    std::size_t next = base;  // the masks of the block below `next` are done
+    while (next < end) {
+      SmallestFraction& smallest = scan.smallest;
+      if (smallest.min_num == 0) {
+        if (!scan.offer_all(table[next], static_cast<unsigned>(next), why)) return false;
+        ++next;
+        continue;
+      }
+      if (smallest.min_num != threshold_num || smallest.min_den != threshold_den) {
+        filter.threshold(smallest.min_num, smallest.min_den);
+        threshold_num = smallest.min_num;
+        threshold_den = smallest.min_den;
+      }
+      std::uint64_t open = filter.open_masks(table.subspan(base, end - base), base);
+      open &= ~std::uint64_t{0} << (next - base);
+      next = end;
+      while (open != 0) {
+        const std::size_t mask = base + static_cast<std::size_t>(std::countr_zero(open));
+        open &= open - 1;
+        if (!scan.offer_all(table[mask], static_cast<unsigned>(mask), why)) return false;
+        if (smallest.min_num == 0) {
+          next = mask + 1;
+          break;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool scan_candidates(std::span<const Row> table, int m, const Weights& weights, Winner& winner,
+                     std::string& why) {
+  Scan scan{weights, {}, {}};
+  const bool passed = cross_products_exact(weights, m) ? scan_filtered(table, scan, why)
+                                                       : scan_exact(table, scan, why);
+  winner = scan.winner;
+  return passed;
+}

@@ -1,0 +1,73 @@
+// The values the scan derives from one transformed row, its tests, and its six candidate
+// fractions: three kinds, each with a side-0 and a side-1 fraction.
+//
+// For a row (P, M, TP, TM) of mask T with b = |T|: h = (M - P) / 2 (M - P is even, every term
+// of the difference being 0 or +-2 times a power of 3), v = 9h + 5P, z = P + h, and
+//   kind | x     y     den0         den1             shift
+//   0    | v     4P    4 TP         4 (TP + TM)      b
+//   1    | 3z    0     2 TP         5 TP + 2 TM      b + 1
+//   2    | z     0     TP           4 TP + TM        b + 2
+// side s: numerator (x_weight_s * x + y_weight_s * y) * 2^shift over den_s.
+// With |P|, |M| <= 2^28 and TP, TM < 2^23 every value here is far inside 64 bits.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <string>
+
+#include "common/graph_input.hpp"
+#include "common/int128.hpp"
+#include "graphlist/subset_table.hpp"
+
+struct MaskValues {
+  std::int64_t plain;         // P
+  std::int64_t merged;        // M
+  std::int64_t plain_trees;   // TP
+  std::int64_t merged_trees;  // TM
+  std::int64_t v;
+  std::int64_t z;
+  int edges;  // b
+};
+
+inline MaskValues mask_values(const Row& row, unsigned mask) {
+  MaskValues values{row[column::plain_sign], row[column::merged_sign], row[column::plain_tree],
+                    row[column::merged_tree], 0, 0, std::popcount(mask)};
+  const std::int64_t h = (values.merged - values.plain) / 2;
+  values.v = 9 * h + 5 * values.plain;
+  values.z = values.plain + h;
+  return values;
+}
+
+struct KindValues {
+  std::int64_t x;
+  std::int64_t y;
+  std::int64_t den0;
+  std::int64_t den1;
+  int shift;
+};
+
+inline KindValues kind_values(const MaskValues& values, int kind) {
+  const std::int64_t tp = values.plain_trees;
+  const std::int64_t tm = values.merged_trees;
+  switch (kind) {
+    case 0:
+      return {values.v, 4 * values.plain, 4 * tp, 4 * (tp + tm), values.edges};
+    case 1:
+      return {3 * values.z, 0, 2 * tp, 5 * tp + 2 * tm, values.edges + 1};
+    default:
+      return {values.z, 0, tp, 4 * tp + tm, values.edges + 2};
+  }
+}
+
+// (x_weight * x + y_weight * y) * 2^shift in 128 bits. Each product is below 2^63 * 2^31 in
+// magnitude, the sum below 2^95 and the shifted sum (shift <= 16) below 2^111: exact.
+inline i128 candidate_numerator(std::int64_t x_weight, std::int64_t y_weight, const KindValues& k) {
+  const i128 sum = i128{x_weight} * k.x + i128{y_weight} * k.y;
+  return wrapping_shl(sum, k.shift);
+}
+
+// The scan's tests, in the order they are made: P >= 0, v >= 1 and every denominator >= 1.
+// TP and TM are never negative, so the denominators fail exactly when TP = 0, which happens
+// at every mask of a disconnected graph (it has no spanning tree) and at none otherwise.
+// Returns the first failed test as "mask T: ..." or an empty string.
+std::string failed_test(const MaskValues& values, unsigned mask);

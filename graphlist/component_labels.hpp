@@ -1,0 +1,47 @@
+// The components of a spanning subgraph on at most 10 vertices, packed in one 64-bit word so
+// that adding an edge is a few word operations (no links to follow, nothing to copy).
+//
+// Layout: bits 4v .. 4v+3 hold the label of vertex v (v < 10; two vertices share a label exactly
+// when they share a component, and a label is always the number of one of its vertices, so it
+// is below 10), bits 48 .. 55 the number of edges added, bits 56 .. 63 the component count.
+#pragma once
+
+#include <cstdint>
+
+struct ComponentLabels {
+  static constexpr int lanes = 10;
+  static constexpr std::uint64_t lane_ones = 0x0000'0011'1111'1111;  // 1 in each label nibble
+  static constexpr std::uint64_t lane_low3 = lane_ones * 7;
+  static constexpr std::uint64_t lane_high = lane_ones << 3;
+
+  std::uint64_t word;
+
+  // Every vertex alone: n components, no edge. Precondition: 0 <= n <= 10.
+  static constexpr ComponentLabels fresh(int n) {
+    std::uint64_t word = static_cast<std::uint64_t>(n) << 56;
+    for (int v = 0; v < lanes; ++v) word |= static_cast<std::uint64_t>(v) << (4 * v);
+    return {word};
+  }
+
+  constexpr unsigned label(int shift) const { return static_cast<unsigned>(word >> shift) & 15u; }
+  constexpr int components() const { return static_cast<int>(word >> 56); }
+  constexpr int edges() const { return static_cast<int>((word >> 48) & 0xff); }
+  // Whether vertices 0 and 1 lie in one component.
+  constexpr bool joins_0_and_1() const { return label(0) == label(4); }
+
+  // Adds the edge whose endpoints have their labels at bits `shift_a` and `shift_b` (4 times
+  // the vertex): every vertex labelled like b takes the label of a. A loop, or an edge inside
+  // one component, leaves the labels and the count as they are. Branch-free.
+  constexpr ComponentLabels with_edge(int shift_a, int shift_b) const {
+    const std::uint64_t la = label(shift_a);
+    const std::uint64_t lb = label(shift_b);
+    // Nibbles of `differ` are zero exactly where the label is lb. Adding 7 to the low three
+    // bits of a nibble cannot carry out of it, so the high bit below is set iff a nibble is 0.
+    const std::uint64_t differ = word ^ (lb * lane_ones);
+    const std::uint64_t zero_high = ~(((differ & lane_low3) + lane_low3) | differ) & lane_high;
+    const std::uint64_t selected = (zero_high >> 3) * 15;
+    const std::uint64_t merged = static_cast<std::uint64_t>(la != lb);
+    return {((word ^ (selected & ((la ^ lb) * lane_ones))) + (std::uint64_t{1} << 48)) -
+            (merged << 56)};
+  }
+};

@@ -1,0 +1,21 @@
+// The record of the winning candidate of a graph and its result line.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+struct Winner {
+  int mask = 0;
+  int kind = 0;
+  int side = 0;
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  std::int64_t den0 = 0;
+  std::int64_t den1 = 0;
+};
+
+// "mask kind side x y den0 den1\n", in decimal, not flushed.
+inline void write_result_line(std::ostream& out, const Winner& w) {
+  out << w.mask << ' ' << w.kind << ' ' << w.side << ' ' << w.x << ' ' << w.y << ' ' << w.den0
+      << ' ' << w.den1 << '\n';
+}

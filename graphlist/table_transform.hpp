@@ -1,0 +1,11 @@
+// The weighted transform of a filled subset table, in place; afterwards the row of mask T holds
+//   P  = sum over S of plain_sign(S)  * 3^|S \ T|    M  = the same with merged_sign
+//   TP = sum over S of plain_tree(S)  * 2^|S ^ T|    TM = the same with merged_tree
+// (no entry leaves the 32-bit bounds stated in subset_table.hpp).
+#pragma once
+
+#include <span>
+
+#include "graphlist/subset_table.hpp"
+
+void transform_table(std::span<Row> table);

@@ -1,0 +1,11 @@
+// pellux_reference: the direct reading of pellux as a program, for the benchmark and tests.
+#include <iostream>
+
+#include "tests/graphlist/reference.hpp"
+
+int main() {
+  std::ios::sync_with_stdio(false);
+  const Outcome outcome = run_pellux_reference(*std::cin.rdbuf(), std::cout);
+  std::cout.flush();
+  return outcome.status;
+}
