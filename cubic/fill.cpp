@@ -1,0 +1,54 @@
+// The depth-first fill of the Counts table; see fill.hpp.
+#include "cubic/fill.hpp"
+
+#include "cubic/layout.hpp"
+#include "common/parity.hpp"
+
+namespace {
+
+Counts entry(const Components& c) {
+  // A forest with one component is a spanning tree: its n - 1 edges each joined two parts.
+  return {parity_sign(c.count), c.forest && c.count == 1 ? 1 : 0};
+}
+
+}  // namespace
+
+void fill_block(const Graph& graph, const Components& above, int bits, std::span<Counts> block) {
+  const Edge* edges = graph.edges.data();
+  // Fills block[offset ... offset + 2^e) given the components of the edges chosen so far.
+  auto walk = [&](auto&& self, Components c, int e, std::size_t offset) -> void {
+    if (e == 1) {
+      block[offset] = entry(c);
+      c.join(edges[0][0], edges[0][1]);
+      block[offset + 1] = entry(c);
+      return;
+    }
+    const int top = e - 1;
+    self(self, c, top, offset);
+    c.join(edges[top][0], edges[top][1]);
+    self(self, c, top, offset + (std::size_t{1} << top));
+  };
+  if (bits == 0) {
+    block[0] = entry(above);
+    return;
+  }
+  walk(walk, above, bits, 0);
+}
+
+Components components_above(const Graph& graph, std::size_t mask, int bits) {
+  Components c = Components::alone(graph.n);
+  const int m = static_cast<int>(graph.edges.size());
+  for (int e = bits; e < m; ++e) {
+    if ((mask >> e) & 1) c.join(graph.edges[static_cast<std::size_t>(e)][0],
+                                graph.edges[static_cast<std::size_t>(e)][1]);
+  }
+  return c;
+}
+
+void fill(const Graph& graph, std::span<Counts> table) {
+  const Layout layout(static_cast<int>(graph.edges.size()));
+  for (std::size_t base = 0; base < table.size(); base += layout.block_size()) {
+    fill_block(graph, components_above(graph, base, layout.low_bits),
+               layout.low_bits, table.subspan(base, layout.block_size()));
+  }
+}

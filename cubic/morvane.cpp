@@ -1,0 +1,68 @@
+// The per-graph pipeline of morvane and its main loop.
+#include "cubic/morvane.hpp"
+
+#include "cubic/exact_scan.hpp"
+#include "cubic/fast_scan.hpp"
+#include "cubic/fill.hpp"
+#include "cubic/header_rule.hpp"
+#include "cubic/layout.hpp"
+#include "cubic/result_line.hpp"
+#include "cubic/transform.hpp"
+
+// Three passes over the table: fill and low-bit transform block by block; high-bit transform
+// chunk by chunk (after_chunk sees each chunk fully transformed, before it goes back); and the
+// caller's pass over the finished blocks.
+template <class AfterChunk>
+void CubicEvaluator::prepare(const Graph& graph, AfterChunk&& after_chunk) {
+  const Layout layout(static_cast<int>(graph.edges.size()));
+  // Every entry is written by the fill, so the storage needs no clearing between graphs.
+  for (std::size_t base = 0; base < table_.size(); base += layout.block_size()) {
+    const std::span<Counts> block = table_.subspan(base, layout.block_size());
+    fill_block(graph, components_above(graph, base, layout.low_bits), layout.low_bits, block);
+    transform_low(block);
+  }
+  if (layout.high_bits == 0) return;
+  if (chunk_.size() < layout.chunk_size()) chunk_.resize(layout.chunk_size());
+  const std::span<Counts> chunk = std::span(chunk_).first(layout.chunk_size());
+  for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
+    gather_chunk(table_, layout, first, chunk);
+    transform_rows(chunk, layout.chunk_width());
+    after_chunk(std::span<const Counts>(chunk), first);
+    scatter_chunk(chunk, layout, first, table_);
+  }
+}
+
+bool CubicEvaluator::evaluate(const Graph& graph, const Weights& weights, Winner& winner,
+                              std::string& why) {
+  const int m = static_cast<int>(graph.edges.size());
+  // The storage only grows, so a table of each size is allocated at most once per run.
+  if (storage_.size() < table_size(m)) storage_.resize(table_size(m));
+  table_ = std::span(storage_).first(table_size(m));
+  if (!FastScan::applies(weights)) {
+    prepare(graph, [](std::span<const Counts>, std::size_t) {});
+    return exact_scan(table_, m, weights, winner, why);
+  }
+  const Layout layout(m);
+  FastScan scan(layout, weights);
+  prepare(graph, [&](std::span<const Counts> chunk, std::size_t first) {
+    if (!scan.failed()) scan.high_chunk(chunk, first);
+  });
+  for (std::size_t base = 0; base < table_.size() && !scan.failed(); base += layout.block_size())
+    scan.low_block(table_.data() + base, base);
+  if (scan.failed()) {
+    why = first_failure(table_, m);
+    return false;
+  }
+  winner = scan.winner();
+  return true;
+}
+
+Outcome run_morvane(std::streambuf& in, std::ostream& out) {
+  CubicEvaluator evaluator;
+  return drive(in, morvane_header, [&](const Graph& graph, const Weights& weights, std::string& why) {
+    Winner winner;
+    if (!evaluator.evaluate(graph, weights, winner, why)) return false;
+    write_result(out, winner);
+    return true;
+  });
+}

@@ -1,0 +1,36 @@
+// morvane: reads four weights and cubic-sized graphs, and writes for each graph the record of
+// the smallest candidate fraction over its mask pairs (or stops at the first failed test).
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "common/evaluator_driver.hpp"
+#include "cubic/candidates.hpp"
+#include "cubic/counts.hpp"
+
+// One graph's evaluation, with a table kept from graph to graph (no allocation per graph
+// beyond the first table of each size).
+class CubicEvaluator {
+ public:
+  // Fills, transforms and scans; true with the winner, or false with the first failed test.
+  bool evaluate(const Graph& graph, const Weights& weights, Winner& winner, std::string& why);
+
+  // The transformed table of the last graph evaluated.
+  std::span<const Counts> table() const { return table_; }
+
+ private:
+  // Fill and transform; for the fast scan, the high-bit pairs are scanned while in cache.
+  template <class AfterChunk>
+  void prepare(const Graph& graph, AfterChunk&& after_chunk);
+
+  std::vector<Counts> storage_;
+  std::vector<Counts> chunk_;  // one gathered chunk of the high-bit passes
+  std::span<Counts> table_;
+};
+
+// Runs morvane on `in`, writing result lines to `out`. Status 0, 1 or 2 (evaluator_driver.hpp).
+Outcome run_morvane(std::streambuf& in, std::ostream& out);

@@ -1,0 +1,46 @@
+// The weighted transform of the Counts table, in place. Afterwards entry S holds
+//   sign = sum over masks T of sign(T) * 3^|T \ S|   (edges outside S weigh 3, edges in S 1)
+//   tree = sum over masks T of tree(T) * 2^|T xor S| (in effect a sum over spanning trees)
+// Bounds: |sign| <= sum_T 3^|T \ S| <= 4^m <= 2^42 and 0 <= tree <= 3^m < 2^34 for m <= 21,
+// so the signed 64-bit arithmetic never overflows, at any stage of the passes.
+//
+// Two identities of the result that the scan relies on (for m >= 1):
+//  - every sign is even: a sum of 2^m odd terms;
+//  - tree(S) + tree(S with one bit flipped) is a multiple of 3, term by term: 2^a + 2^(a+1).
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "cubic/counts.hpp"
+#include "cubic/lanes.hpp"
+#include "cubic/layout.hpp"
+
+// One butterfly of the pass of a bit: lo is the entry without the bit, hi the entry with it.
+//   lo.sign <- lo.sign + 3 hi.sign    hi.sign <- lo.sign + hi.sign
+//   lo.tree <- lo.tree + 2 hi.tree    hi.tree <- hi.tree + 2 lo.tree
+// as lanes: with sum = l + h, lo = sum + h + (h on the sign lane), hi = sum + (l on the tree lane).
+inline void butterfly(Counts& lo, Counts& hi) {
+  const Lanes l = load(lo);
+  const Lanes h = load(hi);
+  const Lanes sum = l + h;
+  store(lo, sum + h + (h & sign_lane));
+  store(hi, sum + (l & tree_lane));
+}
+
+// The passes of every bit of a block's index (the low bits of the table's masks).
+void transform_low(std::span<Counts> block);
+
+// The high bits are done on chunks: the columns [first, first + chunk_width) of every row,
+// gathered into rows() consecutive rows of chunk_width entries (no cache-set conflicts, unlike
+// the power-of-two stride of the table), then scattered back.
+void gather_chunk(std::span<const Counts> table, const Layout& layout, std::size_t first,
+                  std::span<Counts> chunk);
+void scatter_chunk(std::span<const Counts> chunk, const Layout& layout, std::size_t first,
+                   std::span<Counts> table);
+
+// The passes of every bit of the row index of a gathered chunk (the high bits of the masks).
+void transform_rows(std::span<Counts> chunk, std::size_t width);
+
+// All passes. Precondition: table.size() == 2^layout.m.
+void transform(std::span<Counts> table, const Layout& layout);

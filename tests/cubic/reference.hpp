@@ -1,0 +1,20 @@
+// The direct reading of morvane, kept as the reference for the tests: a fresh union-find per
+// mask, the plain transform, and the scan edge by edge, mask by mask, with the eight tests and
+// the six offers as written. Slow (about a second at m = 21), obviously right.
+#pragma once
+
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "common/evaluator_driver.hpp"
+#include "cubic/candidates.hpp"
+#include "cubic/counts.hpp"
+
+std::vector<Counts> reference_fill(const Graph& graph);
+void reference_transform(std::vector<Counts>& table);
+// True with the winner, or false with the reason of the first failed test.
+bool reference_scan(const std::vector<Counts>& table, int m, const Weights& weights, Winner& winner,
+                    std::string& why);
+Outcome run_reference(std::streambuf& in, std::ostream& out);

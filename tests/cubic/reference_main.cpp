@@ -1,0 +1,9 @@
+// morvane_reference: the direct reading of morvane as a program, for benchmarks and tests.
+#include <iostream>
+
+#include "tests/cubic/reference.hpp"
+
+int main() {
+  std::ios::sync_with_stdio(false);
+  return run_reference(*std::cin.rdbuf(), std::cout).status;
+}
