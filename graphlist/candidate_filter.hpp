@@ -1,15 +1,23 @@
-// A cheap, conservative test that drops the candidates of a mask which provably cannot beat the
+// A cheap, conservative test that drops the masks whose candidates provably cannot beat the
 // smallest fraction held, so that only possible winners get the exact 128-bit comparison.
 //
 // It applies only while no cross product of the scan can wrap (`cross_products_exact`): the
 // exact comparison is then the true order of the fractions, and a candidate N/D is refused
-// exactly when N/D >= min_num/min_den. The filter proves that in double precision:
-//   lower = a computed value <= N / 2^b   (coefficients rounded down by `filter_margin`)
-//   upper = a computed value >= (min_num / min_den) * D / 2^b   (threshold rounded up)
-// and drops the candidate when lower >= upper. Every rounding involved is below 16 units of
-// 2^-53 relative to the magnitudes of its terms, far inside the margin of 2^-40. The bounds
-// use v >= 1, P >= 0 and z > 0 (z >= (8P + 2) / 18 once v >= 1), so a mask failing a test
-// is always reported as open, and the exact scan of that mask names the test.
+// exactly when N/D >= min_num/min_den = q. Dividing by 2^b, each candidate's test reads
+// L >= q D 2^-b with L linear in v, P and z (all exact 32-bit integers here):
+//   kind 0: (x_w v + 4 y_w P) / 4 against q TP (side 0) or q (TP + TM) (side 1);
+//   kind 1: 3 x_w z against q TP, or 6 x_w z against q (5 TP + 2 TM);
+//   kind 2: 4 x_w z against q TP, or 4 x_w z against q (4 TP + TM).
+// In single precision it computes a lower bound of each L (its coefficients moved down by
+// `filter_margin` times their size) and an upper bound of q D 2^-b (q moved up by the
+// margin), and drops the mask when every lower bound reaches its upper bound. Every rounding
+// involved (the conversions of v, P and z included) is below 16 units of 2^-24 relative to
+// the sizes of the terms, far inside the margin of 2^-16. The lower bounds need v >= 1,
+// P >= 0 and z > 0 (z >= (8P + 2) / 18 once v >= 1), so a mask failing a test is always
+// left open (the tests are exact, in integers), and its exact scan names the test.
+// Side 0 of kinds 1 and 2 share a denominator, so the smaller coefficient decides both.
+// No value overflows: within the bound of `cross_products_exact` every product and sum here
+// stays below 2^127 in magnitude, and none is smaller than 2^-48 unless it is 0.
 #pragma once
 
 #include <array>
@@ -18,11 +26,12 @@
 
 #include "common/graph_input.hpp"
 #include "common/int128.hpp"
+#include "graphlist/lanes.hpp"
 #include "graphlist/subset_table.hpp"
 
-inline constexpr double filter_margin = 0x1p-40;
+inline constexpr float filter_margin = 0x1p-16f;
 
-// Masks per filter block: one bit each of a 64-bit word.
+// Masks per filter block: one bit each of a 64-bit word, 16 quads.
 inline constexpr std::size_t filter_block = 64;
 
 // Whether |num * min_den| and |min_num * den| stay below 2^127 for every candidate of a graph
@@ -37,14 +46,14 @@ class CandidateFilter {
   void threshold(i128 min_num, std::int64_t min_den);
 
   // Bit i set when mask base + i may hold a winner or fails a test. Preconditions: a threshold
-  // is set, rows.size() <= filter_block and base is a multiple of filter_block.
-  std::uint64_t open_masks(std::span<const Row> rows, std::size_t base) const;
+  // is set, quads.size() <= filter_block / 4 and base is a multiple of filter_block.
+  std::uint64_t open_masks(std::span<const Quad> quads, std::size_t base) const;
 
  private:
-  // Candidates in scan order: kind 0 side 0, kind 0 side 1, ..., kind 2 side 1.
-  // lower: kind 0 from (v, P), kinds 1 and 2 from 2z = P + M.
-  std::array<double, 2> lower_v_{}, lower_p_{};
-  std::array<double, 4> lower_z2_{};
-  // upper: threshold times (den coefficient of TP, of TM), with TP, TM scaled by 2^-b.
-  std::array<double, 6> upper_tp_{}, upper_tm_{};
+  // Lower bounds: kind 0 from (v, P) per side; from z: side 0 of kinds 1 and 2, side 1 of
+  // kind 1 and side 1 of kind 2.
+  float kind0_v_[2] = {}, kind0_p_[2] = {};
+  float side0_z_ = 0, kind1_side1_z_ = 0, kind2_side1_z_ = 0;
+  // The raised threshold times 2^-(bits of the lane within its quad).
+  Floats threshold_ = {};
 };

@@ -17,8 +17,8 @@ struct Scan {
   Winner winner;
 
   // Tests the mask and offers its six candidates exactly as written; false on a failed test.
-  bool offer_all(const Row& row, unsigned mask, std::string& why) {
-    const MaskValues values = mask_values(row, mask);
+  bool offer_all(std::span<const Quad> table, unsigned mask, std::string& why) {
+    const MaskValues values = mask_values(table, mask);
     if (why = failed_test(values, mask); !why.empty()) return false;
     for (int kind = 0; kind < 3; ++kind) {
       const KindValues k = kind_values(values, kind);
@@ -35,9 +35,9 @@ struct Scan {
   }
 };
 
-bool scan_exact(std::span<const Row> table, Scan& scan, std::string& why) {
-  for (std::size_t mask = 0; mask < table.size(); ++mask)
-    if (!scan.offer_all(table[mask], static_cast<unsigned>(mask), why)) return false;
+bool scan_exact(std::span<const Quad> table, std::size_t masks, Scan& scan, std::string& why) {
+  for (std::size_t mask = 0; mask < masks; ++mask)
+    if (!scan.offer_all(table, static_cast<unsigned>(mask), why)) return false;
   return true;
 }
 
@@ -45,17 +45,21 @@ bool scan_exact(std::span<const Row> table, Scan& scan, std::string& why) {
 // A threshold only falls as candidates are taken, so the open masks of a block stay a safe
 // superset after a take, except when min_num becomes 0: then every next candidate is taken
 // whatever its value, so the masks after it are offered exactly until min_num is nonzero.
-bool scan_filtered(std::span<const Row> table, Scan& scan, std::string& why) {
+bool scan_filtered(std::span<const Quad> table, std::size_t masks, Scan& scan, std::string& why) {
   CandidateFilter filter(scan.weights);
   i128 threshold_num = 0;
   std::int64_t threshold_den = 1;
-  for (std::size_t base = 0; base < table.size(); base += filter_block) {
-    const std::size_t end = std::min(table.size(), base + filter_block);
+  for (std::size_t base = 0; base < masks; base += filter_block) {
+    const std::size_t end = std::min(masks, base + filter_block);
+    // Quads of the block; for fewer than 64 masks the bits from `end` on are padding.
+    const std::span<const Quad> quads = table.subspan(base / 4, (end - base + 3) / 4);
+    const std::uint64_t in_table =
+        end - base == filter_block ? ~std::uint64_t{0} : (std::uint64_t{1} << (end - base)) - 1;
     std::size_t next = base;  // the masks of the block below `next` are done
     while (next < end) {
       SmallestFraction& smallest = scan.smallest;
       if (smallest.min_num == 0) {
-        if (!scan.offer_all(table[next], static_cast<unsigned>(next), why)) return false;
+        if (!scan.offer_all(table, static_cast<unsigned>(next), why)) return false;
         ++next;
         continue;
       }
@@ -64,13 +68,13 @@ bool scan_filtered(std::span<const Row> table, Scan& scan, std::string& why) {
         threshold_num = smallest.min_num;
         threshold_den = smallest.min_den;
       }
-      std::uint64_t open = filter.open_masks(table.subspan(base, end - base), base);
+      std::uint64_t open = filter.open_masks(quads, base) & in_table;
       open &= ~std::uint64_t{0} << (next - base);
       next = end;
       while (open != 0) {
         const std::size_t mask = base + static_cast<std::size_t>(std::countr_zero(open));
         open &= open - 1;
-        if (!scan.offer_all(table[mask], static_cast<unsigned>(mask), why)) return false;
+        if (!scan.offer_all(table, static_cast<unsigned>(mask), why)) return false;
         if (smallest.min_num == 0) {
           next = mask + 1;
           break;
@@ -83,11 +87,12 @@ bool scan_filtered(std::span<const Row> table, Scan& scan, std::string& why) {
 
 }  // namespace
 
-bool scan_candidates(std::span<const Row> table, int m, const Weights& weights, Winner& winner,
+bool scan_candidates(std::span<const Quad> table, int m, const Weights& weights, Winner& winner,
                      std::string& why) {
   Scan scan{weights, {}, {}};
-  const bool passed = cross_products_exact(weights, m) ? scan_filtered(table, scan, why)
-                                                       : scan_exact(table, scan, why);
+  const std::size_t masks = std::size_t{1} << m;
+  const bool passed = cross_products_exact(weights, m) ? scan_filtered(table, masks, scan, why)
+                                                       : scan_exact(table, masks, scan, why);
   winner = scan.winner;
   return passed;
 }

@@ -11,6 +11,6 @@
 #include "graphlist/subset_table.hpp"
 
 // Returns true with the winner, or false with the first failed test in `why`.
-// Precondition: table.size() == 2^m, transformed.
-bool scan_candidates(std::span<const Row> table, int m, const Weights& weights, Winner& winner,
+// Precondition: table.size() == quad_count(m), transformed.
+bool scan_candidates(std::span<const Quad> table, int m, const Weights& weights, Winner& winner,
                      std::string& why);

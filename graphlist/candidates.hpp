@@ -13,6 +13,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "common/graph_input.hpp"
@@ -29,9 +30,10 @@ struct MaskValues {
   int edges;  // b
 };
 
-inline MaskValues mask_values(const Row& row, unsigned mask) {
-  MaskValues values{row[column::plain_sign], row[column::merged_sign], row[column::plain_tree],
-                    row[column::merged_tree], 0, 0, std::popcount(mask)};
+inline MaskValues mask_values(std::span<const Quad> table, unsigned mask) {
+  MaskValues values{entry(table, mask, column::plain_sign), entry(table, mask, column::merged_sign),
+                    entry(table, mask, column::plain_tree), entry(table, mask, column::merged_tree),
+                    0, 0, std::popcount(mask)};
   const std::int64_t h = (values.merged - values.plain) / 2;
   values.v = 9 * h + 5 * values.plain;
   values.z = values.plain + h;

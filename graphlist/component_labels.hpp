@@ -3,7 +3,8 @@
 //
 // Layout: bits 4v .. 4v+3 hold the label of vertex v (v < 10; two vertices share a label exactly
 // when they share a component, and a label is always the number of one of its vertices, so it
-// is below 10), bits 48 .. 55 the number of edges added, bits 56 .. 63 the component count.
+// is below 10), bits 48 .. 51 the number of edges added (at most 14), bits 52 .. 55 the
+// component count (at most 10). So bits 48 .. 55 are a key of (count, edges).
 #pragma once
 
 #include <cstdint>
@@ -13,25 +14,30 @@ struct ComponentLabels {
   static constexpr std::uint64_t lane_ones = 0x0000'0011'1111'1111;  // 1 in each label nibble
   static constexpr std::uint64_t lane_low3 = lane_ones * 7;
   static constexpr std::uint64_t lane_high = lane_ones << 3;
+  static constexpr int edges_at = 48;
+  static constexpr int components_at = 52;
 
   std::uint64_t word;
 
   // Every vertex alone: n components, no edge. Precondition: 0 <= n <= 10.
   static constexpr ComponentLabels fresh(int n) {
-    std::uint64_t word = static_cast<std::uint64_t>(n) << 56;
+    std::uint64_t word = static_cast<std::uint64_t>(n) << components_at;
     for (int v = 0; v < lanes; ++v) word |= static_cast<std::uint64_t>(v) << (4 * v);
     return {word};
   }
 
   constexpr unsigned label(int shift) const { return static_cast<unsigned>(word >> shift) & 15u; }
-  constexpr int components() const { return static_cast<int>(word >> 56); }
-  constexpr int edges() const { return static_cast<int>((word >> 48) & 0xff); }
+  constexpr int components() const { return static_cast<int>((word >> components_at) & 15); }
+  constexpr int edges() const { return static_cast<int>((word >> edges_at) & 15); }
+  // (components, edges) as 16 * components + edges.
+  constexpr unsigned key() const { return static_cast<unsigned>(word >> edges_at) & 0xffu; }
   // Whether vertices 0 and 1 lie in one component.
-  constexpr bool joins_0_and_1() const { return label(0) == label(4); }
+  constexpr bool joins_0_and_1() const { return ((word ^ (word >> 4)) & 15) == 0; }
 
   // Adds the edge whose endpoints have their labels at bits `shift_a` and `shift_b` (4 times
   // the vertex): every vertex labelled like b takes the label of a. A loop, or an edge inside
   // one component, leaves the labels and the count as they are. Branch-free.
+  // Precondition: fewer than 15 edges added so far.
   constexpr ComponentLabels with_edge(int shift_a, int shift_b) const {
     const std::uint64_t la = label(shift_a);
     const std::uint64_t lb = label(shift_b);
@@ -41,7 +47,7 @@ struct ComponentLabels {
     const std::uint64_t zero_high = ~(((differ & lane_low3) + lane_low3) | differ) & lane_high;
     const std::uint64_t selected = (zero_high >> 3) * 15;
     const std::uint64_t merged = static_cast<std::uint64_t>(la != lb);
-    return {((word ^ (selected & ((la ^ lb) * lane_ones))) + (std::uint64_t{1} << 48)) -
-            (merged << 56)};
+    return {((word ^ (selected & ((la ^ lb) * lane_ones))) + (std::uint64_t{1} << edges_at)) -
+            (merged << components_at)};
   }
 };

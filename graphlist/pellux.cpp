@@ -10,15 +10,14 @@
 #include "graphlist/table_transform.hpp"
 
 Outcome run_pellux(std::streambuf& in, std::ostream& out) {
-  std::vector<Row> table;
+  std::vector<Quad> table;
   std::vector<std::uint64_t> labels;
   auto evaluate = [&](const Graph& graph, const Weights& weights, std::string& why) {
     const int m = static_cast<int>(graph.edges.size());
-    const std::size_t rows = std::size_t{1} << m;
-    table.resize(rows);
-    labels.resize(rows);
+    table.resize(quad_count(m));
+    labels.resize(quad_count(m));
     fill_subset_table(graph, table, labels);
-    transform_table(table);
+    transform_table(table, m);
     Winner winner;
     if (!scan_candidates(table, m, weights, winner, why)) return false;
     write_result_line(out, winner);

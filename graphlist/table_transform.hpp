@@ -8,4 +8,5 @@
 
 #include "graphlist/subset_table.hpp"
 
-void transform_table(std::span<Row> table);
+// Precondition: table.size() == quad_count(m).
+void transform_table(std::span<Quad> table, int m);

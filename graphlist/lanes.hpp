@@ -1,0 +1,23 @@
+// Short vectors of the GCC and Clang vector extension for the hot loops of the table: four
+// 32-bit lanes (one column of a quad) and four floats. Plain SSE2 on x86-64, no flags needed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+using Floats = float __attribute__((vector_size(16)));
+
+inline Lanes load_lanes(const std::array<std::int32_t, 4>& from) {
+  Lanes lanes;
+  std::memcpy(&lanes, from.data(), sizeof lanes);
+  return lanes;
+}
+
+inline void store_lanes(std::array<std::int32_t, 4>& to, Lanes lanes) {
+  std::memcpy(to.data(), &lanes, sizeof lanes);
+}
+
+// Four lanes as floats: exact below 2^24 in magnitude, else rounded to nearest (2^-24 relative).
+inline Floats to_floats(Lanes lanes) { return __builtin_convertvector(lanes, Floats); }
