@@ -11,6 +11,8 @@
 struct Counts {
   std::int64_t sign = 0;
   std::int64_t tree = 0;
+
+  friend bool operator==(const Counts&, const Counts&) = default;
 };
 
 // 4 <= n <= 14 and m = n + floor(n/2), so 6 <= m <= 21: at most 2^21 entries, 32 MiB.

@@ -1,0 +1,97 @@
+// The transform against the plain passes and the closed forms, the pair quantities against
+// their sums over subsets, and the identities of the transformed table the fast scan uses.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "cubic/fill.hpp"
+#include "cubic/pair.hpp"
+#include "cubic/transform.hpp"
+#include "tests/cubic/definitions.hpp"
+#include "tests/cubic/reference.hpp"
+
+namespace {
+
+std::vector<Counts> transformed(const Graph& g) {
+  const int m = static_cast<int>(g.edges.size());
+  std::vector<Counts> table(table_size(m));
+  fill(g, table);
+  transform(table, Layout(m));
+  return table;
+}
+
+// Arbitrary values, so that a pass applied twice, skipped or misplaced shows.
+TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
+  std::mt19937_64 rng(3);
+  for (int m = 1; m <= 17; ++m) {
+    std::vector<Counts> table(table_size(m));
+    for (Counts& c : table) c = {static_cast<std::int64_t>(rng() % 7) - 3, static_cast<std::int64_t>(rng() % 2)};
+    std::vector<Counts> plain = table;
+    transform(table, Layout(m));
+    reference_transform(plain);
+    ASSERT_EQ(table, plain) << "m = " << m;
+  }
+}
+
+TEST(Transform, MatchesClosedFormsOnRandomGraphs) {
+  std::mt19937_64 rng(4);
+  for (int n = 4; n <= 6; ++n) {
+    for (int run = 0; run < 3; ++run) {
+      const Graph g = run == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
+      ASSERT_EQ(transformed(g), transformed_by_definition(counts_by_definition(g)))
+          << input_text("", {g});
+    }
+  }
+}
+
+TEST(PairQuantities, MatchSumsOverSubsets) {
+  std::mt19937_64 rng(6);
+  for (int n = 4; n <= 6; ++n) {
+    for (int run = 0; run < 3; ++run) {
+      const Graph g = run == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
+      const auto filled = counts_by_definition(g);
+      const auto table = transformed(g);
+      const int m = static_cast<int>(g.edges.size());
+      for (int k = 0; k < m; ++k) {
+        for (std::uint64_t i = 0; i < table.size(); ++i) {
+          if ((i >> k & 1) != 0) continue;
+          const PairQuantities q = pair_quantities(table[i], table[i | (std::uint64_t{1} << k)]);
+          const PairSums s = pair_sums_by_definition(filled, k, i);
+          ASSERT_EQ(q.a, s.a) << "k " << k << " i " << i;
+          ASSERT_EQ(2 * q.u, s.b - s.a) << "k " << k << " i " << i;
+          ASSERT_EQ(2 * q.r, s.a + s.b) << "k " << k << " i " << i;
+          ASSERT_EQ(q.j, s.j) << "k " << k << " i " << i;
+          ASSERT_EQ(q.k, s.k) << "k " << k << " i " << i;
+        }
+      }
+    }
+  }
+}
+
+// Every sign is even and tree values one bit apart sum to a multiple of 3, so the tests
+// 6U + 4A = S0, S1 = 2R, T0 = J + 2K and T1 = 2J + K never fail; J >= 1 and K >= 1 hold at
+// every mask of an edge or at none.
+TEST(PairQuantities, IdentitiesOfTheTransformedTable) {
+  std::mt19937_64 rng(8);
+  for (int n = 4; n <= 10; ++n) {
+    const Graph g = random_multigraph(n, rng);
+    const auto table = transformed(g);
+    const int m = static_cast<int>(g.edges.size());
+    for (int k = 0; k < m; ++k) {
+      const PairQuantities first = pair_quantities(table[0], table[std::size_t{1} << k]);
+      for (std::size_t i = 0; i < table.size(); ++i) {
+        if ((i >> k & 1) != 0) continue;
+        const PairQuantities q = pair_quantities(table[i], table[i | (std::size_t{1} << k)]);
+        ASSERT_EQ(6 * q.u + 4 * q.a, q.s0);
+        ASSERT_EQ(q.s1, 2 * q.r);
+        ASSERT_EQ(q.t0, q.j + 2 * q.k);
+        ASSERT_EQ(q.t1, 2 * q.j + q.k);
+        ASSERT_EQ(q.j >= 1, first.j >= 1);
+        ASSERT_EQ(q.k >= 1, first.k >= 1);
+      }
+    }
+  }
+}
+
+}  // namespace
