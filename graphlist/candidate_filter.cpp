@@ -7,11 +7,7 @@
 
 namespace {
 
-u128 magnitude(std::int64_t w) {
-  return w < 0 ? u128{0} - static_cast<u128>(w) : static_cast<u128>(w);
-}
-
-// w * factor moved down by the margin: at most w factor - (margin - 4u) |w factor|.
+// w moved down by the margin: at most w - (margin - 4u) |w| after rounding.
 float rounded_down(double w) {
   const auto rounded = static_cast<float>(w);
   return rounded - filter_margin * std::fabs(rounded);
@@ -34,16 +30,6 @@ using Bits = std::uint32_t __attribute__((vector_size(16)));
 std::uint32_t lane_bits(Bits bits) { return bits[0] | bits[1] | bits[2] | bits[3]; }
 
 }  // namespace
-
-bool cross_products_exact(const Weights& weights, int m) {
-  // 6 |w| + 4 |w'| < 10 * 2^63 < 2^67; 8^(m + 1) * 3^m <= 2^45 * 3^14 < 2^68: no overflow.
-  const u128 side0 = 6 * magnitude(weights.x_weight0) + 4 * magnitude(weights.y_weight0);
-  const u128 side1 = 6 * magnitude(weights.x_weight1) + 4 * magnitude(weights.y_weight1);
-  u128 factor = 8;
-  for (int i = 0; i < m; ++i) factor *= 24;
-  const u128 limit = ((u128{1} << 127) - 1) / factor;
-  return side0 <= limit && side1 <= limit;
-}
 
 CandidateFilter::CandidateFilter(const Weights& weights) {
   const auto x0 = static_cast<double>(weights.x_weight0);

@@ -1,10 +1,10 @@
 // A cheap, conservative test that drops the masks whose candidates provably cannot beat the
 // smallest fraction held, so that only possible winners get the exact 128-bit comparison.
 //
-// It applies only while no cross product of the scan can wrap (`cross_products_exact`): the
-// exact comparison is then the true order of the fractions, and a candidate N/D is refused
-// exactly when N/D >= min_num/min_den = q. Dividing by 2^b, each candidate's test reads
-// L >= q D 2^-b with L linear in v, P and z (all exact 32-bit integers here):
+// The exact comparison is the true order of the fractions, for any 64-bit weights: no cross
+// product can wrap (see `max_numerator` below). So a candidate N/D is refused exactly when
+// N/D >= min_num/min_den = q. Dividing by 2^b, each candidate's test reads L >= q D 2^-b with
+// L linear in v, P and z (all exact 32-bit integers here):
 //   kind 0: (x_w v + 4 y_w P) / 4 against q TP (side 0) or q (TP + TM) (side 1);
 //   kind 1: 3 x_w z against q TP, or 6 x_w z against q (5 TP + 2 TM);
 //   kind 2: 4 x_w z against q TP, or 4 x_w z against q (4 TP + TM).
@@ -16,8 +16,8 @@
 // P >= 0 and z > 0 (z >= (8P + 2) / 18 once v >= 1), so a mask failing a test is always
 // left open (the tests are exact, in integers), and its exact scan names the test.
 // Side 0 of kinds 1 and 2 share a denominator, so the smaller coefficient decides both.
-// No value overflows: within the bound of `cross_products_exact` every product and sum here
-// stays below 2^127 in magnitude, and none is smaller than 2^-48 unless it is 0.
+// No float overflows or loses its exponent range: every value here is below 2^120 in
+// magnitude, and none is smaller than 2^-48 unless it is 0.
 #pragma once
 
 #include <array>
@@ -34,9 +34,14 @@ inline constexpr float filter_margin = 0x1p-16f;
 // Masks per filter block: one bit each of a 64-bit word, 16 quads.
 inline constexpr std::size_t filter_block = 64;
 
-// Whether |num * min_den| and |min_num * den| stay below 2^127 for every candidate of a graph
-// with m edges: |num| <= 8^m * max_s(6 |x_weight_s| + 4 |y_weight_s|) and den <= 8 * 3^m.
-bool cross_products_exact(const Weights& weights, int m);
+// Why no cross product wraps. Over all subsets S, sum 3^|S \ T| = 2^|T| 4^(m - |T|), so
+// |P| 2^b <= 4^m and |M| 2^b <= 4^m at every mask T with b = |T|; hence |x| 2^shift <= 6 * 4^m
+// and |y| 2^shift <= 4 * 4^m in every kind, and |num| <= 4^m (6 |x_weight| + 4 |y_weight|).
+// Denominators are at most 8 * 3^m (TP, TM <= 3^m). Both cross products of a comparison are
+// a numerator times a denominator, so below 2^120 for any 64-bit weights and m <= 14.
+inline constexpr u128 max_numerator = (u128{1} << 28) * 10 * (u128{1} << 63);
+inline constexpr u128 max_denominator = 8 * 4782969;  // 8 * 3^14
+static_assert(max_numerator * max_denominator < (u128{1} << 120));
 
 class CandidateFilter {
  public:

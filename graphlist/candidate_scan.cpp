@@ -1,5 +1,5 @@
-// The scan: exact 128-bit offers for every mask where a cross product could wrap, and else
-// exact offers only for the masks the double-precision filter leaves open.
+// The scan, block by block: the filter names the masks that may win or fail a test, those
+// get their six exact offers, the others are dropped (their candidates cannot be taken).
 #include "graphlist/candidate_scan.hpp"
 
 #include <algorithm>
@@ -19,7 +19,10 @@ struct Scan {
   // Tests the mask and offers its six candidates exactly as written; false on a failed test.
   bool offer_all(std::span<const Quad> table, unsigned mask, std::string& why) {
     const MaskValues values = mask_values(table, mask);
-    if (why = failed_test(values, mask); !why.empty()) return false;
+    if (!passes_tests(values)) {
+      why = failed_test(values, mask);
+      return false;
+    }
     for (int kind = 0; kind < 3; ++kind) {
       const KindValues k = kind_values(values, kind);
       if (smallest.offer(candidate_numerator(weights.x_weight0, weights.y_weight0, k), k.den0))
@@ -35,20 +38,21 @@ struct Scan {
   }
 };
 
-bool scan_exact(std::span<const Quad> table, std::size_t masks, Scan& scan, std::string& why) {
-  for (std::size_t mask = 0; mask < masks; ++mask)
-    if (!scan.offer_all(table, static_cast<unsigned>(mask), why)) return false;
-  return true;
-}
+}  // namespace
 
-// Block by block: the filter names the masks that may win or fail; the others are dropped.
-// A threshold only falls as candidates are taken, so the open masks of a block stay a safe
-// superset after a take, except when min_num becomes 0: then every next candidate is taken
-// whatever its value, so the masks after it are offered exactly until min_num is nonzero.
-bool scan_filtered(std::span<const Quad> table, std::size_t masks, Scan& scan, std::string& why) {
-  CandidateFilter filter(scan.weights);
+// While min_num is 0 every candidate is taken whatever its value, so masks are then offered
+// one by one. Otherwise the threshold only falls as candidates are taken, so the open masks
+// of a block stay a safe superset; should min_num become 0 at the end of an open mask (with
+// this candidate order it cannot once it was nonzero at the start of the block, but the
+// scan does not rely on that), the masks after it are offered one by one again.
+bool scan_candidates(std::span<const Quad> table, int m, const Weights& weights, Winner& winner,
+                     std::string& why) {
+  Scan scan{weights, {}, {}};
+  SmallestFraction& smallest = scan.smallest;
+  CandidateFilter filter(weights);
   i128 threshold_num = 0;
   std::int64_t threshold_den = 1;
+  const std::size_t masks = std::size_t{1} << m;
   for (std::size_t base = 0; base < masks; base += filter_block) {
     const std::size_t end = std::min(masks, base + filter_block);
     // Quads of the block; for fewer than 64 masks the bits from `end` on are padding.
@@ -57,7 +61,6 @@ bool scan_filtered(std::span<const Quad> table, std::size_t masks, Scan& scan, s
         end - base == filter_block ? ~std::uint64_t{0} : (std::uint64_t{1} << (end - base)) - 1;
     std::size_t next = base;  // the masks of the block below `next` are done
     while (next < end) {
-      SmallestFraction& smallest = scan.smallest;
       if (smallest.min_num == 0) {
         if (!scan.offer_all(table, static_cast<unsigned>(next), why)) return false;
         ++next;
@@ -82,17 +85,6 @@ bool scan_filtered(std::span<const Quad> table, std::size_t masks, Scan& scan, s
       }
     }
   }
-  return true;
-}
-
-}  // namespace
-
-bool scan_candidates(std::span<const Quad> table, int m, const Weights& weights, Winner& winner,
-                     std::string& why) {
-  Scan scan{weights, {}, {}};
-  const std::size_t masks = std::size_t{1} << m;
-  const bool passed = cross_products_exact(weights, m) ? scan_filtered(table, masks, scan, why)
-                                                       : scan_exact(table, masks, scan, why);
   winner = scan.winner;
-  return passed;
+  return true;
 }

@@ -71,5 +71,9 @@ inline i128 candidate_numerator(std::int64_t x_weight, std::int64_t y_weight, co
 // The scan's tests, in the order they are made: P >= 0, v >= 1 and every denominator >= 1.
 // TP and TM are never negative, so the denominators fail exactly when TP = 0, which happens
 // at every mask of a disconnected graph (it has no spanning tree) and at none otherwise.
-// Returns the first failed test as "mask T: ..." or an empty string.
+inline bool passes_tests(const MaskValues& values) {
+  return values.plain >= 0 && values.v >= 1 && values.plain_trees >= 1;
+}
+
+// The first failed test as "mask T: ...". Precondition: !passes_tests(values).
 std::string failed_test(const MaskValues& values, unsigned mask);

@@ -1,0 +1,81 @@
+// The filled and transformed subset table against the definitions, on random multigraphs with
+// loops and repeated edges, and the worked rows of the single edge and two parallel edges.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "graphlist/subset_table.hpp"
+#include "graphlist/table_transform.hpp"
+#include "tests/graphlist/definitions.hpp"
+
+namespace {
+
+using Rows = std::vector<std::array<std::int64_t, 4>>;
+
+// Every row of pellux's table, after the fill and optionally the transform.
+Rows pellux_rows(const Graph& graph, bool transformed) {
+  const int m = static_cast<int>(graph.edges.size());
+  std::vector<Quad> table(quad_count(m));
+  std::vector<std::uint64_t> labels(quad_count(m));
+  fill_subset_table(graph, table, labels);
+  if (transformed) transform_table(table, m);
+  Rows rows(std::size_t{1} << m);
+  for (std::size_t mask = 0; mask < rows.size(); ++mask)
+    for (std::size_t col = 0; col < 4; ++col) rows[mask][col] = entry(table, mask, col);
+  return rows;
+}
+
+Graph graph_of(int n, std::vector<Edge> edges) { return Graph{n, std::move(edges)}; }
+
+TEST(SubsetTable, SingleEdgeRows) {
+  const Rows expected = {{-1, 1, 0, 1}, {1, 1, 1, 0}};
+  EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), false), expected);
+  EXPECT_EQ(pellux_rows(graph_of(2, {{1, 0}}), false), expected);
+  const Rows transformed = {{2, 4, 2, 1}, {0, 2, 1, 2}};
+  EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), true), transformed);
+}
+
+TEST(SubsetTable, ParallelEdgesAreNoSpanningTreeTogether) {
+  const Rows expected = {{-1, 1, 0, 1}, {1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 0, 0}};
+  EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}, {0, 1}}), false), expected);
+}
+
+TEST(SubsetTable, EdgelessGraphHasOneRow) {
+  EXPECT_EQ(pellux_rows(graph_of(2, {}), false), (Rows{{-1, 1, 0, 1}}));
+  EXPECT_EQ(pellux_rows(graph_of(2, {}), true), (Rows{{-1, 1, 0, 1}}));
+}
+
+TEST(SubsetTable, LoopsChangeNoComponentCount) {
+  const Rows with_loops = pellux_rows(graph_of(3, {{0, 1}, {2, 2}, {1, 2}, {0, 0}}), false);
+  const Rows without = pellux_rows(graph_of(3, {{0, 1}, {1, 2}}), false);
+  for (std::size_t mask = 0; mask < with_loops.size(); ++mask) {
+    const std::size_t kept = (mask & 1) | ((mask >> 1) & 2);  // edges 0 and 2 of the first
+    EXPECT_EQ(with_loops[mask][0], without[kept][0]);
+    EXPECT_EQ(with_loops[mask][1], without[kept][1]);
+  }
+}
+
+TEST(SubsetTable, FillMatchesDefinitionOnRandomMultigraphs) {
+  std::mt19937_64 rng(2024);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int n = 2 + static_cast<int>(rng() % 9);
+    const int m = static_cast<int>(rng() % 15);
+    const bool connected = m >= n - 1 && rng() % 2 == 0;
+    const Graph graph = random_multigraph(rng, n, trial < 20 ? 14 : m, connected && trial >= 20);
+    ASSERT_EQ(pellux_rows(graph, false), table_by_definition(graph)) << graph_text(graph);
+  }
+}
+
+TEST(SubsetTable, TransformMatchesDefinitionOnRandomMultigraphs) {
+  std::mt19937_64 rng(77);
+  for (int trial = 0; trial < 200; ++trial) {
+    const int n = 2 + static_cast<int>(rng() % 6);
+    const int m = static_cast<int>(rng() % 10);
+    const Graph graph = random_multigraph(rng, n, m, m >= n - 1 && rng() % 2 == 0);
+    ASSERT_EQ(pellux_rows(graph, true), transform_by_definition(table_by_definition(graph)))
+        << graph_text(graph);
+  }
+}
+
+}  // namespace
