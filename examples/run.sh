@@ -8,3 +8,6 @@ for checker in sorvin kelmar dravon; do
   echo "== $checker"
   "$bin/$checker"
 done
+
+echo "== morvane"
+"$bin/morvane" < "$here/morvane-cubic10.txt"
