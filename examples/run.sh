@@ -11,3 +11,6 @@ done
 
 echo "== morvane"
 "$bin/morvane" < "$here/morvane-cubic10.txt"
+
+echo "== pellux"
+"$bin/pellux" < "$here/pellux-biconnected6.txt"
