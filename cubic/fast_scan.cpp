@@ -98,8 +98,11 @@ void FastScan::rescale() {
   const double scale = best / 1.5 * (1 + 0x1p-30);
   for (std::size_t c = 0; c < static_cast<std::size_t>(active_); ++c) {
     const Candidate& s = shapes_[c];
-    checks_[c] = {static_cast<double>(s.alpha), static_cast<double>(s.gamma),
-                  static_cast<double>(s.delta) * scale, static_cast<double>(s.epsilon) * scale};
+    // With ratio_ (alpha = gamma), alpha is divided out of the check.
+    const double unit = ratio_ ? static_cast<double>(s.alpha) : 1;
+    checks_[c] = {static_cast<double>(s.alpha) / unit, static_cast<double>(s.gamma) / unit,
+                  static_cast<double>(s.delta) * scale / unit,
+                  static_cast<double>(s.epsilon) * scale / unit};
   }
 }
 

@@ -7,6 +7,7 @@
 #include "cubic/header_rule.hpp"
 #include "cubic/layout.hpp"
 #include "cubic/result_line.hpp"
+#include "cubic/spanning_edges.hpp"
 #include "cubic/transform.hpp"
 
 // Three passes over the table: fill and low-bit transform block by block; high-bit transform
@@ -41,6 +42,13 @@ bool CubicEvaluator::evaluate(const Graph& graph, const Weights& weights, Winner
   if (!FastScan::applies(weights)) {
     prepare(graph, [](std::span<const Counts>, std::size_t) {});
     return exact_scan(table_, m, weights, winner, why);
+  }
+  if (!every_edge_in_and_out_of_trees(graph)) {
+    // Some edge fails J >= 1 or K >= 1 at all its pairs; the reason is that of the first
+    // failed test in the defining order.
+    prepare(graph, [](std::span<const Counts>, std::size_t) {});
+    why = first_failure(table_, m);
+    return false;
   }
   const Layout layout(m);
   FastScan scan(layout, weights);

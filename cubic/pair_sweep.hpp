@@ -51,9 +51,11 @@ inline double power_of_two(int e) {
 }
 
 // Visits pairs p = from, from + 1, ... < count (lower index with_zero_bit(p, q)), ORs the sign
-// bits of their tests into `bad` (negative after a failure) and returns the first p at which
-// some candidate reaches the bound, or `count`. With `Ratio`, every check has alpha = gamma and
-// the numerator is alpha (2U + 2A) 2^pc = alpha S1 2^pc: the check is then on S1 alone.
+// bits of their tests A >= 0 and U >= 1 into `bad` (negative after a failure; J >= 1 and
+// K >= 1 are checked per graph, spanning_edges.hpp) and returns the first p at which some
+// candidate reaches the bound, or `count`. With `Ratio`, every check has alpha = gamma = 1
+// (divided out) and the numerator is (2U + 2A) 2^pc = S1 2^pc: the check is then on S1 alone,
+// against the largest right side.
 //
 // Pairs go two at a time from an even p: the lower indices b and b' of p and p + 1 differ only
 // in that b' has one more bit set (p is even), so the second lane's 2^pc is twice the first's.
@@ -85,15 +87,20 @@ std::size_t sweep(const Counts* data, int q, std::size_t from, std::size_t count
     // 2A, 2U, 3J, 3K, exact: S0 and S1 are even and 2 T1 - T0 is a multiple of 3.
     const Int2 a2 = s1 + s1 + s1 - s0, u2 = s0 - s1 - s1;
     const Int2 j3 = t1 + t1 - t0, k3 = t0 + t0 - t1;
-    // A >= 0, U >= 1, J >= 1, K >= 1.
-    failed |= a2 | (u2 - 2) | (j3 - 3) | (k3 - 3);
+    // A >= 0, U >= 1.
+    failed |= a2 | (u2 - 2);
     const double scale = power_of_two(pc_base + popcount24(b));
     const Double2 scales = Double2{scale, 2 * scale};
     const Double2 j = to_double(j3), k = to_double(k3);
     Int2 reach = {0, 0};
     if constexpr (Ratio) {
       const Double2 s = to_double(s1) * scales;
-      for (int t = 0; t < Active; ++t) reach |= alpha[t] * s < delta[t] * j + epsilon[t] * k;
+      Double2 right = delta[0] * j + epsilon[0] * k;
+      for (int t = 1; t < Active; ++t) {
+        const Double2 next = delta[t] * j + epsilon[t] * k;
+        right = next > right ? next : right;
+      }
+      reach = s < right;
     } else {
       const Double2 u = to_double(u2) * scales, a = to_double(a2) * scales;
       for (int t = 0; t < Active; ++t)

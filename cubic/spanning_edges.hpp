@@ -1,0 +1,27 @@
+// Whether every edge lies in some spanning tree and outside some other: the graph is
+// connected, has no loop, and stays connected without any one edge (no bridge).
+//
+// At a mask pair of edge k, J sums 2^(...) >= 1 over the spanning trees without k and K over
+// those with k, so J >= 1 and K >= 1 hold at every mask of k exactly when this holds for k:
+// the fast scan checks the two tests once per graph here instead of once per pair.
+#pragma once
+
+#include <cstddef>
+
+#include "common/graph_input.hpp"
+#include "cubic/components.hpp"
+
+inline bool connected_without(const Graph& graph, std::size_t skipped) {
+  Components c = Components::alone(graph.n);
+  for (std::size_t e = 0; e < graph.edges.size(); ++e)
+    if (e != skipped) c.join(graph.edges[e][0], graph.edges[e][1]);
+  return c.count == 1;
+}
+
+inline bool every_edge_in_and_out_of_trees(const Graph& graph) {
+  if (!connected_without(graph, graph.edges.size())) return false;
+  for (std::size_t e = 0; e < graph.edges.size(); ++e) {
+    if (graph.edges[e][0] == graph.edges[e][1] || !connected_without(graph, e)) return false;
+  }
+  return true;
+}
