@@ -27,7 +27,9 @@ constexpr std::array<float, filter_block / 4> quad_scales = [] {
 using Bits = std::uint32_t __attribute__((vector_size(16)));
 
 // The four lanes or-ed into one number.
-std::uint32_t lane_bits(Bits bits) { return bits[0] | bits[1] | bits[2] | bits[3]; }
+std::uint32_t lane_bits(Bits bits) {
+  return bits[0] | bits[1] | bits[2] | bits[3];
+}
 
 }  // namespace
 
@@ -73,10 +75,9 @@ std::uint64_t CandidateFilter::open_masks(std::span<const Quad> quads, std::size
     const Floats kind0_side0 = kind0_v_[0] * vf + kind0_p_[0] * pf;
     const Floats side0_z = side0_z_ * zf;
     const Floats side0 = kind0_side0 < side0_z ? kind0_side0 : side0_z;
-    const Lanes open = failed | (side0 < q_tp) |
-                       (kind0_v_[1] * vf + kind0_p_[1] * pf < q_tp + q_tm) |
-                       (kind1_side1_z_ * zf < 5 * q_tp + 2 * q_tm) |
-                       (kind2_side1_z_ * zf < 4 * q_tp + q_tm);
+    const Lanes open =
+        failed | (side0 < q_tp) | (kind0_v_[1] * vf + kind0_p_[1] * pf < q_tp + q_tm) |
+        (kind1_side1_z_ * zf < 5 * q_tp + 2 * q_tm) | (kind2_side1_z_ * zf < 4 * q_tp + q_tm);
     const Bits bits = (__builtin_convertvector(open, Bits) & Bits{1, 2, 4, 8})
                       << static_cast<std::uint32_t>(4 * (k % 8));
     if (k < 8) {

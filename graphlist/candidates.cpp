@@ -1,9 +1,19 @@
-// The texts of the scan's failed tests.
+// The texts of the scan's failed tests: the first test the mask fails, in the order the tests
+// are made, and the graph's disconnection as well when that is what lies behind it.
 #include "graphlist/candidates.hpp"
 
 std::string failed_test(const MaskValues& values, unsigned mask) {
   const std::string where = "mask " + std::to_string(mask) + ": ";
-  if (values.plain < 0) return where + "P = " + std::to_string(values.plain) + " < 0";
-  if (values.v < 1) return where + "v = " + std::to_string(values.v) + " < 1";
-  return where + "TP = " + std::to_string(values.plain_trees) + ": the graph is disconnected";
+  const std::string disconnected =
+      "TP = " + std::to_string(values.plain_trees) + ": the graph is disconnected";
+  std::string first;
+  if (values.plain < 0) {
+    first = "P = " + std::to_string(values.plain) + " < 0";
+  } else if (values.v < 1) {
+    first = "v = " + std::to_string(values.v) + " < 1";
+  } else {
+    return where + disconnected;
+  }
+  if (values.plain_trees < 1) first += " (and " + disconnected + ")";
+  return where + first;
 }

@@ -31,9 +31,13 @@ struct MaskValues {
 };
 
 inline MaskValues mask_values(std::span<const Quad> table, unsigned mask) {
-  MaskValues values{entry(table, mask, column::plain_sign), entry(table, mask, column::merged_sign),
-                    entry(table, mask, column::plain_tree), entry(table, mask, column::merged_tree),
-                    0, 0, std::popcount(mask)};
+  MaskValues values{entry(table, mask, column::plain_sign),
+                    entry(table, mask, column::merged_sign),
+                    entry(table, mask, column::plain_tree),
+                    entry(table, mask, column::merged_tree),
+                    0,
+                    0,
+                    std::popcount(mask)};
   const std::int64_t h = (values.merged - values.plain) / 2;
   values.v = 9 * h + 5 * values.plain;
   values.z = values.plain + h;

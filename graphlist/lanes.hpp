@@ -20,4 +20,6 @@ inline void store_lanes(std::array<std::int32_t, 4>& to, Lanes lanes) {
 }
 
 // Four lanes as floats: exact below 2^24 in magnitude, else rounded to nearest (2^-24 relative).
-inline Floats to_floats(Lanes lanes) { return __builtin_convertvector(lanes, Floats); }
+inline Floats to_floats(Lanes lanes) {
+  return __builtin_convertvector(lanes, Floats);
+}

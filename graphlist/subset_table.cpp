@@ -12,7 +12,9 @@
 
 namespace {
 
-std::int32_t parity_sign32(int components) { return (components & 1) != 0 ? 1 : -1; }
+std::int32_t parity_sign32(int components) {
+  return (components & 1) != 0 ? 1 : -1;
+}
 
 // The row of every (c, b, whether 0 and 1 are joined), looked up by the labels' key.
 class RowLookup {
@@ -56,7 +58,8 @@ void fill_subset_table(const Graph& graph, std::span<Quad> table, std::span<std:
   const RowLookup lookup(graph.n);
   // Edges beyond m (only for m < 2) are loops at vertex 0: they change nothing, and the rows
   // they produce are padding.
-  std::array<int, max_edges> shift_a{}, shift_b{};
+  std::array<int, max_edges> shift_a{};
+  std::array<int, max_edges> shift_b{};
   for (std::size_t e = 0; e < graph.edges.size(); ++e) {
     shift_a[e] = 4 * graph.edges[e][0];
     shift_b[e] = 4 * graph.edges[e][1];

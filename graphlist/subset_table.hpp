@@ -33,7 +33,9 @@ inline constexpr std::size_t merged_tree = 3;
 
 using Quad = std::array<std::array<std::int32_t, 4>, 4>;
 
-constexpr std::size_t quad_count(int m) { return m >= 2 ? std::size_t{1} << (m - 2) : 1; }
+constexpr std::size_t quad_count(int m) {
+  return m >= 2 ? std::size_t{1} << (m - 2) : 1;
+}
 
 // The entry of one mask and column.
 inline std::int32_t entry(std::span<const Quad> table, std::size_t mask, std::size_t col) {

@@ -21,13 +21,13 @@ constexpr std::int64_t int64_max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t int64_min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t two_62 = std::int64_t{1} << 62;
 
-struct Run {
+struct ProgramRun {
   std::string out;
   Outcome outcome;
 };
 
 template <class Program>
-Run run_on(Program program, const std::string& input) {
+ProgramRun run_on(Program program, const std::string& input) {
   std::istringstream in(input);
   std::ostringstream out;
   Outcome outcome = program(*in.rdbuf(), out);
@@ -35,8 +35,8 @@ Run run_on(Program program, const std::string& input) {
 }
 
 void expect_agreement(const std::string& input) {
-  const Run fast = run_on(run_pellux, input);
-  const Run direct = run_on(run_pellux_reference, input);
+  const ProgramRun fast = run_on(run_pellux, input);
+  const ProgramRun direct = run_on(run_pellux_reference, input);
   EXPECT_EQ(fast.out, direct.out) << input;
   EXPECT_EQ(fast.outcome.status, direct.outcome.status) << input;
   EXPECT_EQ(fast.outcome.graph, direct.outcome.graph) << input;
@@ -50,11 +50,25 @@ std::string weights_text(const std::vector<std::int64_t>& w) {
 
 // A weight drawn from small, zero, negative, large and extreme values.
 std::int64_t random_weight(std::mt19937_64& rng) {
-  static const std::int64_t pool[] = {0,          1,           -1,         2,
-                                      3,          -5,          7,          1000003,
-                                      -999999937, two_62,      two_62 - 1, -two_62,
-                                      -two_62 + 3, int64_max,  int64_min,  int64_min + 1,
-                                      int64_max - 1, std::int64_t{1} << 40, -(std::int64_t{1} << 33)};
+  static const std::int64_t pool[] = {0,
+                                      1,
+                                      -1,
+                                      2,
+                                      3,
+                                      -5,
+                                      7,
+                                      1000003,
+                                      -999999937,
+                                      two_62,
+                                      two_62 - 1,
+                                      -two_62,
+                                      -two_62 + 3,
+                                      int64_max,
+                                      int64_min,
+                                      int64_min + 1,
+                                      int64_max - 1,
+                                      std::int64_t{1} << 40,
+                                      -(std::int64_t{1} << 33)};
   const std::size_t pick = rng() % (std::size(pool) + 4);
   if (pick < std::size(pool)) return pool[pick];
   return static_cast<std::int64_t>(rng() % 2001) - 1000;
@@ -74,6 +88,31 @@ std::vector<std::int64_t> random_weights(std::mt19937_64& rng) {
       for (auto& x : w) x = random_weight(rng);
   }
   return w;
+}
+
+// The reason of a failed test names the first failing mask and test, and the disconnection
+// behind it; pellux and the direct reading give the same text (the tests below compare it).
+TEST(Reasons, FirstFailingMaskAndTest) {
+  struct Case {
+    const char* input;
+    std::int64_t graph;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"1 1 1 1\n2 1 0 1\n3 2 0 1 1 2\n2 1 0 1\n", 2, "mask 2: v = 0 < 1"},
+      {"1 1 1 1\n5 2 2 1 1 0\n", 1, "mask 0: TP = 0: the graph is disconnected"},
+      {"1 1 1 1\n3 1 0 1\n", 1, "mask 0: P = -2 < 0 (and TP = 0: the graph is disconnected)"},
+      {"1 1 1 1\n2 0\n", 1, "mask 0: P = -1 < 0 (and TP = 0: the graph is disconnected)"},
+      {"1 1 1 1\n5 4 4 2 0 0 2 3 2 3\n", 1,
+       "mask 0: v = -448 < 1 (and TP = 0: the graph is disconnected)"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun fast = run_on(run_pellux, c.input);
+    EXPECT_EQ(fast.outcome.status, status_failed_test) << c.input;
+    EXPECT_EQ(fast.outcome.graph, c.graph) << c.input;
+    EXPECT_EQ(fast.outcome.reason, c.reason) << c.input;
+    expect_agreement(c.input);
+  }
 }
 
 TEST(Agreement, RandomMultigraphs) {
@@ -106,10 +145,14 @@ TEST(Agreement, ZeroNumeratorsPassTheTurnOn) {
 TEST(Agreement, ExtremeWeightsOnLargestGraphs) {
   std::mt19937_64 rng(31);
   const std::vector<std::vector<std::int64_t>> weightings = {
-      {int64_max, int64_max, int64_max, int64_max}, {int64_min, int64_min, int64_min, int64_min},
-      {int64_min, int64_max, int64_max, int64_min}, {two_62, -two_62, two_62 + 7, two_62 - 7},
-      {-two_62, 1, 3, two_62},                      {1, 1, 1, 1},
-      {0, -1, 2, int64_min + 1},                    {5, 5, 5, 5}};
+      {int64_max, int64_max, int64_max, int64_max},
+      {int64_min, int64_min, int64_min, int64_min},
+      {int64_min, int64_max, int64_max, int64_min},
+      {two_62, -two_62, two_62 + 7, two_62 - 7},
+      {-two_62, 1, 3, two_62},
+      {1, 1, 1, 1},
+      {0, -1, 2, int64_min + 1},
+      {5, 5, 5, 5}};
   for (const auto& w : weightings) {
     for (int trial = 0; trial < 3; ++trial) {
       expect_agreement(weights_text(w) + graph_text(random_multigraph(rng, 10, 14, true)));

@@ -39,7 +39,9 @@ int component_count(const Graph& graph, std::size_t mask, Map map) {
   return count;
 }
 
-std::int64_t sign_of(int count) { return count % 2 == 1 ? 1 : -1; }
+std::int64_t sign_of(int count) {
+  return count % 2 == 1 ? 1 : -1;
+}
 
 std::int64_t power(std::int64_t base, int exponent) {
   std::int64_t result = 1;
@@ -93,6 +95,7 @@ Graph random_multigraph(std::mt19937_64& rng, int n, int m, bool connected) {
 
 std::string graph_text(const Graph& graph) {
   std::string text = std::to_string(graph.n) + " " + std::to_string(graph.edges.size()) + "\n";
-  for (const Edge& e : graph.edges) text += std::to_string(e[0]) + " " + std::to_string(e[1]) + "\n";
+  for (const Edge& e : graph.edges)
+    text += std::to_string(e[0]) + " " + std::to_string(e[1]) + "\n";
   return text;
 }

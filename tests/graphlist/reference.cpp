@@ -66,11 +66,14 @@ bool scan(const Table& table, const Weights& w, Winner& winner, std::string& why
         {z, 0, tp, 4 * tp + tm},
     }};
     const std::string where = "mask " + std::to_string(t) + ": ";
-    if (p < 0) return why = where + "P = " + std::to_string(p) + " < 0", false;
-    if (v < 1) return why = where + "v = " + std::to_string(v) + " < 1", false;
+    bool denominators_positive = true;
     for (const auto& k : kinds)
-      if (k[2] < 1 || k[3] < 1)
-        return why = where + "TP = " + std::to_string(tp) + ": the graph is disconnected", false;
+      denominators_positive = denominators_positive && k[2] >= 1 && k[3] >= 1;
+    const std::string disconnected = "TP = " + std::to_string(tp) + ": the graph is disconnected";
+    const std::string also = denominators_positive ? "" : " (and " + disconnected + ")";
+    if (p < 0) return why = where + "P = " + std::to_string(p) + " < 0" + also, false;
+    if (v < 1) return why = where + "v = " + std::to_string(v) + " < 1" + also, false;
+    if (!denominators_positive) return why = where + disconnected, false;
     for (int kind = 0; kind < 3; ++kind) {
       const auto& k = kinds[std::size_t(kind)];
       const i128 num0 = wrapping_shl(i128{w.x_weight0} * k[0] + i128{w.y_weight0} * k[1], b + kind);

@@ -26,7 +26,9 @@ Rows pellux_rows(const Graph& graph, bool transformed) {
   return rows;
 }
 
-Graph graph_of(int n, std::vector<Edge> edges) { return Graph{n, std::move(edges)}; }
+Graph graph_of(int n, std::vector<Edge> edges) {
+  return Graph{n, std::move(edges)};
+}
 
 TEST(SubsetTable, SingleEdgeRows) {
   const Rows expected = {{-1, 1, 0, 1}, {1, 1, 1, 0}};
