@@ -30,20 +30,27 @@ bool never_above(const FastScan::Candidate& d, const FastScan::Candidate& c, boo
   return !strict || left[0] < right[0] || left[1] < right[1];
 }
 
-template <bool Ratio>
+template <bool Wide, int Active, bool Ratio>
+SweepFunction sweep_of() {
+  if constexpr (Wide) return &sweep_wide<Active, Ratio>;
+  else return &sweep<Active, Ratio>;
+}
+
+template <bool Wide, bool Ratio>
 SweepFunction sweep_with(int active) {
   switch (active) {
-    case 1: return &sweep<1, Ratio>;
-    case 2: return &sweep<2, Ratio>;
-    case 3: return &sweep<3, Ratio>;
-    case 4: return &sweep<4, Ratio>;
-    case 5: return &sweep<5, Ratio>;
-    default: return &sweep<6, Ratio>;
+    case 1: return sweep_of<Wide, 1, Ratio>();
+    case 2: return sweep_of<Wide, 2, Ratio>();
+    case 3: return sweep_of<Wide, 3, Ratio>();
+    case 4: return sweep_of<Wide, 4, Ratio>();
+    case 5: return sweep_of<Wide, 5, Ratio>();
+    default: return sweep_of<Wide, 6, Ratio>();
   }
 }
 
-SweepFunction sweep_for(int active, bool ratio) {
-  return ratio ? sweep_with<true>(active) : sweep_with<false>(active);
+SweepFunction sweep_for(bool wide, int active, bool ratio) {
+  if (wide) return ratio ? sweep_with<true, true>(active) : sweep_with<true, false>(active);
+  return ratio ? sweep_with<false, true>(active) : sweep_with<false, false>(active);
 }
 
 }  // namespace
@@ -78,7 +85,7 @@ std::array<bool, 6> FastScan::possible(const Weights& weights) {
   return result;
 }
 
-FastScan::FastScan(const Layout& layout, const Weights& weights)
+FastScan::FastScan(const Layout& layout, const Weights& weights, VectorWidth width)
     : layout_(layout), weights_(weights) {
   const auto all = candidates(weights);
   const auto can_win = possible(weights);
@@ -87,7 +94,9 @@ FastScan::FastScan(const Layout& layout, const Weights& weights)
     shapes_[static_cast<std::size_t>(active_++)] = all[c];
     ratio_ = ratio_ && all[c].alpha == all[c].gamma;
   }
-  sweep_ = sweep_for(active_, ratio_);
+  const bool wide = use_wide(width);
+  lanes_ = wide ? 4 : 2;
+  sweep_ = sweep_for(wide, active_, ratio_);
   rescale();
 }
 
@@ -143,11 +152,13 @@ template <class MaskOf>
 void FastScan::region(const Counts* data, int q, std::size_t size, int pc_base, int k,
                       MaskOf mask_of) {
   const std::size_t count = size / 2;
-  // The sweep goes two pairs at a time from an even pair; after a considered pair p, the pair
-  // p + 1 (if p is even) is considered too, which is exact whatever its candidates.
+  // The sweep goes lanes_ pairs at a time from a multiple of lanes_ (count is one: regions
+  // have at least 64 entries) and stops at a group where some candidate may reach the best;
+  // every pair of that group is considered, which is exact whatever their candidates.
+  const std::size_t group = static_cast<std::size_t>(lanes_);
   for (std::size_t p = 0; p < count;) {
     p = sweep_(data, q, p, count, pc_base, checks_.data(), bad_);
-    const std::size_t end = std::min(count, (p | 1) + 1);
+    const std::size_t end = std::min(count, p + group);
     for (; p < end; ++p) {
       const std::size_t b = with_zero_bit(p, q);
       consider(data[b], data[b + (std::size_t{1} << q)], pc_base + popcount24(b), k, mask_of(b));

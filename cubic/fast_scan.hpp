@@ -36,7 +36,7 @@ class FastScan {
   // Whether the weights meet the conditions above.
   static bool applies(const Weights& weights);
 
-  FastScan(const Layout& layout, const Weights& weights);
+  FastScan(const Layout& layout, const Weights& weights, VectorWidth width = VectorWidth::widest);
 
   // The pairs of the low bits within the block of entries base ... base + block_size() - 1.
   void low_block(const Counts* block, std::size_t base);
@@ -73,6 +73,7 @@ class FastScan {
   std::array<Candidate, 6> shapes_{};  // the possible candidates, first active_ of them
   std::array<SweepCheck, 6> checks_{};
   SweepFunction sweep_ = nullptr;
+  int lanes_ = 2;
   std::int64_t bad_ = 0;               // negative once a pair failed a test
   bool has_best_ = false;
   i128 best_num_ = 0;

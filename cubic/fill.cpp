@@ -16,11 +16,17 @@ Counts entry(const Components& c) {
 void fill_block(const Graph& graph, const Components& above, int bits, std::span<Counts> block) {
   const Edge* edges = graph.edges.data();
   // Fills block[offset ... offset + 2^e) given the components of the edges chosen so far.
+  // The last two edges are unrolled: four leaves from three joins.
   auto walk = [&](auto&& self, Components c, int e, std::size_t offset) -> void {
-    if (e == 1) {
+    if (e == 2) {
+      Components with1 = c;
+      with1.join(edges[1][0], edges[1][1]);
       block[offset] = entry(c);
+      block[offset + 2] = entry(with1);
       c.join(edges[0][0], edges[0][1]);
+      with1.join(edges[0][0], edges[0][1]);
       block[offset + 1] = entry(c);
+      block[offset + 3] = entry(with1);
       return;
     }
     const int top = e - 1;
@@ -28,8 +34,13 @@ void fill_block(const Graph& graph, const Components& above, int bits, std::span
     c.join(edges[top][0], edges[top][1]);
     self(self, c, top, offset + (std::size_t{1} << top));
   };
-  if (bits == 0) {
+  if (bits < 2) {  // blocks hold at least 2^6 entries; kept for completeness
     block[0] = entry(above);
+    if (bits == 1) {
+      Components c = above;
+      c.join(edges[0][0], edges[0][1]);
+      block[1] = entry(c);
+    }
     return;
   }
   walk(walk, above, bits, 0);

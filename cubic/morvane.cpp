@@ -20,14 +20,14 @@ void CubicEvaluator::prepare(const Graph& graph, AfterChunk&& after_chunk) {
   for (std::size_t base = 0; base < table_.size(); base += layout.block_size()) {
     const std::span<Counts> block = table_.subspan(base, layout.block_size());
     fill_block(graph, components_above(graph, base, layout.low_bits), layout.low_bits, block);
-    transform_low(block);
+    transform_low(block, width_);
   }
   if (layout.high_bits == 0) return;
   if (chunk_.size() < layout.chunk_size()) chunk_.resize(layout.chunk_size());
   const std::span<Counts> chunk = std::span(chunk_).first(layout.chunk_size());
   for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
     gather_chunk(table_, layout, first, chunk);
-    transform_rows(chunk, layout.chunk_width());
+    transform_rows(chunk, layout.chunk_width(), width_);
     after_chunk(std::span<const Counts>(chunk), first);
     scatter_chunk(chunk, layout, first, table_);
   }
@@ -51,7 +51,7 @@ bool CubicEvaluator::evaluate(const Graph& graph, const Weights& weights, Winner
     return false;
   }
   const Layout layout(m);
-  FastScan scan(layout, weights);
+  FastScan scan(layout, weights, width_);
   prepare(graph, [&](std::span<const Counts> chunk, std::size_t first) {
     if (!scan.failed()) scan.high_chunk(chunk, first);
   });
@@ -66,7 +66,11 @@ bool CubicEvaluator::evaluate(const Graph& graph, const Weights& weights, Winner
 }
 
 Outcome run_morvane(std::streambuf& in, std::ostream& out) {
-  CubicEvaluator evaluator;
+  return run_morvane_with(in, out, VectorWidth::widest);
+}
+
+Outcome run_morvane_with(std::streambuf& in, std::ostream& out, VectorWidth width) {
+  CubicEvaluator evaluator(width);
   return drive(in, morvane_header, [&](const Graph& graph, const Weights& weights, std::string& why) {
     Winner winner;
     if (!evaluator.evaluate(graph, weights, winner, why)) return false;

@@ -11,11 +11,14 @@
 #include "common/evaluator_driver.hpp"
 #include "cubic/candidates.hpp"
 #include "cubic/counts.hpp"
+#include "cubic/fast_scan.hpp"
 
 // One graph's evaluation, with a table kept from graph to graph (no allocation per graph
 // beyond the first table of each size).
 class CubicEvaluator {
  public:
+  explicit CubicEvaluator(VectorWidth width = VectorWidth::widest) : width_(width) {}
+
   // Fills, transforms and scans; true with the winner, or false with the first failed test.
   bool evaluate(const Graph& graph, const Weights& weights, Winner& winner, std::string& why);
 
@@ -27,6 +30,7 @@ class CubicEvaluator {
   template <class AfterChunk>
   void prepare(const Graph& graph, AfterChunk&& after_chunk);
 
+  VectorWidth width_;
   std::vector<Counts> storage_;
   std::vector<Counts> chunk_;  // one gathered chunk of the high-bit passes
   std::span<Counts> table_;
@@ -34,3 +38,5 @@ class CubicEvaluator {
 
 // Runs morvane on `in`, writing result lines to `out`. Status 0, 1 or 2 (evaluator_driver.hpp).
 Outcome run_morvane(std::streambuf& in, std::ostream& out);
+// The same with a chosen sweep width (tests run both).
+Outcome run_morvane_with(std::streambuf& in, std::ostream& out, VectorWidth width);

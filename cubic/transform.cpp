@@ -1,18 +1,73 @@
 // The passes of the transform, grouped so that each group works on data in cache; the passes
-// of different bits commute, so any grouping gives the same table to the last bit.
+// of different bits commute, so any grouping gives the same table to the last bit. Each group
+// runs on two-lane vectors (one entry) or, where the processor has AVX2, four-lane vectors
+// (two neighbouring entries): the same integer operations either way.
 #include "cubic/transform.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
-void transform_low(std::span<Counts> block) {
+namespace {
+
+// Butterflies (lo[t], hi[t]) for t < n; with Wide, two at a time while two remain.
+template <bool Wide>
+[[gnu::always_inline]] inline void butterflies(Counts* lo, Counts* hi, std::size_t n) {
+  std::size_t t = 0;
+  if constexpr (Wide) {
+    for (; t + 2 <= n; t += 2) {
+      Lanes4 l, h;
+      std::memcpy(&l, lo + t, sizeof l);
+      std::memcpy(&h, hi + t, sizeof h);
+      const Lanes4 sum = l + h;
+      const Lanes4 new_lo = sum + h + (h & sign_lanes4);
+      const Lanes4 new_hi = sum + (l & tree_lanes4);
+      std::memcpy(static_cast<void*>(lo + t), &new_lo, sizeof new_lo);
+      std::memcpy(static_cast<void*>(hi + t), &new_hi, sizeof new_hi);
+    }
+  }
+  for (; t < n; ++t) butterfly(lo[t], hi[t]);
+}
+
+template <bool Wide>
+[[gnu::always_inline]] inline void low_passes(std::span<Counts> block) {
   const std::size_t size = block.size();
   for (std::size_t half = 1; half < size; half <<= 1) {
-    for (std::size_t j = 0; j < size; j += 2 * half) {
-      Counts* lo = block.data() + j;
-      Counts* hi = lo + half;
-      for (std::size_t t = 0; t < half; ++t) butterfly(lo[t], hi[t]);
+    for (std::size_t j = 0; j < size; j += 2 * half)
+      butterflies<Wide>(block.data() + j, block.data() + j + half, half);
+  }
+}
+
+template <bool Wide>
+[[gnu::always_inline]] inline void row_passes(std::span<Counts> chunk, std::size_t width) {
+  const std::size_t rows = chunk.size() / width;
+  for (std::size_t half = 1; half < rows; half <<= 1) {
+    for (std::size_t j = 0; j < rows; j += 2 * half) {
+      Counts* lo = chunk.data() + j * width;
+      butterflies<Wide>(lo, lo + half * width, half * width);
     }
+  }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) void low_passes_wide(std::span<Counts> block) {
+  low_passes<true>(block);
+}
+__attribute__((target("avx2"))) void row_passes_wide(std::span<Counts> chunk, std::size_t width) {
+  row_passes<true>(chunk, width);
+}
+#else
+void low_passes_wide(std::span<Counts> block) { low_passes<false>(block); }
+void row_passes_wide(std::span<Counts> chunk, std::size_t width) { row_passes<false>(chunk, width); }
+#endif
+
+}  // namespace
+
+void transform_low(std::span<Counts> block, VectorWidth width) {
+  if (use_wide(width)) {
+    low_passes_wide(block);
+  } else {
+    low_passes<false>(block);
   }
 }
 
@@ -34,25 +89,22 @@ void scatter_chunk(std::span<const Counts> chunk, const Layout& layout, std::siz
   }
 }
 
-void transform_rows(std::span<Counts> chunk, std::size_t width) {
-  const std::size_t rows = chunk.size() / width;
-  for (std::size_t half = 1; half < rows; half <<= 1) {
-    for (std::size_t j = 0; j < rows; j += 2 * half) {
-      Counts* lo = chunk.data() + j * width;
-      Counts* hi = lo + half * width;
-      for (std::size_t t = 0; t < half * width; ++t) butterfly(lo[t], hi[t]);
-    }
+void transform_rows(std::span<Counts> chunk, std::size_t width, VectorWidth lanes) {
+  if (use_wide(lanes)) {
+    row_passes_wide(chunk, width);
+  } else {
+    row_passes<false>(chunk, width);
   }
 }
 
-void transform(std::span<Counts> table, const Layout& layout) {
+void transform(std::span<Counts> table, const Layout& layout, VectorWidth lanes) {
   for (std::size_t base = 0; base < table.size(); base += layout.block_size())
-    transform_low(table.subspan(base, layout.block_size()));
+    transform_low(table.subspan(base, layout.block_size()), lanes);
   if (layout.high_bits == 0) return;
   std::vector<Counts> chunk(layout.chunk_size());
   for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
     gather_chunk(table, layout, first, chunk);
-    transform_rows(chunk, layout.chunk_width());
+    transform_rows(chunk, layout.chunk_width(), lanes);
     scatter_chunk(chunk, layout, first, table);
   }
 }

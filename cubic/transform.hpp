@@ -29,7 +29,7 @@ inline void butterfly(Counts& lo, Counts& hi) {
 }
 
 // The passes of every bit of a block's index (the low bits of the table's masks).
-void transform_low(std::span<Counts> block);
+void transform_low(std::span<Counts> block, VectorWidth width = VectorWidth::widest);
 
 // The high bits are done on chunks: the columns [first, first + chunk_width) of every row,
 // gathered into rows() consecutive rows of chunk_width entries (no cache-set conflicts, unlike
@@ -40,7 +40,9 @@ void scatter_chunk(std::span<const Counts> chunk, const Layout& layout, std::siz
                    std::span<Counts> table);
 
 // The passes of every bit of the row index of a gathered chunk (the high bits of the masks).
-void transform_rows(std::span<Counts> chunk, std::size_t width);
+void transform_rows(std::span<Counts> chunk, std::size_t width,
+                    VectorWidth lanes = VectorWidth::widest);
 
 // All passes. Precondition: table.size() == 2^layout.m.
-void transform(std::span<Counts> table, const Layout& layout);
+void transform(std::span<Counts> table, const Layout& layout,
+               VectorWidth lanes = VectorWidth::widest);

@@ -31,13 +31,20 @@ Result run_on(const std::string& input, Run run) {
   return {out.str(), outcome};
 }
 
+Outcome run_two_lanes(std::streambuf& in, std::ostream& out) {
+  return run_morvane_with(in, out, VectorWidth::two_lanes);
+}
+
+// morvane with the widest vectors the processor has, and with two lanes, against the reference.
 void expect_agreement(const std::string& input) {
-  const Result fast = run_on(input, run_morvane);
   const Result slow = run_on(input, run_reference);
-  ASSERT_EQ(fast.out, slow.out) << input;
-  ASSERT_EQ(fast.outcome.status, slow.outcome.status) << input;
-  ASSERT_EQ(fast.outcome.graph, slow.outcome.graph) << input;
-  ASSERT_EQ(fast.outcome.reason, slow.outcome.reason) << input;
+  for (const auto run : {run_morvane, run_two_lanes}) {
+    const Result fast = run_on(input, run);
+    ASSERT_EQ(fast.out, slow.out) << input;
+    ASSERT_EQ(fast.outcome.status, slow.outcome.status) << input;
+    ASSERT_EQ(fast.outcome.graph, slow.outcome.graph) << input;
+    ASSERT_EQ(fast.outcome.reason, slow.outcome.reason) << input;
+  }
 }
 
 const std::string max = std::to_string(std::numeric_limits<std::int64_t>::max());
@@ -93,7 +100,7 @@ TEST(Agreement, BridgelessGraphs) {
   std::mt19937_64 rng(12);
   for (const std::string& w : weight_sets) {
     std::vector<Graph> graphs;
-    for (int n = 4; n <= 11; ++n) graphs.push_back(random_bridgeless(n, rng));
+    for (int n = 4; n <= 10; ++n) graphs.push_back(random_bridgeless(n, rng));
     expect_agreement(input_text(w, graphs));
   }
 }

@@ -28,9 +28,12 @@ TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
     std::vector<Counts> table(table_size(m));
     for (Counts& c : table) c = {static_cast<std::int64_t>(rng() % 7) - 3, static_cast<std::int64_t>(rng() % 2)};
     std::vector<Counts> plain = table;
-    transform(table, Layout(m));
     reference_transform(plain);
-    ASSERT_EQ(table, plain) << "m = " << m;
+    for (const VectorWidth width : {VectorWidth::widest, VectorWidth::two_lanes}) {
+      std::vector<Counts> blocked = table;
+      transform(blocked, Layout(m), width);
+      ASSERT_EQ(blocked, plain) << "m = " << m;
+    }
   }
 }
 
