@@ -17,11 +17,12 @@ usage() { sed -n '2,13s/^# \{0,1\}//p' "$0" >&2; exit 3; }
 jobs=""
 chunk=1000
 ssh=()
+remote=0  # whether some chunk may run on another machine, which then needs its chunk file
 while getopts "j:n:S:h" option; do
   case $option in
     j) jobs=$OPTARG ;;
     n) chunk=$OPTARG ;;
-    S) ssh+=(--sshlogin "$OPTARG") ;;
+    S) ssh+=(--sshlogin "$OPTARG"); [ "$OPTARG" = : ] || remote=1 ;;
     *) usage ;;
   esac
 done
@@ -43,7 +44,7 @@ split -l "$chunk" -d -a 6 "$file" "$work/chunk."
 
 job="{ printf '%s\\n' $(printf '%q' "$weights"); nauty-listg -e -q {}; } | $(printf '%q' "$program")"
 transfer=()
-[ ${#ssh[@]} -eq 0 ] || transfer=(--transferfile {} --cleanup)
+[ "$remote" = 0 ] || transfer=(--transferfile {} --cleanup)
 parallel --keep-order --halt never --joblog "$work/joblog" ${jobs:+--jobs "$jobs"} \
   "${ssh[@]}" "${transfer[@]}" "$job" ::: "$work"/chunk.* || true
 

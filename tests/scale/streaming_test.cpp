@@ -47,11 +47,13 @@ class Streaming : public ::testing::TestWithParam<Family> {};
 TEST_P(Streaming, PeakMemoryIsFlatInTheNumberOfGraphs) {
   const Family& f = GetParam();
   const auto run = [&](int count) {
-    ProgramResult r = run_program(program_path(f.program), {},
-                                  "1 1 1 1\n" + repeated(f.graph, count), OutputTo::file);
+    ProgramResult r;
+    const long peak =
+        peak_memory_kib(program_path(f.program), "1 1 1 1\n" + repeated(f.graph, count), r);
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(count_lines(r.out, f.line), static_cast<std::size_t>(count));
-    return r.max_rss_kib;
+    return peak;
   };
   const long small = run(f.small_count);
   const long large = run(f.large_count);

@@ -2,7 +2,7 @@
 #include "tests/support/program_run.hpp"
 
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,20 +61,19 @@ ProgramResult run(const std::vector<std::string>& argv, const std::string& input
   write_all(in.fd, input);
   int out_pipe[2] = {-1, -1};
   if (output == OutputTo::pipe && pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int in_fd = open(in.path.c_str(), O_RDONLY);
-    dup2(in_fd, 0);
-    dup2(output == OutputTo::pipe ? out_pipe[1] : out_file.fd, 1);
-    dup2(err.fd, 2);
-    if (output == OutputTo::pipe) close(out_pipe[0]);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.path.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, output == OutputTo::pipe ? out_pipe[1] : out_file.fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, err.fd, 2);
+  if (output == OutputTo::pipe) posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
   ProgramResult result;
   if (output == OutputTo::pipe) {
     close(out_pipe[1]);
@@ -82,10 +81,8 @@ ProgramResult run(const std::vector<std::string>& argv, const std::string& input
     close(out_pipe[0]);
   }
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.max_rss_kib = usage.ru_maxrss;
   if (output == OutputTo::file) result.out = read_file(out_file.path);
   result.err = read_file(err.path);
   return result;
@@ -98,7 +95,7 @@ std::string program_path(const std::string& name) {
 }
 
 std::string source_path(const std::string& relative) {
-  return environment("SUITE_SOURCE_DIR") + "/" + relative;
+  return std::string(SUITE_SOURCE_DIR) + "/" + relative;
 }
 
 std::string read_file(const std::string& path) {
@@ -114,6 +111,14 @@ ProgramResult run_program(const std::string& path, const std::vector<std::string
   std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
   return run(argv, input, output);
+}
+
+long peak_memory_kib(const std::string& path, const std::string& input, ProgramResult& result) {
+  result = run_program(program_path("peak_memory"), {path}, input, OutputTo::file);
+  const std::size_t last = result.err.find_last_of('\n', result.err.size() - 2);
+  const std::string figure = result.err.substr(last == std::string::npos ? 0 : last + 1);
+  result.err.resize(result.err.size() - figure.size());
+  return std::stol(figure);
 }
 
 ProgramResult run_shell(const std::string& command, const std::string& input) {
