@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The whole benchmark: builds the release preset (programs and the direct reference builds),
+# then runs each program next to its reference on nauty-generated families, checks that the
+# outputs are identical and prints the speed ratios and peak memory. Needs nauty.
+#   bash bench/run.sh [morvane graphs, default 8]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here/.."
+command -v nauty-geng >/dev/null || { echo "bench: install nauty first (apt-get install nauty)" >&2; exit 1; }
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
+bin=build/release/bin
+
+echo "== checkers (whole runs)"
+bash "$here/checkers.sh" "$bin" 3
+echo
+echo "== pellux"
+bash "$here/pellux.sh" "$bin" "$bin"
+echo
+echo "== morvane"
+bash "$here/morvane.sh" "$bin" "$bin" "${1:-8}"
