@@ -73,7 +73,10 @@ Outcome run_morvane_with(std::streambuf& in, std::ostream& out, VectorWidth widt
   CubicEvaluator evaluator(width);
   return drive(in, morvane_header, [&](const Graph& graph, const Weights& weights, std::string& why) {
     Winner winner;
-    if (!evaluator.evaluate(graph, weights, winner, why)) return false;
+    if (!evaluator.evaluate(graph, weights, winner, why)) {
+      add_shape_note(graph, why);
+      return false;
+    }
     write_result(out, winner);
     return true;
   });

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "common/graph_input.hpp"
 #include "cubic/components.hpp"
@@ -24,4 +25,24 @@ inline bool every_edge_in_and_out_of_trees(const Graph& graph) {
     if (graph.edges[e][0] == graph.edges[e][1] || !connected_without(graph, e)) return false;
   }
   return true;
+}
+
+// What lies behind a failed test when the graph's shape alone dooms it, for diagnostics:
+// " (and the graph is disconnected)", the first loop or the first bridge; empty otherwise.
+inline std::string shape_note_of(const Graph& graph) {
+  if (!connected_without(graph, graph.edges.size())) return " (and the graph is disconnected)";
+  for (std::size_t e = 0; e < graph.edges.size(); ++e) {
+    const std::string edge = "edge " + std::to_string(e);
+    if (graph.edges[e][0] == graph.edges[e][1])
+      return " (and " + edge + " is a loop: it lies in no spanning tree)";
+    if (!connected_without(graph, e))
+      return " (and " + edge + " is a bridge: it lies in every spanning tree)";
+  }
+  return {};
+}
+
+// Appends the shape note to the reason of a failed test, unless the reason already speaks of
+// spanning trees (the tests J >= 1 and K >= 1 name the disconnection, bridge or loop).
+inline void add_shape_note(const Graph& graph, std::string& why) {
+  if (why.find("spanning tree") == std::string::npos) why += shape_note_of(graph);
 }

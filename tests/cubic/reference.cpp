@@ -8,6 +8,7 @@
 #include "common/union_find.hpp"
 #include "cubic/header_rule.hpp"
 #include "cubic/pair.hpp"
+#include "cubic/spanning_edges.hpp"
 
 std::vector<Counts> reference_fill(const Graph& graph) {
   const int n = graph.n;
@@ -98,7 +99,10 @@ Outcome run_reference(std::streambuf& in, std::ostream& out) {
     std::vector<Counts> table = reference_fill(graph);
     reference_transform(table);
     Winner win;
-    if (!reference_scan(table, static_cast<int>(graph.edges.size()), weights, win, why)) return false;
+    if (!reference_scan(table, static_cast<int>(graph.edges.size()), weights, win, why)) {
+      add_shape_note(graph, why);
+      return false;
+    }
     out << win.edge << ' ' << win.mask << ' ' << win.kind << ' ' << win.side << ' ' << win.x << ' '
         << win.y << ' ' << win.den0 << ' ' << win.den1 << ' ' << '\n';
     return true;
