@@ -9,8 +9,8 @@ for checker in sorvin kelmar dravon; do
   "$bin/$checker"
 done
 
-echo "== morvane"
-"$bin/morvane" < "$here/morvane-cubic10.txt"
-
-echo "== pellux"
+echo "== pellux, every biconnected graph on 6 vertices with at most 14 edges"
 "$bin/pellux" < "$here/pellux-biconnected6.txt"
+
+echo "== morvane, every 2-connected cubic graph on 10 vertices"
+"$bin/morvane" < "$here/morvane-cubic10.txt"
