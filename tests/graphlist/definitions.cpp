@@ -79,6 +79,23 @@ std::vector<std::array<std::int64_t, 4>> transform_by_definition(
   return out;
 }
 
+std::vector<std::array<std::int64_t, 4>> transform_by_passes(
+    std::vector<std::array<std::int64_t, 4>> table) {
+  for (std::size_t half = 1; half < table.size(); half <<= 1) {
+    for (std::size_t lo = 0; lo < table.size(); ++lo) {
+      if ((lo & half) != 0) continue;
+      std::array<std::int64_t, 4>& a = table[lo];
+      std::array<std::int64_t, 4>& b = table[lo + half];
+      for (std::size_t col = 0; col < 4; ++col) {
+        const std::int64_t x = a[col], y = b[col];
+        a[col] = col < 2 ? x + 3 * y : x + 2 * y;
+        b[col] = col < 2 ? x + y : 2 * x + y;
+      }
+    }
+  }
+  return table;
+}
+
 Graph random_multigraph(std::mt19937_64& rng, int n, int m, bool connected) {
   auto vertex = [&](int below) { return static_cast<int>(rng() % static_cast<unsigned>(below)); };
   Graph graph;

@@ -16,6 +16,11 @@ std::vector<std::array<std::int64_t, 4>> table_by_definition(const Graph& graph)
 std::vector<std::array<std::int64_t, 4>> transform_by_definition(
     const std::vector<std::array<std::int64_t, 4>>& table);
 
+// The same sums by one butterfly pass per bit, lowest bit first, in 64 bits: fast enough for
+// tables of every size.
+std::vector<std::array<std::int64_t, 4>> transform_by_passes(
+    std::vector<std::array<std::int64_t, 4>> table);
+
 // A multigraph on n vertices with m edges, loops and repeated edges allowed. When `connected`,
 // the first n - 1 edges form a random spanning tree (m >= n - 1 required), in shuffled order.
 Graph random_multigraph(std::mt19937_64& rng, int n, int m, bool connected);

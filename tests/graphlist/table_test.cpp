@@ -80,4 +80,20 @@ TEST(SubsetTable, TransformMatchesDefinitionOnRandomMultigraphs) {
   }
 }
 
+// The large tables, where the sweeps leave the cache blocks, against the plain passes; the
+// passes themselves against the sums on a few small tables.
+TEST(SubsetTable, TransformMatchesPlainPassesOnLargeTables) {
+  std::mt19937_64 rng(91);
+  for (int trial = 0; trial < 40; ++trial) {
+    const int n = 2 + static_cast<int>(rng() % 9);
+    const int m = trial < 10 ? 6 + trial % 5 : 11 + trial % 4;
+    const Graph graph = random_multigraph(rng, n, m, m >= n - 1 && rng() % 4 != 0);
+    const Rows filled = table_by_definition(graph);
+    if (m <= 8) {
+      ASSERT_EQ(transform_by_passes(filled), transform_by_definition(filled));
+    }
+    ASSERT_EQ(pellux_rows(graph, true), transform_by_passes(filled)) << graph_text(graph);
+  }
+}
+
 }  // namespace
