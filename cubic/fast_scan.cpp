@@ -152,10 +152,10 @@ template <class MaskOf>
 void FastScan::region(const Counts* data, int q, std::size_t size, int pc_base, int k,
                       MaskOf mask_of) {
   const std::size_t count = size / 2;
-  // The sweep goes lanes_ pairs at a time from a multiple of lanes_ (count is one: regions
-  // have at least 64 entries) and stops at a group where some candidate may reach the best;
+  // The sweep goes 2 lanes_ pairs at a time from a multiple of 2 lanes_ (count is one:
+  // regions have at least 64 entries) and stops at a group where some candidate may reach the best;
   // every pair of that group is considered, which is exact whatever their candidates.
-  const std::size_t group = static_cast<std::size_t>(lanes_);
+  const std::size_t group = 2 * static_cast<std::size_t>(lanes_);
   for (std::size_t p = 0; p < count;) {
     p = sweep_(data, q, p, count, pc_base, checks_.data(), bad_);
     const std::size_t end = std::min(count, p + group);

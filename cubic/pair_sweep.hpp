@@ -69,12 +69,13 @@ template <class Int>
 
 // Visits pairs p = from, from + 1, ... < count (lower index with_zero_bit(p, q)), ORs the sign
 // bits of their tests A >= 0 and U >= 1 into `bad` (negative after a failure; J >= 1 and
-// K >= 1 are checked per graph, spanning_edges.hpp) and returns the first group of L pairs
+// K >= 1 are checked per graph, spanning_edges.hpp) and returns the first group of 2L pairs
 // (its first p) in which some candidate reaches the bound, or `count`. With `Ratio`, every check has alpha = gamma = 1
 // (divided out) and the numerator is (2U + 2A) 2^pc = S1 2^pc: the check is then on S1 alone,
 // against the largest right side.
 //
-// Pairs go L at a time from a p that is a multiple of L (as are `from` and `count`): the lower
+// Pairs go 2L at a time (two vectors of L, one test of both) from a p that is a multiple of
+// 2L (as are `from` and `count`). Within a vector of L pairs from p the lower
 // index of p + t is that of p plus with_zero_bit(t, q), with popcount(p) + popcount(t) bits,
 // so the lanes' powers 2^pc are those of lane 0 times 1, 2 (and 2, 4).
 // Bounds: |S1|, |2U|, |2A| <= 2^(2m-1) <= 2^41 and 3J, 3K < 2 3^21 < 2^35: within the exact
@@ -100,10 +101,18 @@ template <int L, int Active, bool Ratio>
   for (int t = 0; t < L; ++t) offset[t] = with_zero_bit(static_cast<std::size_t>(t), q);
   Double lane_scale;
   for (int t = 0; t < L; ++t) lane_scale[t] = t == 0 ? 1 : t == 3 ? 4 : 2;
+  // The lanes' scales 2^pc for every popcount of a lower index (at most 24 bits).
+  Double scale_of[25];
+  for (int c = 0; c < 25; ++c) scale_of[c] = lane_scale * power_of_two(pc_base + c);
   Int failed = Int{} + 0;
   std::size_t p = from;
-  for (; p < count; p += L) {
-    const std::size_t b = with_zero_bit(p, q);
+  for (; p < count; p += 2 * L) {
+  // Two vectors of L pairs per step, one test of both: `reach` gathers whether some candidate
+  // of the L pairs from lower index b reaches the bound.
+  Int reach = Int{} + 0;
+#pragma GCC unroll 2
+  for (std::size_t g = 0; g < 2 * L; g += L) {
+    const std::size_t b = with_zero_bit(p + g, q);
     Int s0, t0, s1, t1;
     if constexpr (L == 2) {
       const Int2 lo0 = __builtin_bit_cast(Int2, data[b]), lo1 = __builtin_bit_cast(Int2, data[b + offset[1]]);
@@ -136,10 +145,9 @@ template <int L, int Active, bool Ratio>
     const Int j3 = t1 + t1 - t0, k3 = t0 + t0 - t1;
     // A >= 0, U >= 1.
     failed |= a2 | (u2 - 2);
-    const Double scales = lane_scale * power_of_two(pc_base + popcount24(b));
+    const Double scales = scale_of[popcount24(b)];
     const Double j = __builtin_bit_cast(Double, j3 + magic_bits) - magic;
     const Double k = __builtin_bit_cast(Double, k3 + magic_bits) - magic;
-    Int reach;
     if constexpr (Ratio) {
       const Double s = (__builtin_bit_cast(Double, s1 + magic_bits) - magic) * scales;
       Double right = delta[0] * j + epsilon[0] * k;
@@ -147,15 +155,15 @@ template <int L, int Active, bool Ratio>
         const Double next = delta[t] * j + epsilon[t] * k;
         right = next > right ? next : right;
       }
-      reach = s < right;
+      reach |= s < right;
     } else {
       const Double u = (__builtin_bit_cast(Double, u2 + magic_bits) - magic) * scales;
       const Double a = (__builtin_bit_cast(Double, a2 + magic_bits) - magic) * scales;
-      reach = Int{} + 0;
       for (int t = 0; t < Active; ++t)
         reach |= alpha[t] * u + gamma[t] * a < delta[t] * j + epsilon[t] * k;
     }
-    if (any_lane(reach)) break;
+  }
+  if (any_lane(reach)) break;
   }
   for (int t = 0; t < L; ++t) bad |= failed[t];
   return p < count ? p : count;
