@@ -29,24 +29,71 @@ template <bool Wide>
   for (; t < n; ++t) butterfly(lo[t], hi[t]);
 }
 
+// The passes of two bits at once, h and 2h: entries a, b = a + h, c = a + 2h, d = a + 3h
+// for t < n, each loaded and stored once for both bits (integer butterflies commute exactly).
 template <bool Wide>
-[[gnu::always_inline]] inline void low_passes(std::span<Counts> block) {
-  const std::size_t size = block.size();
-  for (std::size_t half = 1; half < size; half <<= 1) {
-    for (std::size_t j = 0; j < size; j += 2 * half)
-      butterflies<Wide>(block.data() + j, block.data() + j + half, half);
+[[gnu::always_inline]] inline void butterflies4(Counts* a, Counts* b, Counts* c, Counts* d,
+                                                std::size_t n) {
+  std::size_t t = 0;
+  if constexpr (Wide) {
+    for (; t + 2 <= n; t += 2) {
+      Lanes4 v[4];
+      std::memcpy(&v[0], a + t, sizeof v[0]);
+      std::memcpy(&v[1], b + t, sizeof v[1]);
+      std::memcpy(&v[2], c + t, sizeof v[2]);
+      std::memcpy(&v[3], d + t, sizeof v[3]);
+      const auto fly = [](Lanes4& l, Lanes4& h) {
+        const Lanes4 sum = l + h;
+        const Lanes4 new_lo = sum + h + (h & sign_lanes4);
+        h = sum + (l & tree_lanes4);
+        l = new_lo;
+      };
+      fly(v[0], v[1]);
+      fly(v[2], v[3]);
+      fly(v[0], v[2]);
+      fly(v[1], v[3]);
+      std::memcpy(static_cast<void*>(a + t), &v[0], sizeof v[0]);
+      std::memcpy(static_cast<void*>(b + t), &v[1], sizeof v[1]);
+      std::memcpy(static_cast<void*>(c + t), &v[2], sizeof v[2]);
+      std::memcpy(static_cast<void*>(d + t), &v[3], sizeof v[3]);
+    }
+  }
+  for (; t < n; ++t) {
+    butterfly(a[t], b[t]);
+    butterfly(c[t], d[t]);
+    butterfly(a[t], c[t]);
+    butterfly(b[t], d[t]);
+  }
+}
+
+// The passes of every bit below `size` over entries base[j * stride] (j < size, a power of
+// two), with `width` consecutive entries per j: two bits per sweep while two remain.
+template <bool Wide>
+[[gnu::always_inline]] inline void passes(Counts* base, std::size_t size, std::size_t width) {
+  std::size_t half = 1;
+  for (; 4 * half <= size; half *= 4) {
+    const std::size_t step = half * width;
+    for (std::size_t j = 0; j < size; j += 4 * half) {
+      Counts* a = base + j * width;
+      butterflies4<Wide>(a, a + step, a + 2 * step, a + 3 * step, step);
+    }
+  }
+  for (; half < size; half *= 2) {
+    for (std::size_t j = 0; j < size; j += 2 * half) {
+      Counts* lo = base + j * width;
+      butterflies<Wide>(lo, lo + half * width, half * width);
+    }
   }
 }
 
 template <bool Wide>
+[[gnu::always_inline]] inline void low_passes(std::span<Counts> block) {
+  passes<Wide>(block.data(), block.size(), 1);
+}
+
+template <bool Wide>
 [[gnu::always_inline]] inline void row_passes(std::span<Counts> chunk, std::size_t width) {
-  const std::size_t rows = chunk.size() / width;
-  for (std::size_t half = 1; half < rows; half <<= 1) {
-    for (std::size_t j = 0; j < rows; j += 2 * half) {
-      Counts* lo = chunk.data() + j * width;
-      butterflies<Wide>(lo, lo + half * width, half * width);
-    }
-  }
+  passes<Wide>(chunk.data(), chunk.size() / width, width);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
