@@ -43,11 +43,12 @@ struct ComponentLabels {
     const std::uint64_t lb = label(shift_b);
     // Nibbles of `differ` are zero exactly where the label is lb. Adding 7 to the low three
     // bits of a nibble cannot carry out of it, so the high bit below is set iff a nibble is 0.
+    // Shifted down it leaves a 1 in each nibble labelled lb, which times la ^ lb (below 16)
+    // is la ^ lb in exactly those nibbles, without carries: the xor relabels them to la.
     const std::uint64_t differ = word ^ (lb * lane_ones);
     const std::uint64_t zero_high = ~(((differ & lane_low3) + lane_low3) | differ) & lane_high;
-    const std::uint64_t selected = (zero_high >> 3) * 15;
     const std::uint64_t merged = static_cast<std::uint64_t>(la != lb);
-    return {((word ^ (selected & ((la ^ lb) * lane_ones))) + (std::uint64_t{1} << edges_at)) -
+    return {((word ^ ((zero_high >> 3) * (la ^ lb))) + (std::uint64_t{1} << edges_at)) -
             (merged << components_at)};
   }
 };

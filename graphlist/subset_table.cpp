@@ -1,6 +1,7 @@
 // Filling the subset table from component labels: the components of S are those of S without
 // its lowest edge, plus that edge, so each mask costs one edge addition on a word. Only the
-// first mask of each quad keeps its labels; the other three follow from it with edges 0 and 1.
+// first mask of each quad keeps its labels; the other three follow from four of its labels
+// and the two relabellings that edges 0 and 1 make.
 #include "graphlist/subset_table.hpp"
 
 #include <bit>
@@ -32,9 +33,8 @@ class RowLookup {
     }
   }
 
-  Lanes row(ComponentLabels labels) const {
-    return load_lanes(rows_[2 * labels.key() + (labels.joins_0_and_1() ? 1 : 0)]);
-  }
+  // The row of index 2 * (16 c + b) + (1 if 0 and 1 are joined).
+  Lanes at(unsigned index) const { return load_lanes(rows_[index]); }
 
  private:
   std::array<std::array<std::int32_t, 4>, 16 * 16 * 2> rows_{};
@@ -72,10 +72,25 @@ void fill_subset_table(const Graph& graph, std::span<Quad> table, std::span<std:
       first = ComponentLabels{labels[q & (q - 1)]}.with_edge(shift_a[edge], shift_b[edge]);
     }
     labels[q] = first.word;
-    const ComponentLabels with0 = first.with_edge(shift_a[0], shift_b[0]);
-    const ComponentLabels with1 = first.with_edge(shift_a[1], shift_b[1]);
-    const ComponentLabels with01 = with1.with_edge(shift_a[0], shift_b[0]);
-    store_transposed(table[q], lookup.row(first), lookup.row(with0), lookup.row(with1),
-                     lookup.row(with01));
+    // The other three masks of the quad from the labels of `first` alone: adding edge 0
+    // relabels lb0 to la0 (r0), adding edge 1 then relabels r0(lb1) to r0(la1).
+    const unsigned l0 = first.label(0), l1 = first.label(4);
+    const unsigned la0 = first.label(shift_a[0]), lb0 = first.label(shift_b[0]);
+    const unsigned la1 = first.label(shift_a[1]), lb1 = first.label(shift_b[1]);
+    auto relabel = [](unsigned x, unsigned from, unsigned to) { return x == from ? to : x; };
+    const unsigned r0_l0 = relabel(l0, lb0, la0), r0_l1 = relabel(l1, lb0, la0);
+    const unsigned a = relabel(la1, lb0, la0), b = relabel(lb1, lb0, la0);
+    const unsigned base = 2 * first.key();
+    // Index of (c - drop, b + added) with the joined flag.
+    auto index = [base](unsigned added, bool drop, bool joined) {
+      return base + 2 * added - (drop ? 32u : 0u) + (joined ? 1u : 0u);
+    };
+    const bool drop0 = la0 != lb0;
+    store_transposed(
+        table[q], lookup.at(index(0, false, l0 == l1)),
+        lookup.at(index(1, drop0, r0_l0 == r0_l1)),
+        lookup.at(index(1, la1 != lb1, relabel(l0, lb1, la1) == relabel(l1, lb1, la1))),
+        lookup.at(index(2, drop0, relabel(r0_l0, b, a) == relabel(r0_l1, b, a)) -
+                  (a != b ? 32u : 0u)));
   }
 }
