@@ -1,5 +1,7 @@
 // Short vectors of the GCC and Clang vector extension for the hot loops of the table: four
-// 32-bit lanes (one column of a quad) and four floats. Plain SSE2 on x86-64, no flags needed.
+// 32-bit lanes (one column of a quad) and four floats, plain SSE2 on x86-64 with no flags; and
+// eight 32-bit lanes (two columns), used only in functions compiled for AVX2 and called where
+// the processor has it.
 #pragma once
 
 #include <array>
@@ -7,6 +9,7 @@
 #include <cstring>
 
 using Lanes = std::int32_t __attribute__((vector_size(16)));
+using WideLanes = std::int32_t __attribute__((vector_size(32)));
 using Floats = float __attribute__((vector_size(16)));
 
 inline Lanes load_lanes(const std::array<std::int32_t, 4>& from) {
@@ -22,4 +25,18 @@ inline void store_lanes(std::array<std::int32_t, 4>& to, Lanes lanes) {
 // Four lanes as floats: exact below 2^24 in magnitude, else rounded to nearest (2^-24 relative).
 inline Floats to_floats(Lanes lanes) {
   return __builtin_convertvector(lanes, Floats);
+}
+
+// Four lanes on any target, or the widest the processor offers (eight with AVX2). The results
+// are the same to the last bit; tests run both.
+enum class LaneWidth { four_lanes, widest };
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+inline bool wide_lanes_available() { return __builtin_cpu_supports("avx2"); }
+#else
+inline bool wide_lanes_available() { return false; }
+#endif
+
+inline bool use_wide_lanes(LaneWidth width) {
+  return width == LaneWidth::widest && wide_lanes_available();
 }

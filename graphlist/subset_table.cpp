@@ -1,6 +1,6 @@
 // Filling the subset table from component labels: the components of S are those of S without
 // its lowest edge, plus that edge, so each mask costs one edge addition on a word. Only the
-// first mask of each quad keeps its labels; the other three follow from four of its labels
+// first mask of each quad keeps its labels; the other three follow from six of its labels
 // and the two relabellings that edges 0 and 1 make.
 #include "graphlist/subset_table.hpp"
 

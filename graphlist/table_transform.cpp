@@ -5,11 +5,17 @@
 // low quad bits run block by block in first-level cache, so that each entry is loaded and
 // stored a few times instead of once per bit. The passes commute and every pair is combined
 // exactly once per bit, so the values are those of the bit-by-bit order, to the last bit.
+// Where the processor has AVX2, a quad is two vectors of eight lanes instead of four of four.
 #include "graphlist/table_transform.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "graphlist/lanes.hpp"
+
+// The helpers below take and return eight-lane vectors by value; they are internal and always
+// inlined, into the function compiled for AVX2, so no call of them crosses an ABI boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -18,86 +24,135 @@ constexpr int block_bits = 9;
 // Quad bits per sweep.
 constexpr int sweep_bits = 3;
 
-template <bool sign>
-inline void pair(Lanes& lo, Lanes& hi) {
-  const Lanes sum = lo + hi;
+// A quad as vectors of one kind of column: four vectors of four lanes (one column each), or,
+// wide, two of eight (the two sign columns, then the two tree columns).
+template <bool Wide>
+struct QuadVectors {
+  using V = Lanes;
+  static constexpr std::size_t count = 4;
+  static constexpr bool sign(std::size_t k) { return k < 2; }
+  static constexpr V bit0_lo = {-1, 0, -1, 0};
+  static constexpr V bit1_lo = {-1, -1, 0, 0};
+  [[gnu::always_inline]] static V swap0(V x) { return __builtin_shufflevector(x, x, 1, 0, 3, 2); }
+  [[gnu::always_inline]] static V swap1(V x) { return __builtin_shufflevector(x, x, 2, 3, 0, 1); }
+};
+
+template <>
+struct QuadVectors<true> {
+  using V = WideLanes;
+  static constexpr std::size_t count = 2;
+  static constexpr bool sign(std::size_t k) { return k == 0; }
+  static constexpr V bit0_lo = {-1, 0, -1, 0, -1, 0, -1, 0};
+  static constexpr V bit1_lo = {-1, -1, 0, 0, -1, -1, 0, 0};
+  [[gnu::always_inline]] static V swap0(V x) {
+    return __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6);
+  }
+  [[gnu::always_inline]] static V swap1(V x) {
+    return __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5);
+  }
+};
+
+template <class V>
+[[gnu::always_inline]] inline V load(const std::int32_t* from) {
+  V x;
+  std::memcpy(&x, from, sizeof x);
+  return x;
+}
+
+template <class V>
+[[gnu::always_inline]] inline void store(std::int32_t* to, V x) {
+  std::memcpy(to, &x, sizeof x);
+}
+
+template <bool sign, class V>
+[[gnu::always_inline]] inline void pair(V& lo, V& hi) {
+  const V sum = lo + hi;
   if constexpr (sign) {
     lo = sum + hi + hi;
     hi = sum;
   } else {
-    const Lanes old_lo = lo;
+    const V old_lo = lo;
     lo = sum + hi;
     hi = sum + old_lo;
   }
 }
 
-// The passes of bits 0 and 1 inside one column vector of a quad.
-template <bool sign>
-inline Lanes in_quad(Lanes x, bool both) {
-  Lanes partner = __builtin_shufflevector(x, x, 1, 0, 3, 2);
+// One lane pass of a vector: `partner` is its lanes with the bit flipped, `lo` marks the lanes
+// with the bit clear (sign: lo + 3 hi, lo + hi; tree: lo + 2 hi, 2 lo + hi).
+template <bool sign, class V>
+[[gnu::always_inline]] inline V lane_pass(V x, V partner, V lo) {
   if constexpr (sign) {
-    x = x + partner + ((partner + partner) & Lanes{-1, 0, -1, 0});
+    return x + partner + ((partner + partner) & lo);
   } else {
-    x = x + partner + partner;
+    return x + partner + partner;
   }
-  if (both) {
-    partner = __builtin_shufflevector(x, x, 2, 3, 0, 1);
-    if constexpr (sign) {
-      x = x + partner + ((partner + partner) & Lanes{-1, -1, 0, 0});
-    } else {
-      x = x + partner + partner;
-    }
-  }
+}
+
+// The passes of bit 0, and of bit 1 when `both`, inside one vector of a quad.
+template <bool Wide, bool sign>
+[[gnu::always_inline]] inline typename QuadVectors<Wide>::V in_quad(
+    typename QuadVectors<Wide>::V x, bool both) {
+  using Q = QuadVectors<Wide>;
+  x = lane_pass<sign>(x, Q::swap0(x), Q::bit0_lo);
+  if (both) x = lane_pass<sign>(x, Q::swap1(x), Q::bit1_lo);
   return x;
 }
 
 // The quad bits of `half`, 2 half, ..., 2^(bits - 1) half for the group of quads at `at`
-// (its bits there clear), one column, with the lane passes first when `lanes` is 1 or 2.
-template <std::size_t col, int bits>
-inline void sweep_column(Quad* at, std::size_t half, int lanes) {
-  constexpr bool sign = col < 2;
+// (its bits there clear), vector k of each quad, with the lane passes first when `lanes` is
+// 1 or 2.
+template <bool Wide, std::size_t k, int bits>
+[[gnu::always_inline]] inline void sweep_vector(Quad* at, std::size_t half, int lanes) {
+  using Q = QuadVectors<Wide>;
+  using V = typename Q::V;
+  constexpr bool sign = Q::sign(k);
   constexpr int count = 1 << bits;
-  Lanes x[count];
+  V x[count];
   for (int i = 0; i < count; ++i) {
-    x[i] = load_lanes(at[static_cast<std::size_t>(i) * half][col]);
-    if (lanes != 0) x[i] = in_quad<sign>(x[i], lanes == 2);
+    x[i] = load<V>(at[static_cast<std::size_t>(i) * half][k * 4 / Q::count].data());
+    if (lanes != 0) x[i] = in_quad<Wide, sign>(x[i], lanes == 2);
   }
   for (int h = 1; h < count; h <<= 1) {
     for (int i = 0; i < count; ++i) {
       if ((i & h) == 0) pair<sign>(x[i], x[i + h]);
     }
   }
-  for (int i = 0; i < count; ++i) store_lanes(at[static_cast<std::size_t>(i) * half][col], x[i]);
+  for (int i = 0; i < count; ++i) {
+    store(at[static_cast<std::size_t>(i) * half][k * 4 / Q::count].data(), x[i]);
+  }
 }
 
-template <int bits>
-void sweep(Quad* first, std::size_t quads, std::size_t half, int lanes) {
+template <bool Wide, int bits>
+[[gnu::always_inline]] inline void sweep(Quad* first, std::size_t quads, std::size_t half,
+                                         int lanes) {
   for (std::size_t start = 0; start < quads; start += half << bits) {
     for (std::size_t t = start; t < start + half; ++t) {
       Quad* at = first + t;
-      sweep_column<0, bits>(at, half, lanes);
-      sweep_column<1, bits>(at, half, lanes);
-      sweep_column<2, bits>(at, half, lanes);
-      sweep_column<3, bits>(at, half, lanes);
+      sweep_vector<Wide, 0, bits>(at, half, lanes);
+      sweep_vector<Wide, 1, bits>(at, half, lanes);
+      if constexpr (!Wide) {
+        sweep_vector<Wide, 2, bits>(at, half, lanes);
+        sweep_vector<Wide, 3, bits>(at, half, lanes);
+      }
     }
   }
 }
 
 // The quad bits low .. low + bits - 1 (bits 0 to 3) over `quads` quads from `first`.
-void sweep_bits_of(Quad* first, std::size_t quads, int low, int bits, int lanes) {
+template <bool Wide>
+[[gnu::always_inline]] inline void sweep_bits_of(Quad* first, std::size_t quads, int low,
+                                                 int bits, int lanes) {
   const std::size_t half = std::size_t{1} << low;
   switch (bits) {
-    case 0: sweep<0>(first, quads, half, lanes); break;
-    case 1: sweep<1>(first, quads, half, lanes); break;
-    case 2: sweep<2>(first, quads, half, lanes); break;
-    default: sweep<3>(first, quads, half, lanes); break;
+    case 0: sweep<Wide, 0>(first, quads, half, lanes); break;
+    case 1: sweep<Wide, 1>(first, quads, half, lanes); break;
+    case 2: sweep<Wide, 2>(first, quads, half, lanes); break;
+    default: sweep<Wide, 3>(first, quads, half, lanes); break;
   }
 }
 
-}  // namespace
-
-void transform_table(std::span<Quad> table, int m) {
-  if (m <= 0) return;
+template <bool Wide>
+[[gnu::always_inline]] inline void transform(std::span<Quad> table, int m) {
   const int lanes = std::min(m, 2);
   const int quad_bits = std::max(m - 2, 0);
   const std::size_t size = table.size();
@@ -108,11 +163,30 @@ void transform_table(std::span<Quad> table, int m) {
     int low = 0;
     do {
       const int bits = std::min(sweep_bits, low_end - low);
-      sweep_bits_of(table.data() + start, block, low, bits, low == 0 ? lanes : 0);
+      sweep_bits_of<Wide>(table.data() + start, block, low, bits, low == 0 ? lanes : 0);
       low += bits;
     } while (low < low_end);
   }
   for (int low = low_end; low < quad_bits; low += sweep_bits) {
-    sweep_bits_of(table.data(), size, low, std::min(sweep_bits, quad_bits - low), 0);
+    sweep_bits_of<Wide>(table.data(), size, low, std::min(sweep_bits, quad_bits - low), 0);
+  }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) void transform_wide(std::span<Quad> table, int m) {
+  transform<true>(table, m);
+}
+#else
+void transform_wide(std::span<Quad> table, int m) { transform<false>(table, m); }
+#endif
+
+}  // namespace
+
+void transform_table(std::span<Quad> table, int m, LaneWidth width) {
+  if (m <= 0) return;
+  if (use_wide_lanes(width)) {
+    transform_wide(table, m);
+  } else {
+    transform<false>(table, m);
   }
 }

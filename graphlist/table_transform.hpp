@@ -6,7 +6,9 @@
 
 #include <span>
 
+#include "graphlist/lanes.hpp"
 #include "graphlist/subset_table.hpp"
 
 // Precondition: table.size() == quad_count(m).
-void transform_table(std::span<Quad> table, int m);
+// Eight lanes where the processor has them unless `width` asks for four; the same values.
+void transform_table(std::span<Quad> table, int m, LaneWidth width = LaneWidth::widest);

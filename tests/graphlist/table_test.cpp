@@ -1,5 +1,6 @@
 // The filled and transformed subset table against the definitions, on random multigraphs with
-// loops and repeated edges, and the worked rows of the single edge and two parallel edges.
+// loops and repeated edges, and the worked rows of the single edge and two parallel edges; the
+// transform both with eight lanes (where the processor has AVX2) and with four.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -14,12 +15,12 @@ namespace {
 using Rows = std::vector<std::array<std::int64_t, 4>>;
 
 // Every row of pellux's table, after the fill and optionally the transform.
-Rows pellux_rows(const Graph& graph, bool transformed) {
+Rows pellux_rows(const Graph& graph, bool transformed, LaneWidth width = LaneWidth::widest) {
   const int m = static_cast<int>(graph.edges.size());
   std::vector<Quad> table(quad_count(m));
   std::vector<std::uint64_t> labels(quad_count(m));
   fill_subset_table(graph, table, labels);
-  if (transformed) transform_table(table, m);
+  if (transformed) transform_table(table, m, width);
   Rows rows(std::size_t{1} << m);
   for (std::size_t mask = 0; mask < rows.size(); ++mask)
     for (std::size_t col = 0; col < 4; ++col) rows[mask][col] = entry(table, mask, col);
@@ -36,6 +37,7 @@ TEST(SubsetTable, SingleEdgeRows) {
   EXPECT_EQ(pellux_rows(graph_of(2, {{1, 0}}), false), expected);
   const Rows transformed = {{2, 4, 2, 1}, {0, 2, 1, 2}};
   EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), true), transformed);
+  EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), true, LaneWidth::four_lanes), transformed);
 }
 
 TEST(SubsetTable, ParallelEdgesAreNoSpanningTreeTogether) {
@@ -75,8 +77,10 @@ TEST(SubsetTable, TransformMatchesDefinitionOnRandomMultigraphs) {
     const int n = 2 + static_cast<int>(rng() % 6);
     const int m = static_cast<int>(rng() % 10);
     const Graph graph = random_multigraph(rng, n, m, m >= n - 1 && rng() % 2 == 0);
-    ASSERT_EQ(pellux_rows(graph, true), transform_by_definition(table_by_definition(graph)))
-        << graph_text(graph);
+    const Rows expected = transform_by_definition(table_by_definition(graph));
+    for (const LaneWidth width : {LaneWidth::widest, LaneWidth::four_lanes}) {
+      ASSERT_EQ(pellux_rows(graph, true, width), expected) << graph_text(graph);
+    }
   }
 }
 
@@ -92,7 +96,10 @@ TEST(SubsetTable, TransformMatchesPlainPassesOnLargeTables) {
     if (m <= 8) {
       ASSERT_EQ(transform_by_passes(filled), transform_by_definition(filled));
     }
-    ASSERT_EQ(pellux_rows(graph, true), transform_by_passes(filled)) << graph_text(graph);
+    const Rows expected = transform_by_passes(filled);
+    for (const LaneWidth width : {LaneWidth::widest, LaneWidth::four_lanes}) {
+      ASSERT_EQ(pellux_rows(graph, true, width), expected) << graph_text(graph);
+    }
   }
 }
 
