@@ -36,13 +36,14 @@ std::uint32_t lane_bits(Bits bits) {
 CandidateFilter::CandidateFilter(const Weights& weights) {
   const auto x0 = static_cast<double>(weights.x_weight0);
   const auto x1 = static_cast<double>(weights.x_weight1);
-  kind0_v_[0] = rounded_down(x0 / 4);
-  kind0_v_[1] = rounded_down(x1 / 4);
-  kind0_p_[0] = rounded_down(static_cast<double>(weights.y_weight0));
-  kind0_p_[1] = rounded_down(static_cast<double>(weights.y_weight1));
-  side0_z_ = rounded_down(std::min(3 * x0, 4 * x0));
-  kind1_side1_z_ = rounded_down(6 * x1);
-  kind2_side1_z_ = rounded_down(4 * x1);
+  Coefficients& c = coefficients_;
+  c.kind0_v[0] = rounded_down(x0 / 4);
+  c.kind0_v[1] = rounded_down(x1 / 4);
+  c.kind0_p[0] = rounded_down(static_cast<double>(weights.y_weight0));
+  c.kind0_p[1] = rounded_down(static_cast<double>(weights.y_weight1));
+  c.side0_z = rounded_down(std::min(3 * x0, 4 * x0));
+  c.kind1_side1_z = rounded_down(6 * x1);
+  c.kind2_side1_z = rounded_down(4 * x1);
 }
 
 void CandidateFilter::threshold(i128 min_num, std::int64_t min_den) {
@@ -53,38 +54,96 @@ void CandidateFilter::threshold(i128 min_num, std::int64_t min_den) {
   threshold_ = Floats{above, above / 2, above / 2, above / 4};
 }
 
-std::uint64_t CandidateFilter::open_masks(std::span<const Quad> quads, std::size_t base) const {
-  const float block_scale = std::ldexp(1.0f, -std::popcount(base));
-  // Lane bits of quads 0 .. 7 and 8 .. 15, each quad's four bits at 4 (k mod 8).
-  Bits low_quads = {}, high_quads = {};
+// open_lanes takes and returns eight-lane vectors by value in open_eight; it is internal and
+// always inlined there, so no call of it crosses an ABI boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+// The open lanes (all ones) of four or eight masks from their columns, `scaled` being the
+// raised threshold times 2^-b of each lane. Every lane sees the same operations in the same
+// order whatever the width (no fused multiply-add in either target), so the same results.
+template <class L, class F>
+[[gnu::always_inline]] inline L open_lanes(const CandidateFilter::Coefficients& c, L p, L merged,
+                                           L tp, L tm, F scaled) {
+  // Exact: P + M is even and below 2^29 in magnitude, and |v| <= 5 * 2^28 < 2^31.
+  const L z = (p + merged) >> 1;
+  const L v = 4 * merged + z;
+  const L failed = (p < 0) | (v < 1) | (tp < 1);
+  const F vf = __builtin_convertvector(v, F), pf = __builtin_convertvector(p, F);
+  const F zf = __builtin_convertvector(z, F);
+  // q TP 2^-b and q TM 2^-b, raised.
+  const F q_tp = scaled * __builtin_convertvector(tp, F);
+  const F q_tm = scaled * __builtin_convertvector(tm, F);
+  const F kind0_side0 = c.kind0_v[0] * vf + c.kind0_p[0] * pf;
+  const F side0_z = c.side0_z * zf;
+  const F side0 = kind0_side0 < side0_z ? kind0_side0 : side0_z;
+  return failed | (side0 < q_tp) | (c.kind0_v[1] * vf + c.kind0_p[1] * pf < q_tp + q_tm) |
+         (c.kind1_side1_z * zf < 5 * q_tp + 2 * q_tm) | (c.kind2_side1_z * zf < 4 * q_tp + q_tm);
+}
+
+// The open bits of quad k of a block at 4 k.
+[[gnu::always_inline]] inline std::uint64_t quad_open(const CandidateFilter::Coefficients& c,
+                                                      const Quad& quad, Floats scaled,
+                                                      std::size_t k) {
+  const Lanes open =
+      open_lanes(c, load_lanes(quad[column::plain_sign]), load_lanes(quad[column::merged_sign]),
+                 load_lanes(quad[column::plain_tree]), load_lanes(quad[column::merged_tree]),
+                 scaled);
+  const Bits bits = __builtin_convertvector(open, Bits) & Bits{1, 2, 4, 8};
+  return std::uint64_t{lane_bits(bits)} << (4 * k);
+}
+
+std::uint64_t open_four(const CandidateFilter::Coefficients& c, std::span<const Quad> quads,
+                        Floats threshold) {
+  std::uint64_t open = 0;
   for (std::size_t k = 0; k < quads.size(); ++k) {
-    const Quad& quad = quads[k];
-    const Lanes p = load_lanes(quad[column::plain_sign]);
-    const Lanes merged = load_lanes(quad[column::merged_sign]);
-    const Lanes tp = load_lanes(quad[column::plain_tree]);
-    const Lanes tm = load_lanes(quad[column::merged_tree]);
-    // Exact: P + M is even and below 2^29 in magnitude, and |v| <= 5 * 2^28 < 2^31.
-    const Lanes z = (p + merged) >> 1;
-    const Lanes v = 4 * merged + z;
-    const Lanes failed = (p < 0) | (v < 1) | (tp < 1);
-    const Floats vf = to_floats(v), pf = to_floats(p), zf = to_floats(z);
-    // q TP 2^-b and q TM 2^-b, raised.
-    const Floats scaled = threshold_ * (block_scale * quad_scales[k]);
-    const Floats q_tp = scaled * to_floats(tp);
-    const Floats q_tm = scaled * to_floats(tm);
-    const Floats kind0_side0 = kind0_v_[0] * vf + kind0_p_[0] * pf;
-    const Floats side0_z = side0_z_ * zf;
-    const Floats side0 = kind0_side0 < side0_z ? kind0_side0 : side0_z;
-    const Lanes open =
-        failed | (side0 < q_tp) | (kind0_v_[1] * vf + kind0_p_[1] * pf < q_tp + q_tm) |
-        (kind1_side1_z_ * zf < 5 * q_tp + 2 * q_tm) | (kind2_side1_z_ * zf < 4 * q_tp + q_tm);
-    const Bits bits = (__builtin_convertvector(open, Bits) & Bits{1, 2, 4, 8})
-                      << static_cast<std::uint32_t>(4 * (k % 8));
-    if (k < 8) {
-      low_quads |= bits;
-    } else {
-      high_quads |= bits;
-    }
+    open |= quad_open(c, quads[k], threshold * quad_scales[k], k);
   }
-  return lane_bits(low_quads) | (std::uint64_t{lane_bits(high_quads)} << 32);
+  return open;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+using WideFloats = float __attribute__((vector_size(32)));
+using WideBits = std::uint32_t __attribute__((vector_size(32)));
+
+// Two quads per step: lanes 0 .. 3 from quad k, 4 .. 7 from quad k + 1.
+__attribute__((target("avx2"))) std::uint64_t open_eight(const CandidateFilter::Coefficients& c,
+                                                         std::span<const Quad> quads,
+                                                         Floats threshold) {
+  std::uint64_t open = 0;
+  std::size_t k = 0;
+  for (; k + 1 < quads.size(); k += 2) {
+    auto column_pair = [&](std::size_t col) {
+      return __builtin_shufflevector(load_lanes(quads[k][col]), load_lanes(quads[k + 1][col]), 0,
+                                     1, 2, 3, 4, 5, 6, 7);
+    };
+    const Floats low = threshold * quad_scales[k], high = threshold * quad_scales[k + 1];
+    const WideFloats scaled = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+    const WideLanes lanes =
+        open_lanes(c, column_pair(column::plain_sign), column_pair(column::merged_sign),
+                   column_pair(column::plain_tree), column_pair(column::merged_tree), scaled);
+    const WideBits bits =
+        __builtin_convertvector(lanes, WideBits) & WideBits{1, 2, 4, 8, 16, 32, 64, 128};
+    const std::uint32_t both = bits[0] | bits[1] | bits[2] | bits[3] | bits[4] | bits[5] |
+                               bits[6] | bits[7];
+    open |= std::uint64_t{both} << (4 * k);
+  }
+  if (k < quads.size()) open |= quad_open(c, quads[k], threshold * quad_scales[k], k);
+  return open;
+}
+#else
+std::uint64_t open_eight(const CandidateFilter::Coefficients& c, std::span<const Quad> quads,
+                         Floats threshold) {
+  return open_four(c, quads, threshold);
+}
+#endif
+
+}  // namespace
+
+std::uint64_t CandidateFilter::open_masks(std::span<const Quad> quads, std::size_t base,
+                                          LaneWidth width) const {
+  const Floats threshold = threshold_ * std::ldexp(1.0f, -std::popcount(base));
+  return use_wide_lanes(width) ? open_eight(coefficients_, quads, threshold)
+                               : open_four(coefficients_, quads, threshold);
 }

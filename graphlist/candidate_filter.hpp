@@ -51,14 +51,20 @@ class CandidateFilter {
   void threshold(i128 min_num, std::int64_t min_den);
 
   // Bit i set when mask base + i may hold a winner or fails a test. Preconditions: a threshold
-  // is set, quads.size() <= filter_block / 4 and base is a multiple of filter_block.
-  std::uint64_t open_masks(std::span<const Quad> quads, std::size_t base) const;
+  // is set, quads.size() <= filter_block / 4 and base is a multiple of filter_block. Eight
+  // lanes at a time where the processor has AVX2 unless `width` asks for four: the same bits.
+  std::uint64_t open_masks(std::span<const Quad> quads, std::size_t base,
+                           LaneWidth width = LaneWidth::widest) const;
 
- private:
   // Lower bounds: kind 0 from (v, P) per side; from z: side 0 of kinds 1 and 2, side 1 of
   // kind 1 and side 1 of kind 2.
-  float kind0_v_[2] = {}, kind0_p_[2] = {};
-  float side0_z_ = 0, kind1_side1_z_ = 0, kind2_side1_z_ = 0;
+  struct Coefficients {
+    float kind0_v[2] = {}, kind0_p[2] = {};
+    float side0_z = 0, kind1_side1_z = 0, kind2_side1_z = 0;
+  };
+
+ private:
+  Coefficients coefficients_;
   // The raised threshold times 2^-(bits of the lane within its quad).
   Floats threshold_ = {};
 };

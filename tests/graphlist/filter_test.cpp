@@ -1,0 +1,81 @@
+// The scan's single-precision filter on real transformed tables: it never drops a mask that
+// fails a test or holds a candidate below the threshold (checked exactly in 128 bits), and its
+// eight-lane path (where the processor has AVX2) names the same masks as the four-lane one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "graphlist/candidate_filter.hpp"
+#include "graphlist/candidates.hpp"
+#include "graphlist/table_transform.hpp"
+#include "tests/graphlist/definitions.hpp"
+
+namespace {
+
+// Whether mask T fails a test or has a candidate num/den with num * den_t < num_t * den.
+bool must_stay_open(std::span<const Quad> table, unsigned mask, const Weights& w, i128 num_t,
+                    std::int64_t den_t) {
+  const MaskValues values = mask_values(table, mask);
+  if (!passes_tests(values)) return true;
+  for (int kind = 0; kind < 3; ++kind) {
+    const KindValues k = kind_values(values, kind);
+    if (candidate_numerator(w.x_weight0, w.y_weight0, k) * den_t < num_t * k.den0) return true;
+    if (candidate_numerator(w.x_weight1, w.y_weight1, k) * den_t < num_t * k.den1) return true;
+  }
+  return false;
+}
+
+std::int64_t random_weight(std::mt19937_64& rng) {
+  switch (rng() % 4) {
+    case 0: return static_cast<std::int64_t>(rng() % 11) - 3;
+    case 1: return static_cast<std::int64_t>(rng() % 2001) - 1000;
+    case 2: return static_cast<std::int64_t>(rng());  // any 64-bit value
+    default: return static_cast<std::int64_t>(rng() % 7);
+  }
+}
+
+TEST(CandidateFilter, KeepsEveryPossibleWinnerAndBothWidthsAgree) {
+  std::mt19937_64 rng(515);
+  int dropped = 0;
+  for (int trial = 0; trial < 120; ++trial) {
+    const int n = 2 + static_cast<int>(rng() % 9);
+    const int m = std::max(n - 1, static_cast<int>(rng() % 15));
+    const Graph graph = random_multigraph(rng, n, m, trial % 8 != 0);
+    std::vector<Quad> table(quad_count(m));
+    std::vector<std::uint64_t> labels(quad_count(m));
+    fill_subset_table(graph, table, labels);
+    transform_table(table, m);
+    const Weights w{random_weight(rng), random_weight(rng), random_weight(rng), random_weight(rng)};
+    CandidateFilter filter(w);
+    const std::size_t masks = std::size_t{1} << m;
+    for (int pick = 0; pick < 4; ++pick) {
+      // A threshold from a real candidate of a random mask, or a random fraction.
+      const MaskValues values = mask_values(table, static_cast<unsigned>(rng() % masks));
+      const KindValues k = kind_values(values, static_cast<int>(rng() % 3));
+      i128 num = pick < 3 ? candidate_numerator(w.x_weight0, w.y_weight0, k)
+                          : i128{static_cast<std::int64_t>(rng() % 2001) - 1000};
+      const std::int64_t den =
+          pick < 3 && k.den0 >= 1 ? k.den0 : 1 + static_cast<std::int64_t>(rng() % 5000);
+      if (num == 0) num = 1;
+      filter.threshold(num, den);
+      for (std::size_t base = 0; base < masks; base += filter_block) {
+        const std::size_t end = std::min(masks, base + filter_block);
+        const std::span<const Quad> quads =
+            std::span<const Quad>(table).subspan(base / 4, (end - base + 3) / 4);
+        const std::uint64_t four = filter.open_masks(quads, base, LaneWidth::four_lanes);
+        ASSERT_EQ(filter.open_masks(quads, base, LaneWidth::widest), four) << graph_text(graph);
+        for (std::size_t mask = base; mask < end; ++mask) {
+          const bool open = ((four >> (mask - base)) & 1) != 0;
+          if (!open) ++dropped;
+          ASSERT_TRUE(open || !must_stay_open(table, static_cast<unsigned>(mask), w, num, den))
+              << "mask " << mask << "\n" << graph_text(graph);
+        }
+      }
+    }
+  }
+  EXPECT_GT(dropped, 0);  // the filter is not trivially open
+}
+
+}  // namespace
