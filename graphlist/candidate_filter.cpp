@@ -107,28 +107,35 @@ std::uint64_t open_four(const CandidateFilter::Coefficients& c, std::span<const 
 using WideFloats = float __attribute__((vector_size(32)));
 using WideBits = std::uint32_t __attribute__((vector_size(32)));
 
-// Two quads per step: lanes 0 .. 3 from quad k, 4 .. 7 from quad k + 1.
+// The open bits of quads k and k + 1 (lanes 0 .. 3 from quad k, 4 .. 7 from quad k + 1) at
+// 4 k. No eight-lane vector crosses its signature, so that the function compiled for AVX2 may
+// call it on any compiler.
+[[gnu::always_inline]] inline std::uint64_t quad_pair_open(const CandidateFilter::Coefficients& c,
+                                                           std::span<const Quad> quads,
+                                                           Floats threshold, std::size_t k) {
+  WideLanes columns[4];
+  for (std::size_t col = 0; col < 4; ++col) {
+    columns[col] = __builtin_shufflevector(load_lanes(quads[k][col]),
+                                           load_lanes(quads[k + 1][col]), 0, 1, 2, 3, 4, 5, 6, 7);
+  }
+  const Floats low = threshold * quad_scales[k], high = threshold * quad_scales[k + 1];
+  const WideFloats scaled = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+  const WideLanes lanes =
+      open_lanes(c, columns[column::plain_sign], columns[column::merged_sign],
+                 columns[column::plain_tree], columns[column::merged_tree], scaled);
+  const WideBits bits =
+      __builtin_convertvector(lanes, WideBits) & WideBits{1, 2, 4, 8, 16, 32, 64, 128};
+  const std::uint32_t both =
+      bits[0] | bits[1] | bits[2] | bits[3] | bits[4] | bits[5] | bits[6] | bits[7];
+  return std::uint64_t{both} << (4 * k);
+}
+
 __attribute__((target("avx2"))) std::uint64_t open_eight(const CandidateFilter::Coefficients& c,
                                                          std::span<const Quad> quads,
                                                          Floats threshold) {
   std::uint64_t open = 0;
   std::size_t k = 0;
-  for (; k + 1 < quads.size(); k += 2) {
-    auto column_pair = [&](std::size_t col) {
-      return __builtin_shufflevector(load_lanes(quads[k][col]), load_lanes(quads[k + 1][col]), 0,
-                                     1, 2, 3, 4, 5, 6, 7);
-    };
-    const Floats low = threshold * quad_scales[k], high = threshold * quad_scales[k + 1];
-    const WideFloats scaled = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
-    const WideLanes lanes =
-        open_lanes(c, column_pair(column::plain_sign), column_pair(column::merged_sign),
-                   column_pair(column::plain_tree), column_pair(column::merged_tree), scaled);
-    const WideBits bits =
-        __builtin_convertvector(lanes, WideBits) & WideBits{1, 2, 4, 8, 16, 32, 64, 128};
-    const std::uint32_t both = bits[0] | bits[1] | bits[2] | bits[3] | bits[4] | bits[5] |
-                               bits[6] | bits[7];
-    open |= std::uint64_t{both} << (4 * k);
-  }
+  for (; k + 1 < quads.size(); k += 2) open |= quad_pair_open(c, quads, threshold, k);
   if (k < quads.size()) open |= quad_open(c, quads[k], threshold * quad_scales[k], k);
   return open;
 }
