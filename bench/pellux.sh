@@ -9,8 +9,8 @@
 # `nauty-geng -q -C 10 0:14 | nauty-listg -e -q` (7063 graphs, each written as "n m" and its
 # edges). Needs nauty-geng and nauty-listg. Prints both times, their ratio, and the peak
 # resident memory of pellux over the run, whose largest tables have m = 14 (GNU time, or
-# bench/peak_memory.cpp compiled on the spot when /usr/bin/time is absent). Exits 1 if the
-# outputs or exit statuses differ.
+# bench/peak_memory.cpp compiled on the spot when /usr/bin/time is absent), and which vector
+# width pellux chooses here. Exits 1 if the outputs or exit statuses differ.
 set -euo pipefail
 bin=${1:?usage: pellux.sh <bin folder> <reference folder>}
 ref=${2:?usage: pellux.sh <bin folder> <reference folder>}
@@ -19,6 +19,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 { echo "1 1 1 1"; nauty-geng -q -C 10 0:14 | nauty-listg -e -q; } > "$work/input"
+if grep -qw avx2 /proc/cpuinfo 2>/dev/null; then
+  echo "processor has AVX2: pellux runs its eight-lane transform and filter"
+else
+  echo "no AVX2 found: pellux runs its four-lane (SSE2) transform and filter"
+fi
 echo "input: $(($(wc -l < "$work/input") / 2)) biconnected graphs on 10 vertices, m <= 14, weights 1 1 1 1"
 
 seconds() {  # seconds <program>: runs it on the input, prints the wall time and the status
