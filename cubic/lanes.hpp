@@ -28,10 +28,12 @@ inline constexpr Lanes4 tree_lanes4 = {0, -1, 0, -1};
 // are the same to the last bit; tests run both.
 enum class VectorWidth { two_lanes, widest };
 
-// Whether the functions compiled for AVX2 (wide_lanes_built) may run here.
+// Whether the functions compiled for AVX2 and FMA (wide_lanes_built) may run here.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 inline constexpr bool wide_lanes_built = true;
-inline bool wide_lanes_supported() { return __builtin_cpu_supports("avx2"); }
+inline bool wide_lanes_supported() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
 #else
 inline constexpr bool wide_lanes_built = false;
 inline bool wide_lanes_supported() { return false; }

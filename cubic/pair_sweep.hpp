@@ -80,7 +80,8 @@ template <class Int>
 // so the lanes' powers 2^pc are those of lane 0 times 1, 2 (and 2, 4).
 // Bounds: |S1|, |2U|, |2A| <= 2^(2m-1) <= 2^41 and 3J, 3K < 2 3^21 < 2^35: within the exact
 // conversion below (|x| < 2^51: the bits of 1.5 2^52 plus x are those of 1.5 2^52 + x).
-// All terms are >= 0 at a pair that passes, so each side is exact to a few roundings.
+// All terms are >= 0 at a pair that passes, so each side is exact to a few roundings (fewer
+// where a product and a sum are fused, fast_scan.cpp being built with -ffp-contract=fast).
 template <int L, int Active, bool Ratio>
 [[gnu::always_inline]] inline std::size_t sweep_lanes(const Counts* data, int q, std::size_t from,
                                                       std::size_t count, int pc_base,
@@ -177,9 +178,9 @@ std::size_t sweep(const Counts* data, int q, std::size_t from, std::size_t count
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// The four-lane sweep, compiled for AVX2 and called only where the processor has it.
+// The four-lane sweep, compiled for AVX2 and FMA and called only where the processor has both.
 template <int Active, bool Ratio>
-__attribute__((target("avx2"))) std::size_t sweep_wide(const Counts* data, int q,
+__attribute__((target("avx2,fma"))) std::size_t sweep_wide(const Counts* data, int q,
                                                         std::size_t from, std::size_t count,
                                                         int pc_base, const SweepCheck* checks,
                                                         std::int64_t& bad) {
