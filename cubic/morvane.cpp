@@ -19,6 +19,13 @@ void CubicEvaluator::prepare(const Graph& graph, AfterChunk&& after_chunk) {
   // Every entry is written by the fill, so the storage needs no clearing between graphs.
   for (std::size_t base = 0; base < table_.size(); base += layout.block_size()) {
     const std::span<Counts> block = table_.subspan(base, layout.block_size());
+    // The next block's lines are asked for, to be written, while this one is filled and
+    // transformed (a hint only).
+    if (base + layout.block_size() < table_.size()) {
+      const Counts* next = table_.data() + base + layout.block_size();
+      for (std::size_t t = 0; t < layout.block_size(); t += 64 / sizeof(Counts))
+        __builtin_prefetch(next + t, 1, 2);
+    }
     fill_block(graph, components_above(graph, base, layout.low_bits), layout.low_bits, block);
     transform_low(block, width_);
   }
