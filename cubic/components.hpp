@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "common/nibble_labels.hpp"
+
 struct Components {
   static constexpr int capacity = 16;
 
@@ -26,20 +28,14 @@ struct Components {
 
   // Adds the edge (a, b). Precondition: 0 <= a, b < capacity.
   constexpr void join(int a, int b) {
-    constexpr std::uint64_t ones = 0x1111111111111111;
-    constexpr std::uint64_t low3 = 0x7777777777777777;
-    constexpr std::uint64_t high = 0x8888888888888888;
+    constexpr std::uint64_t every_nibble = 0x1111111111111111;
     const std::uint64_t from = label(a);
     const std::uint64_t to = label(b);
     if (from == to) {
       forest = false;
       return;
     }
-    // Nibbles of `hit` are zero exactly where the label is `from`; `zero` marks them by
-    // their high bit (a nibble is zero iff neither its low three bits nor its high bit are set).
-    const std::uint64_t hit = labels ^ (from * ones);
-    const std::uint64_t zero = ~(((hit & low3) + low3) | hit) & high;
-    labels ^= ((zero >> 3) * 15) & ((from ^ to) * ones);
+    labels = relabel_nibbles(labels, from, to, every_nibble);
     --count;
   }
 };

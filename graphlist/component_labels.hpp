@@ -9,11 +9,11 @@
 
 #include <cstdint>
 
+#include "common/nibble_labels.hpp"
+
 struct ComponentLabels {
   static constexpr int lanes = 10;
   static constexpr std::uint64_t lane_ones = 0x0000'0011'1111'1111;  // 1 in each label nibble
-  static constexpr std::uint64_t lane_low3 = lane_ones * 7;
-  static constexpr std::uint64_t lane_high = lane_ones << 3;
   static constexpr int edges_at = 48;
   static constexpr int components_at = 52;
 
@@ -41,14 +41,8 @@ struct ComponentLabels {
   constexpr ComponentLabels with_edge(int shift_a, int shift_b) const {
     const std::uint64_t la = label(shift_a);
     const std::uint64_t lb = label(shift_b);
-    // Nibbles of `differ` are zero exactly where the label is lb. Adding 7 to the low three
-    // bits of a nibble cannot carry out of it, so the high bit below is set iff a nibble is 0.
-    // Shifted down it leaves a 1 in each nibble labelled lb, which times la ^ lb (below 16)
-    // is la ^ lb in exactly those nibbles, without carries: the xor relabels them to la.
-    const std::uint64_t differ = word ^ (lb * lane_ones);
-    const std::uint64_t zero_high = ~(((differ & lane_low3) + lane_low3) | differ) & lane_high;
     const std::uint64_t merged = static_cast<std::uint64_t>(la != lb);
-    return {((word ^ ((zero_high >> 3) * (la ^ lb))) + (std::uint64_t{1} << edges_at)) -
+    return {(relabel_nibbles(word, lb, la, lane_ones) + (std::uint64_t{1} << edges_at)) -
             (merged << components_at)};
   }
 };
