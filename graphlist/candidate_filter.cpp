@@ -149,8 +149,8 @@ std::uint64_t open_eight(const CandidateFilter::Coefficients& c, std::span<const
 }  // namespace
 
 std::uint64_t CandidateFilter::open_masks(std::span<const Quad> quads, std::size_t base,
-                                          LaneWidth width) const {
+                                          VectorWidth width) const {
   const Floats threshold = threshold_ * std::ldexp(1.0f, -std::popcount(base));
-  return use_wide_lanes(width) ? open_eight(coefficients_, quads, threshold)
+  return use_wide(width) ? open_eight(coefficients_, quads, threshold)
                                : open_four(coefficients_, quads, threshold);
 }

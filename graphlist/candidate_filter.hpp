@@ -54,7 +54,7 @@ class CandidateFilter {
   // is set, quads.size() <= filter_block / 4 and base is a multiple of filter_block. Eight
   // lanes at a time where the processor has AVX2 unless `width` asks for four: the same bits.
   std::uint64_t open_masks(std::span<const Quad> quads, std::size_t base,
-                           LaneWidth width = LaneWidth::widest) const;
+                           VectorWidth width = VectorWidth::widest) const;
 
   // Lower bounds: kind 0 from (v, P) per side; from z: side 0 of kinds 1 and 2, side 1 of
   // kind 1 and side 1 of kind 2.

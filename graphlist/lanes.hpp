@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/vector_width.hpp"
+
 using Lanes = std::int32_t __attribute__((vector_size(16)));
 using WideLanes = std::int32_t __attribute__((vector_size(32)));
 using Floats = float __attribute__((vector_size(16)));
@@ -25,18 +27,4 @@ inline void store_lanes(std::array<std::int32_t, 4>& to, Lanes lanes) {
 // Four lanes as floats: exact below 2^24 in magnitude, else rounded to nearest (2^-24 relative).
 inline Floats to_floats(Lanes lanes) {
   return __builtin_convertvector(lanes, Floats);
-}
-
-// Four lanes on any target, or the widest the processor offers (eight with AVX2). The results
-// are the same to the last bit; tests run both.
-enum class LaneWidth { four_lanes, widest };
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-inline bool wide_lanes_available() { return __builtin_cpu_supports("avx2"); }
-#else
-inline bool wide_lanes_available() { return false; }
-#endif
-
-inline bool use_wide_lanes(LaneWidth width) {
-  return width == LaneWidth::widest && wide_lanes_available();
 }

@@ -182,9 +182,9 @@ void transform_wide(std::span<Quad> table, int m) { transform<false>(table, m); 
 
 }  // namespace
 
-void transform_table(std::span<Quad> table, int m, LaneWidth width) {
+void transform_table(std::span<Quad> table, int m, VectorWidth width) {
   if (m <= 0) return;
-  if (use_wide_lanes(width)) {
+  if (use_wide(width)) {
     transform_wide(table, m);
   } else {
     transform<false>(table, m);

@@ -11,4 +11,4 @@
 
 // Precondition: table.size() == quad_count(m).
 // Eight lanes where the processor has them unless `width` asks for four; the same values.
-void transform_table(std::span<Quad> table, int m, LaneWidth width = LaneWidth::widest);
+void transform_table(std::span<Quad> table, int m, VectorWidth width = VectorWidth::widest);

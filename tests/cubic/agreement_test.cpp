@@ -32,7 +32,7 @@ Result run_on(const std::string& input, Run run) {
 }
 
 Outcome run_two_lanes(std::streambuf& in, std::ostream& out) {
-  return run_morvane_with(in, out, VectorWidth::two_lanes);
+  return run_morvane_with(in, out, VectorWidth::narrow);
 }
 
 // morvane with the widest vectors the processor has, and with two lanes, against the reference.

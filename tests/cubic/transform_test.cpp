@@ -29,7 +29,7 @@ TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
     for (Counts& c : table) c = {static_cast<std::int64_t>(rng() % 7) - 3, static_cast<std::int64_t>(rng() % 2)};
     std::vector<Counts> plain = table;
     reference_transform(plain);
-    for (const VectorWidth width : {VectorWidth::widest, VectorWidth::two_lanes}) {
+    for (const VectorWidth width : {VectorWidth::widest, VectorWidth::narrow}) {
       std::vector<Counts> blocked = table;
       transform(blocked, Layout(m), width);
       ASSERT_EQ(blocked, plain) << "m = " << m;

@@ -64,8 +64,8 @@ TEST(CandidateFilter, KeepsEveryPossibleWinnerAndBothWidthsAgree) {
         const std::size_t end = std::min(masks, base + filter_block);
         const std::span<const Quad> quads =
             std::span<const Quad>(table).subspan(base / 4, (end - base + 3) / 4);
-        const std::uint64_t four = filter.open_masks(quads, base, LaneWidth::four_lanes);
-        ASSERT_EQ(filter.open_masks(quads, base, LaneWidth::widest), four) << graph_text(graph);
+        const std::uint64_t four = filter.open_masks(quads, base, VectorWidth::narrow);
+        ASSERT_EQ(filter.open_masks(quads, base, VectorWidth::widest), four) << graph_text(graph);
         for (std::size_t mask = base; mask < end; ++mask) {
           const bool open = ((four >> (mask - base)) & 1) != 0;
           if (!open) ++dropped;

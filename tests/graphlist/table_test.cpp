@@ -15,7 +15,7 @@ namespace {
 using Rows = std::vector<std::array<std::int64_t, 4>>;
 
 // Every row of pellux's table, after the fill and optionally the transform.
-Rows pellux_rows(const Graph& graph, bool transformed, LaneWidth width = LaneWidth::widest) {
+Rows pellux_rows(const Graph& graph, bool transformed, VectorWidth width = VectorWidth::widest) {
   const int m = static_cast<int>(graph.edges.size());
   std::vector<Quad> table(quad_count(m));
   std::vector<std::uint64_t> labels(quad_count(m));
@@ -37,7 +37,7 @@ TEST(SubsetTable, SingleEdgeRows) {
   EXPECT_EQ(pellux_rows(graph_of(2, {{1, 0}}), false), expected);
   const Rows transformed = {{2, 4, 2, 1}, {0, 2, 1, 2}};
   EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), true), transformed);
-  EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), true, LaneWidth::four_lanes), transformed);
+  EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), true, VectorWidth::narrow), transformed);
 }
 
 TEST(SubsetTable, ParallelEdgesAreNoSpanningTreeTogether) {
@@ -78,7 +78,7 @@ TEST(SubsetTable, TransformMatchesDefinitionOnRandomMultigraphs) {
     const int m = static_cast<int>(rng() % 10);
     const Graph graph = random_multigraph(rng, n, m, m >= n - 1 && rng() % 2 == 0);
     const Rows expected = transform_by_definition(table_by_definition(graph));
-    for (const LaneWidth width : {LaneWidth::widest, LaneWidth::four_lanes}) {
+    for (const VectorWidth width : {VectorWidth::widest, VectorWidth::narrow}) {
       ASSERT_EQ(pellux_rows(graph, true, width), expected) << graph_text(graph);
     }
   }
@@ -97,7 +97,7 @@ TEST(SubsetTable, TransformMatchesPlainPassesOnLargeTables) {
       ASSERT_EQ(transform_by_passes(filled), transform_by_definition(filled));
     }
     const Rows expected = transform_by_passes(filled);
-    for (const LaneWidth width : {LaneWidth::widest, LaneWidth::four_lanes}) {
+    for (const VectorWidth width : {VectorWidth::widest, VectorWidth::narrow}) {
       ASSERT_EQ(pellux_rows(graph, true, width), expected) << graph_text(graph);
     }
   }
