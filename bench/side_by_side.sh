@@ -1,0 +1,46 @@
+# Sourced by the benchmarks: runs a program and its reference on one input, alternately and
+# $BENCH_REPS times each (default 3), checks that their outputs and statuses are identical, and
+# prints the smallest wall time of each and their ratio; and measures a program's peak memory.
+
+# wall_seconds <program> <input> <output>: prints "<seconds> <status>".
+wall_seconds() {
+  local start end status=0
+  start=$(date +%s%N)
+  "$1" < "$2" > "$3" || status=$?
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) -v s="$status" 'BEGIN { printf "%.3f %d\n", ns / 1e9, s }'
+}
+
+# side_by_side <name> <program> <reference> <input> <scratch folder>; exits 1 on a difference.
+side_by_side() {
+  local name=$1 fast=$2 slow=$3 input=$4 work=$5 reps=${BENCH_REPS:-3}
+  local best_fast="" best_slow="" t s fast_status slow_status
+  for ((i = 0; i < reps; i++)); do
+    read -r t fast_status < <(wall_seconds "$fast" "$input" "$work/fast.out")
+    best_fast=$(awk -v a="$t" -v b="${best_fast:-$t}" 'BEGIN { print (a < b ? a : b) }')
+    read -r s slow_status < <(wall_seconds "$slow" "$input" "$work/slow.out")
+    best_slow=$(awk -v a="$s" -v b="${best_slow:-$s}" 'BEGIN { print (a < b ? a : b) }')
+    if [ "$fast_status" != "$slow_status" ] || ! cmp -s "$work/fast.out" "$work/slow.out"; then
+      echo "$name: outputs or statuses differ ($fast_status against $slow_status)" >&2
+      exit 1
+    fi
+  done
+  echo "outputs identical: $(wc -l < "$work/fast.out") lines, status $fast_status"
+  printf '%-18s %s s (best of %d)\n' "$name:" "$best_fast" "$reps"
+  printf '%-18s %s s (best of %d)\n' "${name}_reference:" "$best_slow" "$reps"
+  printf '%-18s %sx\n' "ratio:" "$(awk -v a="$best_slow" -v b="$best_fast" 'BEGIN { printf "%.1f", a / b }')"
+}
+
+# peak_kib <bin folder> <program> <input>: peak resident memory of the program alone, in KiB.
+peak_kib() {
+  if [ -x "$1/peak_memory" ]; then
+    "$1/peak_memory" "$2" < "$3" 2>&1 > /dev/null | tail -n 1
+  elif [ -x /usr/bin/time ]; then
+    /usr/bin/time -f "%M" "$2" < "$3" 2>&1 > /dev/null | tail -n 1
+  else
+    echo "unknown (build with tests for bin/peak_memory, or install GNU time)"
+  fi
+}
+
+# mib <KiB>: the same figure in MiB, one decimal.
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
