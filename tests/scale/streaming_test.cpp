@@ -2,6 +2,7 @@
 // many good graphs keeps every earlier line, whether standard output is a pipe or a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/support/program_run.hpp"
@@ -90,5 +91,39 @@ INSTANTIATE_TEST_SUITE_P(Programs, Streaming,
                          [](const auto& param_info) {
                            return std::string(param_info.param.program);
                          });
+
+}  // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;  // shadow memory would swamp the figures
+#else
+constexpr bool sanitized = false;
+#endif
+
+// The largest tables: 2^21 entries of 16 bytes for morvane at n = 14, 2^14 rows for pellux at
+// m = 14. Peak memory is the table plus a small, fixed overhead.
+TEST(LargestTable, MorvaneAtTwentyOneEdgesStaysWithin40MiB) {
+  if (sanitized) GTEST_SKIP() << "memory figures are meaningless under AddressSanitizer";
+  const std::string graph = read_file(source_path("tests/cubic/fixtures/cubic14.txt"));
+  ProgramResult r;
+  const long peak = peak_memory_kib(program_path("morvane"), "1 1 1 1\n" + graph + graph, r);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
+  EXPECT_GE(peak, 32 * 1024);  // the table is really there
+  EXPECT_LE(peak, 40 * 1024);
+}
+
+TEST(LargestTable, PelluxAtFourteenEdgesStaysWithin8MiB) {
+  if (sanitized) GTEST_SKIP() << "memory figures are meaningless under AddressSanitizer";
+  // Two disjoint 5-cycles joined by four edges: n = 10, m = 14, biconnected.
+  const std::string graph = "10 14 0 1 1 2 2 3 3 4 4 0 5 6 6 7 7 8 8 9 9 5 0 5 1 6 2 7 3 8\n";
+  ProgramResult r;
+  const long peak = peak_memory_kib(program_path("pellux"), "1 1 1 1\n" + graph + graph, r);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
+  EXPECT_LE(peak, 8 * 1024);
+}
 
 }  // namespace
