@@ -11,6 +11,11 @@
 #include "cubic/counts.hpp"
 #include "cubic/lanes.hpp"
 
+// The four-lane vectors pass between always-inlined helpers inside the functions compiled for
+// AVX2, so no call of them crosses an ABI boundary: the ABI notice is beside the point here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // Popcounts of 12-bit numbers; popcount(b) = table[b & 4095] + table[b >> 12] for b < 2^24.
 inline constexpr auto popcounts12 = [] {
   std::array<std::uint8_t, 4096> counts{};
@@ -196,3 +201,5 @@ std::size_t sweep_wide(const Counts* data, int q, std::size_t from, std::size_t 
 
 using SweepFunction = std::size_t (*)(const Counts*, int, std::size_t, std::size_t, int,
                                       const SweepCheck*, std::int64_t&);
+
+#pragma GCC diagnostic pop

@@ -1,5 +1,6 @@
-// One fuzz input through an evaluator: whatever the bytes, the run must end with status 0, 1
-// or 2 and write whole lines only; the sanitizers catch everything else.
+// One fuzz input through an evaluator and its direct reference: whatever the bytes, the run must
+// end with status 0, 1 or 2, write whole lines only, and agree with the reference to the byte;
+// the sanitizers catch everything else.
 #pragma once
 
 #include <cstddef>
@@ -10,14 +11,34 @@
 
 #include "common/evaluator_driver.hpp"
 
-template <Outcome (*run)(std::streambuf&, std::ostream&)>
-int fuzz_one(const std::uint8_t* data, std::size_t size) {
-  std::stringbuf in(std::string(reinterpret_cast<const char*>(data), size));
+using EvaluatorRun = Outcome (*)(std::streambuf&, std::ostream&);
+
+struct Run {
+  Outcome outcome;
+  std::string out;
+};
+
+inline Run run_on(EvaluatorRun run, const std::string& input) {
+  std::stringbuf in(input);
   std::ostringstream out;
-  const Outcome outcome = run(in, out);
-  const std::string text = out.str();
-  if (outcome.status < 0 || outcome.status > 2) std::abort();
-  if (!text.empty() && text.back() != '\n') std::abort();
-  if ((outcome.status == status_end) != outcome.reason.empty()) std::abort();
+  Run result{run(in, out), {}};
+  result.out = out.str();
+  return result;
+}
+
+// `compare_with_reference(input)` says whether the reference is quick enough on this input.
+template <EvaluatorRun fast, EvaluatorRun reference, bool (*compare_with_reference)(const std::string&)>
+int fuzz_one(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const Run run = run_on(fast, input);
+  if (run.outcome.status < 0 || run.outcome.status > 2) std::abort();
+  if (!run.out.empty() && run.out.back() != '\n') std::abort();
+  if ((run.outcome.status == status_end) != run.outcome.reason.empty()) std::abort();
+  if (compare_with_reference(input)) {
+    const Run slow = run_on(reference, input);
+    if (slow.out != run.out || slow.outcome.status != run.outcome.status ||
+        slow.outcome.graph != run.outcome.graph || slow.outcome.reason != run.outcome.reason)
+      std::abort();
+  }
   return 0;
 }

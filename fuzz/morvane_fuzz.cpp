@@ -1,7 +1,33 @@
-// libFuzzer entry for morvane: standard input is the fuzz input.
+// libFuzzer entry for morvane: standard input is the fuzz input. Runs whose graphs all have at
+// most 10 vertices (2^15 subsets) are compared with the direct reference; beyond that the
+// reference takes too long for a fuzzing loop, and the tests compare the large graphs.
+#include <algorithm>
+
+#include "cubic/header_rule.hpp"
 #include "cubic/morvane.hpp"
 #include "fuzz/fuzz_one.hpp"
+#include "tests/cubic/reference.hpp"
+
+namespace {
+
+constexpr int largest_compared_n = 10;
+int largest_n = 0;
+
+std::string recording_header(int n, int m) {
+  std::string refused = morvane_header(n, m);
+  if (refused.empty()) largest_n = std::max(largest_n, n);
+  return refused;
+}
+
+bool small_graphs_only(const std::string& input) {
+  largest_n = 0;
+  std::stringbuf in(input);
+  drive(in, recording_header, [](const Graph&, const Weights&, std::string&) { return true; });
+  return largest_n <= largest_compared_n;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz_one<run_morvane>(data, size);
+  return fuzz_one<run_morvane, run_morvane_reference, small_graphs_only>(data, size);
 }

@@ -1,7 +1,15 @@
-// libFuzzer entry for pellux: standard input is the fuzz input.
+// libFuzzer entry for pellux: standard input is the fuzz input; every run is compared with the
+// direct reference (at most 2^14 subsets a graph, so the reference is always quick enough).
 #include "fuzz/fuzz_one.hpp"
 #include "graphlist/pellux.hpp"
+#include "tests/graphlist/reference.hpp"
+
+namespace {
+
+bool always(const std::string&) { return true; }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz_one<run_pellux>(data, size);
+  return fuzz_one<run_pellux, run_pellux_reference, always>(data, size);
 }

@@ -37,7 +37,7 @@ Outcome run_two_lanes(std::streambuf& in, std::ostream& out) {
 
 // morvane with the widest vectors the processor has, and with two lanes, against the reference.
 void expect_agreement(const std::string& input) {
-  const Result slow = run_on(input, run_reference);
+  const Result slow = run_on(input, run_morvane_reference);
   for (const auto run : {run_morvane, run_two_lanes}) {
     const Result fast = run_on(input, run);
     ASSERT_EQ(fast.out, slow.out) << input;
