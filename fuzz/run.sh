@@ -2,8 +2,8 @@
 # Fuzzes pellux and morvane with libFuzzer for a while each (default 60 s), starting from the
 # seed corpus and every input that ever found a fault. New interesting inputs go to a scratch
 # corpus; a crash, a sanitizer report, a hang, an exit status outside 0..2 or a difference from
-# the direct reference fails the run and
-# leaves the input as ./crash-* (or timeout-*, oom-*): copy it to fuzz/regressions/<program>/.
+# the direct reference fails the run and leaves the input as ./crash-* (or timeout-*, oom-*):
+# copy it to fuzz/regressions/<program>/.
 #   fuzz/run.sh [seconds per target]     (after: cmake --preset fuzz && cmake --build --preset fuzz)
 set -euo pipefail
 seconds=${1:-60}
