@@ -8,33 +8,14 @@
 #include <vector>
 
 #include "checkers/check.hpp"
+#include "tests/support/components_by_definition.hpp"
 
 namespace definitions {
 
 // Components of vertices 0..vertices-1 under the edges of `edges` selected by `subset`;
-// with `identify`, vertex 1 is renamed 0 first. Precondition: 2 <= vertices, endpoints below.
+// with `identify`, vertex 1 is renamed 0 first.
 inline int components(int vertices, const EdgeList& edges, std::uint64_t subset, bool identify) {
-  std::vector<int> label(static_cast<std::size_t>(vertices));
-  for (int v = 0; v < vertices; ++v) label[static_cast<std::size_t>(v)] = v;
-  const auto rename = [&](int v) { return identify && v == 1 ? 0 : v; };
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (std::size_t j = 0; j < edges.size(); ++j) {
-      if ((subset >> j & 1) == 0) continue;
-      int& a = label[static_cast<std::size_t>(rename(edges[j].first))];
-      int& b = label[static_cast<std::size_t>(rename(edges[j].second))];
-      if (a != b) {
-        a = b = a < b ? a : b;
-        changed = true;
-      }
-    }
-  }
-  int count = 0;
-  for (int v = 0; v < vertices; ++v) {
-    if (identify && v == 1) continue;
-    if (label[static_cast<std::size_t>(v)] == v) ++count;
-  }
-  return count;
+  return components_by_definition(vertices, edges, subset, identify);
 }
 
 inline std::int64_t sign(int count) {

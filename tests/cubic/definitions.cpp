@@ -8,34 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/components_by_definition.hpp"
+
 int component_count(const Graph& graph, std::uint64_t mask) {
-  const auto n = static_cast<std::size_t>(graph.n);
-  std::vector<std::vector<int>> adjacent(n);
-  for (std::size_t e = 0; e < graph.edges.size(); ++e) {
-    if ((mask >> e & 1) == 0) continue;
-    const auto [a, b] = graph.edges[e];
-    adjacent[static_cast<std::size_t>(a)].push_back(b);
-    adjacent[static_cast<std::size_t>(b)].push_back(a);
-  }
-  std::vector<bool> seen(n, false);
-  int components = 0;
-  for (std::size_t start = 0; start < n; ++start) {
-    if (seen[start]) continue;
-    ++components;
-    std::vector<std::size_t> stack{start};
-    seen[start] = true;
-    while (!stack.empty()) {
-      const std::size_t v = stack.back();
-      stack.pop_back();
-      for (const int w : adjacent[v]) {
-        if (!seen[static_cast<std::size_t>(w)]) {
-          seen[static_cast<std::size_t>(w)] = true;
-          stack.push_back(static_cast<std::size_t>(w));
-        }
-      }
-    }
-  }
-  return components;
+  return components_by_definition(graph.n, graph.edges, mask);
 }
 
 std::vector<Counts> counts_by_definition(const Graph& graph) {

@@ -5,39 +5,9 @@
 #include <bit>
 #include <string>
 
-namespace {
+#include "tests/support/components_by_definition.hpp"
 
-// Components of the spanning subgraph with the edges of `mask`, each endpoint v read as map(v).
-template <class Map>
-int component_count(const Graph& graph, std::size_t mask, Map map) {
-  const int n = graph.n;
-  std::vector<std::vector<int>> adjacent(static_cast<std::size_t>(n));
-  for (std::size_t j = 0; j < graph.edges.size(); ++j) {
-    if (((mask >> j) & 1) == 0) continue;
-    const int a = map(graph.edges[j][0]), b = map(graph.edges[j][1]);
-    adjacent[static_cast<std::size_t>(a)].push_back(b);
-    adjacent[static_cast<std::size_t>(b)].push_back(a);
-  }
-  std::vector<bool> seen(static_cast<std::size_t>(n));
-  int count = 0;
-  for (int start = 0; start < n; ++start) {
-    if (seen[static_cast<std::size_t>(start)] || map(start) != start) continue;
-    ++count;
-    std::vector<int> stack = {start};
-    seen[static_cast<std::size_t>(start)] = true;
-    while (!stack.empty()) {
-      const int v = stack.back();
-      stack.pop_back();
-      for (int w : adjacent[static_cast<std::size_t>(v)]) {
-        if (!seen[static_cast<std::size_t>(w)]) {
-          seen[static_cast<std::size_t>(w)] = true;
-          stack.push_back(w);
-        }
-      }
-    }
-  }
-  return count;
-}
+namespace {
 
 std::int64_t sign_of(int count) {
   return count % 2 == 1 ? 1 : -1;
@@ -54,8 +24,8 @@ std::int64_t power(std::int64_t base, int exponent) {
 std::vector<std::array<std::int64_t, 4>> table_by_definition(const Graph& graph) {
   std::vector<std::array<std::int64_t, 4>> rows(std::size_t{1} << graph.edges.size());
   for (std::size_t mask = 0; mask < rows.size(); ++mask) {
-    const int c = component_count(graph, mask, [](int v) { return v; });
-    const int merged = component_count(graph, mask, [](int v) { return v == 1 ? 0 : v; });
+    const int c = components_by_definition(graph.n, graph.edges, mask);
+    const int merged = components_by_definition(graph.n, graph.edges, mask, true);
     const int b = std::popcount(mask);
     rows[mask] = {sign_of(c), sign_of(merged), c == 1 && b == graph.n - 1,
                   merged == 1 && b == graph.n - 2};
