@@ -15,6 +15,7 @@
 #include "cubic/morvane.hpp"
 #include "tests/cubic/definitions.hpp"
 #include "tests/cubic/reference.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST(Agreement, FailureAfterGoodGraphs) {
 }
 
 TEST(Agreement, NautyFamilies) {
-  if (!nauty_available()) GTEST_SKIP() << "nauty-geng is not on PATH";
+  if (!on_path("nauty-geng")) GTEST_SKIP() << "nauty-geng is not on PATH";
   const std::vector<std::string> pipelines = {
       "nauty-geng -q -c -d3 -D3 10 | nauty-pickg -q -c2: | nauty-listg -e -q",
       "nauty-geng -q -c -d3 -D3 8 | nauty-listg -e -q",
@@ -126,6 +127,7 @@ TEST(Agreement, NautyFamilies) {
   };
   for (const std::string& pipeline : pipelines) {
     const std::vector<Graph> graphs = nauty_graphs(pipeline);
+    ASSERT_FALSE(graphs.empty()) << pipeline;
     for (const std::string& w : {std::string("1 1 1 1"), std::string("2 3 5 7"),
                                  std::string("0 0 0 0"), max + " 1 1 " + min}) {
       for (const Graph& g : graphs) {

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "tests/support/components_by_definition.hpp"
+#include "tests/support/program_run.hpp"
 
 int component_count(const Graph& graph, std::uint64_t mask) {
   return components_by_definition(graph.n, graph.edges, mask);
@@ -104,8 +103,6 @@ std::string input_text(const std::string& weights, const std::vector<Graph>& gra
   return text.str();
 }
 
-bool nauty_available() { return std::system("command -v nauty-geng > /dev/null 2>&1") == 0; }
-
 namespace {
 
 std::vector<Graph> parse_graphs(std::istream& in) {
@@ -123,14 +120,7 @@ std::vector<Graph> parse_graphs(std::istream& in) {
 }  // namespace
 
 std::vector<Graph> nauty_graphs(const std::string& pipeline) {
-  std::string text;
-  if (FILE* pipe = popen(pipeline.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-    pclose(pipe);
-  }
-  std::istringstream in(text);
+  std::istringstream in(run_shell(pipeline).out);
   return parse_graphs(in);
 }
 

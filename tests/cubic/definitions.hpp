@@ -40,7 +40,6 @@ Graph random_bridgeless(int n, std::mt19937_64& rng);
 std::string input_text(const std::string& weights, const std::vector<Graph>& graphs);
 
 // Graphs from a nauty pipeline (nauty-listg -e output), or none when nauty is not installed.
-bool nauty_available();
 std::vector<Graph> nauty_graphs(const std::string& pipeline);
 // The graphs of a file in nauty-listg -e form (n m, then m endpoint pairs).
 std::vector<Graph> read_graphs(const std::string& path);

@@ -1,14 +1,10 @@
 // Whole-program cases of morvane: an input, its exact standard output and its exit status,
 // run through the built program ($SUITE_BIN_DIR/bin/morvane). Nothing may go to stderr.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
+
+#include "tests/support/program_run.hpp"
 
 namespace {
 
@@ -61,38 +57,13 @@ const Case cases[] = {
     {"GarbageAfterGoodGraph", "1 1 1 1\n" + k4 + "#", k4_line, 1},
 };
 
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string quoted(const std::filesystem::path& path) {
-  std::string text(1, '\'');
-  text.append(path.string()).push_back('\'');
-  return text;
-}
-
 TEST(Golden, Cases) {
-  const char* bin = std::getenv("SUITE_BIN_DIR");
-  ASSERT_NE(bin, nullptr) << "SUITE_BIN_DIR is not set";
-  const std::filesystem::path program = std::filesystem::path(bin) / "bin" / "morvane";
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("morvane_golden_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
   for (const Case& c : cases) {
-    std::ofstream(dir / "in", std::ios::binary) << c.input;
-    std::string command = quoted(program);
-    command.append(" < ").append(quoted(dir / "in")).append(" > ").append(quoted(dir / "out"));
-    command.append(" 2> ").append(quoted(dir / "err"));
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << c.name;
-    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.name;
-    EXPECT_EQ(slurp(dir / "out"), c.output) << c.name;
-    EXPECT_EQ(slurp(dir / "err"), "") << c.name;
+    const ProgramResult r = run_program(program_path("morvane"), {}, c.input);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out, c.output) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
