@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <streambuf>
 #include <string>
 
@@ -18,6 +19,9 @@ struct Outcome {
   std::int64_t graph = 0;  // 1-based position of the graph concerned; 0 for the weights
   std::string reason;      // empty for status_end
 };
+
+// A whole evaluator run: standard input in, result lines out (run_pellux, run_morvane).
+using EvaluatorRun = Outcome (*)(std::streambuf& in, std::ostream& out);
 
 // `evaluate(const Graph&, const Weights&, std::string& why)` writes the graph's result line
 // and returns true, or returns false with `why` set when a test fails (nothing written).

@@ -8,8 +8,6 @@
 #include "common/command_line.hpp"
 #include "common/evaluator_driver.hpp"
 
-using EvaluatorRun = Outcome (*)(std::streambuf& in, std::ostream& out);
-
 // One line, `<name>: graph <position>: <reason>`, or `<name>: <reason>` for the weights.
 void write_explanation(const char* name, const Outcome& outcome, std::ostream& err);
 

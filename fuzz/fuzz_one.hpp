@@ -6,36 +6,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "common/evaluator_driver.hpp"
-
-using EvaluatorRun = Outcome (*)(std::streambuf&, std::ostream&);
-
-struct Run {
-  Outcome outcome;
-  std::string out;
-};
-
-inline Run run_on(EvaluatorRun run, const std::string& input) {
-  std::stringbuf in(input);
-  std::ostringstream out;
-  Run result{run(in, out), {}};
-  result.out = out.str();
-  return result;
-}
+#include "tests/support/in_process.hpp"
 
 // `compare_with_reference(input)` says whether the reference is quick enough on this input.
 template <EvaluatorRun fast, EvaluatorRun reference, bool (*compare_with_reference)(const std::string&)>
 int fuzz_one(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const Run run = run_on(fast, input);
+  const EvaluatorResult run = run_in_process(fast, input);
   if (run.outcome.status < 0 || run.outcome.status > 2) std::abort();
   if (!run.out.empty() && run.out.back() != '\n') std::abort();
   if ((run.outcome.status == status_end) != run.outcome.reason.empty()) std::abort();
   if (compare_with_reference(input)) {
-    const Run slow = run_on(reference, input);
+    const EvaluatorResult slow = run_in_process(reference, input);
     if (slow.out != run.out || slow.outcome.status != run.outcome.status ||
         slow.outcome.graph != run.outcome.graph || slow.outcome.reason != run.outcome.reason)
       std::abort();

@@ -16,21 +16,9 @@
 #include "tests/cubic/definitions.hpp"
 #include "tests/cubic/reference.hpp"
 #include "tests/support/program_run.hpp"
+#include "tests/support/in_process.hpp"
 
 namespace {
-
-struct Result {
-  std::string out;
-  Outcome outcome;
-};
-
-template <class Run>
-Result run_on(const std::string& input, Run run) {
-  std::stringbuf in(input);
-  std::ostringstream out;
-  const Outcome outcome = run(in, out);
-  return {out.str(), outcome};
-}
 
 Outcome run_two_lanes(std::streambuf& in, std::ostream& out) {
   return run_morvane_with(in, out, VectorWidth::narrow);
@@ -38,9 +26,9 @@ Outcome run_two_lanes(std::streambuf& in, std::ostream& out) {
 
 // morvane with the widest vectors the processor has, and with two lanes, against the reference.
 void expect_agreement(const std::string& input) {
-  const Result slow = run_on(input, run_morvane_reference);
+  const EvaluatorResult slow = run_in_process(run_morvane_reference, input);
   for (const auto run : {run_morvane, run_two_lanes}) {
-    const Result fast = run_on(input, run);
+    const EvaluatorResult fast = run_in_process(run, input);
     ASSERT_EQ(fast.out, slow.out) << input;
     ASSERT_EQ(fast.outcome.status, slow.outcome.status) << input;
     ASSERT_EQ(fast.outcome.graph, slow.outcome.graph) << input;
@@ -148,7 +136,7 @@ TEST(Agreement, MaxSizeTable) {
 
 TEST(Agreement, MaxSizeTableExactScan) {
   const std::vector<Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
-  const Result fast = run_on(input_text("-1 2 3 -4", graphs), run_morvane);
+  const EvaluatorResult fast = run_in_process(run_morvane, input_text("-1 2 3 -4", graphs));
   EXPECT_EQ(fast.outcome.status, 0);
   EXPECT_EQ(std::count(fast.out.begin(), fast.out.end(), '\n'), 1);
 }

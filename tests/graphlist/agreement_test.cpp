@@ -14,6 +14,7 @@
 #include "tests/graphlist/definitions.hpp"
 #include "tests/graphlist/reference.hpp"
 #include "tests/support/program_run.hpp"
+#include "tests/support/in_process.hpp"
 
 namespace {
 
@@ -21,22 +22,9 @@ constexpr std::int64_t int64_max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t int64_min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t two_62 = std::int64_t{1} << 62;
 
-struct ProgramRun {
-  std::string out;
-  Outcome outcome;
-};
-
-template <class Program>
-ProgramRun run_on(Program program, const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream out;
-  Outcome outcome = program(*in.rdbuf(), out);
-  return {out.str(), outcome};
-}
-
 void expect_agreement(const std::string& input) {
-  const ProgramRun fast = run_on(run_pellux, input);
-  const ProgramRun direct = run_on(run_pellux_reference, input);
+  const EvaluatorResult fast = run_in_process(run_pellux, input);
+  const EvaluatorResult direct = run_in_process(run_pellux_reference, input);
   EXPECT_EQ(fast.out, direct.out) << input;
   EXPECT_EQ(fast.outcome.status, direct.outcome.status) << input;
   EXPECT_EQ(fast.outcome.graph, direct.outcome.graph) << input;
@@ -107,7 +95,7 @@ TEST(Reasons, FirstFailingMaskAndTest) {
        "mask 0: v = -448 < 1 (and TP = 0: the graph is disconnected)"},
   };
   for (const Case& c : cases) {
-    const ProgramRun fast = run_on(run_pellux, c.input);
+    const EvaluatorResult fast = run_in_process(run_pellux, c.input);
     EXPECT_EQ(fast.outcome.status, status_failed_test) << c.input;
     EXPECT_EQ(fast.outcome.graph, c.graph) << c.input;
     EXPECT_EQ(fast.outcome.reason, c.reason) << c.input;

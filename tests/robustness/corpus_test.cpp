@@ -9,23 +9,20 @@
 #include "cubic/morvane.hpp"
 #include "graphlist/pellux.hpp"
 #include "tests/support/program_run.hpp"
+#include "tests/support/in_process.hpp"
 
 namespace {
 
-using Run = Outcome (*)(std::streambuf&, std::ostream&);
-
-void check_folder(const std::string& program, Run run, const std::string& folder) {
+void check_folder(const std::string& program, EvaluatorRun run, const std::string& folder) {
   const std::filesystem::path dir = source_path("fuzz/" + folder + "/" + program);
   ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string input = read_file(entry.path().string());
-    std::stringbuf in(input);
-    std::ostringstream out;
-    const Outcome outcome = run(in, out);
+    const EvaluatorResult fast = run_in_process(run, input);
     const ProgramResult reference =
         run_program(program_path(program + "_reference"), {}, input);
-    EXPECT_EQ(outcome.status, reference.status) << entry.path();
-    EXPECT_EQ(out.str(), reference.out) << entry.path();
+    EXPECT_EQ(fast.outcome.status, reference.status) << entry.path();
+    EXPECT_EQ(fast.out, reference.out) << entry.path();
   }
 }
 

@@ -1,0 +1,19 @@
+// An evaluator run in this process on a string, for tests and fuzz targets that compare runs.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "common/evaluator_driver.hpp"
+
+struct EvaluatorResult {
+  std::string out;
+  Outcome outcome;
+};
+
+inline EvaluatorResult run_in_process(EvaluatorRun run, const std::string& input) {
+  std::stringbuf in(input);
+  std::ostringstream out;
+  const Outcome outcome = run(in, out);
+  return {out.str(), outcome};
+}
