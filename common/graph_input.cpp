@@ -6,7 +6,9 @@
 
 namespace {
 
-std::string quoted(const std::string& token) { return "\"" + token + "\""; }
+std::string quoted(const std::string& token) {
+  return "\"" + token + "\"";
+}
 
 // The reason for a token that is not a usable value.
 std::string token_fault(ReadStatus status, const std::string& token, const std::string& what) {
@@ -36,8 +38,9 @@ InputStatus GraphInput::weights(Weights& out) {
     if (status == ReadStatus::ok) continue;
     if (status == ReadStatus::end && i == 0) return InputStatus::end;
     const std::string what = "weight " + std::to_string(i + 1) + " of 4";
-    return fail(status == ReadStatus::end ? "input ends after " + std::to_string(i) + " of the 4 weights"
-                                          : token_fault(status, reader_.token(), what));
+    return fail(status == ReadStatus::end
+                    ? "input ends after " + std::to_string(i) + " of the 4 weights"
+                    : token_fault(status, reader_.token(), what));
   }
   return InputStatus::ok;
 }
@@ -57,8 +60,8 @@ namespace {
 
 std::string endpoint_name(int edge, int side, int m, int n) {
   return std::string(side == 0 ? "the first" : "the second") + " endpoint of edge " +
-         std::to_string(edge + 1) + " of " + std::to_string(m) + " (0 to " +
-         std::to_string(n - 1) + ")";
+         std::to_string(edge + 1) + " of " + std::to_string(m) + " (0 to " + std::to_string(n - 1) +
+         ")";
 }
 
 }  // namespace
@@ -70,7 +73,8 @@ InputStatus GraphInput::next(Graph& graph) {
   const ReadStatus status = reader_.read(first, int_min, int_max);
   if (status == ReadStatus::end) return InputStatus::end;
   ++position_;
-  if (status != ReadStatus::ok) return fail(token_fault(status, reader_.token(), "the vertex count"));
+  if (status != ReadStatus::ok)
+    return fail(token_fault(status, reader_.token(), "the vertex count"));
   const int n = static_cast<int>(first);
   int m = 0;
   if (!read_int(m, int_min, int_max, "the edge count")) return InputStatus::fault;

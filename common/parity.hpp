@@ -3,4 +3,6 @@
 
 #include <cstdint>
 
-constexpr std::int64_t parity_sign(int components) { return (components & 1) != 0 ? 1 : -1; }
+constexpr std::int64_t parity_sign(int components) {
+  return (components & 1) != 0 ? 1 : -1;
+}

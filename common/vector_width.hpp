@@ -12,7 +12,9 @@ inline bool wide_vectors_supported() {
 }
 #else
 inline constexpr bool wide_vectors_built = false;
-inline bool wide_vectors_supported() { return false; }
+inline bool wide_vectors_supported() {
+  return false;
+}
 #endif
 
 inline bool use_wide(VectorWidth width) {

@@ -42,6 +42,6 @@ struct Winner {
 };
 
 inline Winner make_winner(int edge, std::uint64_t mask, int kind, int side, const Kind& values) {
-  return {edge, static_cast<std::int64_t>(mask), kind, side,
-          values.x, values.y, values.den0, values.den1};
+  return {edge,       static_cast<std::int64_t>(mask), kind, side, values.x, values.y, values.den0,
+          values.den1};
 }

@@ -20,4 +20,6 @@ inline constexpr int min_vertices = 4;
 inline constexpr int max_vertices = 14;
 inline constexpr int max_edges = max_vertices + max_vertices / 2;
 
-constexpr std::size_t table_size(int m) { return std::size_t{1} << m; }
+constexpr std::size_t table_size(int m) {
+  return std::size_t{1} << m;
+}

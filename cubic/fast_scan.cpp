@@ -8,7 +8,9 @@
 
 namespace {
 
-bool within_limit(std::int64_t w) { return w >= -fast_weight_limit && w <= fast_weight_limit; }
+bool within_limit(std::int64_t w) {
+  return w >= -fast_weight_limit && w <= fast_weight_limit;
+}
 
 // The defining order of candidates as one number: edge, then mask (< 2^21), then kind, side.
 std::uint64_t order_key(int k, std::size_t i, int kind, int side) {
@@ -32,19 +34,27 @@ bool never_above(const FastScan::Candidate& d, const FastScan::Candidate& c, boo
 
 template <bool Wide, int Active, bool Ratio>
 SweepFunction sweep_of() {
-  if constexpr (Wide) return &sweep_wide<Active, Ratio>;
-  else return &sweep<Active, Ratio>;
+  if constexpr (Wide)
+    return &sweep_wide<Active, Ratio>;
+  else
+    return &sweep<Active, Ratio>;
 }
 
 template <bool Wide, bool Ratio>
 SweepFunction sweep_with(int active) {
   switch (active) {
-    case 1: return sweep_of<Wide, 1, Ratio>();
-    case 2: return sweep_of<Wide, 2, Ratio>();
-    case 3: return sweep_of<Wide, 3, Ratio>();
-    case 4: return sweep_of<Wide, 4, Ratio>();
-    case 5: return sweep_of<Wide, 5, Ratio>();
-    default: return sweep_of<Wide, 6, Ratio>();
+    case 1:
+      return sweep_of<Wide, 1, Ratio>();
+    case 2:
+      return sweep_of<Wide, 2, Ratio>();
+    case 3:
+      return sweep_of<Wide, 3, Ratio>();
+    case 4:
+      return sweep_of<Wide, 4, Ratio>();
+    case 5:
+      return sweep_of<Wide, 5, Ratio>();
+    default:
+      return sweep_of<Wide, 6, Ratio>();
   }
 }
 
@@ -102,8 +112,8 @@ FastScan::FastScan(const Layout& layout, const Weights& weights, VectorWidth wid
 
 void FastScan::rescale() {
   // Before the first best every pair is considered: a scale that no left side reaches.
-  const double best = has_best_ ? static_cast<double>(best_num_) / static_cast<double>(best_den_)
-                                : 0x1p900;
+  const double best =
+      has_best_ ? static_cast<double>(best_num_) / static_cast<double>(best_den_) : 0x1p900;
   const double scale = best / 1.5 * (1 + 0x1p-30);
   for (std::size_t c = 0; c < static_cast<std::size_t>(active_); ++c) {
     const Candidate& s = shapes_[c];
@@ -126,9 +136,10 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
   for (int kind = 0; kind < 3; ++kind) {
     const Kind& v = kinds[static_cast<std::size_t>(kind)];
     for (int side = 0; side < 2; ++side) {
-      const i128 num = side == 0
-          ? candidate_numerator(v.x, v.y, weights_.x_weight0, weights_.y_weight0, pc + kind)
-          : candidate_numerator(v.x, v.y, weights_.x_weight1, weights_.y_weight1, pc + kind);
+      const i128 num =
+          side == 0
+              ? candidate_numerator(v.x, v.y, weights_.x_weight0, weights_.y_weight0, pc + kind)
+              : candidate_numerator(v.x, v.y, weights_.x_weight1, weights_.y_weight1, pc + kind);
       const std::int64_t den = side == 0 ? v.den0 : v.den1;
       const std::uint64_t key = order_key(k, i, kind, side);
       if (has_best_) {

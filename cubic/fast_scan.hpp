@@ -74,7 +74,7 @@ class FastScan {
   std::array<SweepCheck, 6> checks_{};
   SweepFunction sweep_ = nullptr;
   int lanes_ = 2;
-  std::int64_t bad_ = 0;               // negative once a pair failed a test
+  std::int64_t bad_ = 0;  // negative once a pair failed a test
   bool has_best_ = false;
   i128 best_num_ = 0;
   std::int64_t best_den_ = 1;

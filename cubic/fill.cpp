@@ -1,8 +1,8 @@
 // The depth-first fill of the Counts table; see fill.hpp.
 #include "cubic/fill.hpp"
 
-#include "cubic/layout.hpp"
 #include "common/parity.hpp"
+#include "cubic/layout.hpp"
 
 namespace {
 
@@ -50,8 +50,9 @@ Components components_above(const Graph& graph, std::size_t mask, int bits) {
   Components c = Components::alone(graph.n);
   const int m = static_cast<int>(graph.edges.size());
   for (int e = bits; e < m; ++e) {
-    if ((mask >> e) & 1) c.join(graph.edges[static_cast<std::size_t>(e)][0],
-                                graph.edges[static_cast<std::size_t>(e)][1]);
+    if ((mask >> e) & 1)
+      c.join(graph.edges[static_cast<std::size_t>(e)][0],
+             graph.edges[static_cast<std::size_t>(e)][1]);
   }
   return c;
 }
@@ -59,7 +60,7 @@ Components components_above(const Graph& graph, std::size_t mask, int bits) {
 void fill(const Graph& graph, std::span<Counts> table) {
   const Layout layout(static_cast<int>(graph.edges.size()));
   for (std::size_t base = 0; base < table.size(); base += layout.block_size()) {
-    fill_block(graph, components_above(graph, base, layout.low_bits),
-               layout.low_bits, table.subspan(base, layout.block_size()));
+    fill_block(graph, components_above(graph, base, layout.low_bits), layout.low_bits,
+               table.subspan(base, layout.block_size()));
   }
 }

@@ -4,20 +4,23 @@
 // AVX2 in the functions compiled for it, called only where the processor has it.
 #pragma once
 
-#include <cstdint>
 #include <bit>
-
-#include "cubic/counts.hpp"
+#include <cstdint>
 
 #include "common/vector_width.hpp"
+#include "cubic/counts.hpp"
 
 using Lanes = std::int64_t __attribute__((vector_size(16)));
 
 static_assert(sizeof(Counts) == sizeof(Lanes));
 
-inline Lanes load(const Counts& c) { return std::bit_cast<Lanes>(c); }
+inline Lanes load(const Counts& c) {
+  return std::bit_cast<Lanes>(c);
+}
 
-inline void store(Counts& c, Lanes v) { c = std::bit_cast<Counts>(v); }
+inline void store(Counts& c, Lanes v) {
+  c = std::bit_cast<Counts>(v);
+}
 
 inline constexpr Lanes sign_lane = {-1, 0};
 inline constexpr Lanes tree_lane = {0, -1};

@@ -78,13 +78,14 @@ Outcome run_morvane(std::streambuf& in, std::ostream& out) {
 
 Outcome run_morvane_with(std::streambuf& in, std::ostream& out, VectorWidth width) {
   CubicEvaluator evaluator(width);
-  return drive(in, morvane_header, [&](const Graph& graph, const Weights& weights, std::string& why) {
-    Winner winner;
-    if (!evaluator.evaluate(graph, weights, winner, why)) {
-      add_shape_note(graph, why);
-      return false;
-    }
-    write_result(out, winner);
-    return true;
-  });
+  return drive(in, morvane_header,
+               [&](const Graph& graph, const Weights& weights, std::string& why) {
+                 Winner winner;
+                 if (!evaluator.evaluate(graph, weights, winner, why)) {
+                   add_shape_note(graph, why);
+                   return false;
+                 }
+                 write_result(out, winner);
+                 return true;
+               });
 }

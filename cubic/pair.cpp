@@ -3,7 +3,9 @@
 
 namespace {
 
-std::string str(std::int64_t v) { return std::to_string(v); }
+std::string str(std::int64_t v) {
+  return std::to_string(v);
+}
 
 std::string meaning(int test, const PairQuantities& q, const std::string& edge) {
   switch (test) {
@@ -21,7 +23,8 @@ std::string meaning(int test, const PairQuantities& q, const std::string& edge) 
     case 6:
       return "T1 != 2J + K: 2*T1 - T0 = " + str(2 * q.t1 - q.t0) + " is not a multiple of 3";
     case 7:
-      if (q.j == 0 && q.k == 0) return "J = 0 and K = 0: the graph is disconnected (no spanning tree)";
+      if (q.j == 0 && q.k == 0)
+        return "J = 0 and K = 0: the graph is disconnected (no spanning tree)";
       if (q.j == 0) return "J = 0: edge " + edge + " lies in every spanning tree (a bridge)";
       return "J = " + str(q.j) + " < 1";
     default:

@@ -25,7 +25,9 @@ inline constexpr auto popcounts12 = [] {
   return counts;
 }();
 
-inline int popcount24(std::size_t b) { return popcounts12[b & 4095] + popcounts12[b >> 12]; }
+inline int popcount24(std::size_t b) {
+  return popcounts12[b & 4095] + popcounts12[b >> 12];
+}
 
 // A candidate reaches the bound when alpha u + gamma a < delta j + epsilon k, where
 // u = 2U 2^pc, a = 2A 2^pc, j = 3J, k = 3K (delta and epsilon carry the best value).
@@ -75,9 +77,9 @@ template <class Int>
 // Visits pairs p = from, from + 1, ... < count (lower index with_zero_bit(p, q)), ORs the sign
 // bits of their tests A >= 0 and U >= 1 into `bad` (negative after a failure; J >= 1 and
 // K >= 1 are checked per graph, spanning_edges.hpp) and returns the first group of 2L pairs
-// (its first p) in which some candidate reaches the bound, or `count`. With `Ratio`, every check has alpha = gamma = 1
-// (divided out) and the numerator is (2U + 2A) 2^pc = S1 2^pc: the check is then on S1 alone,
-// against the largest right side.
+// (its first p) in which some candidate reaches the bound, or `count`. With `Ratio`, every check
+// has alpha = gamma = 1 (divided out) and the numerator is (2U + 2A) 2^pc = S1 2^pc: the check is
+// then on S1 alone, against the largest right side.
 //
 // Pairs go 2L at a time (two vectors of L, one test of both) from a p that is a multiple of
 // 2L (as are `from` and `count`). Within a vector of L pairs from p the lower
@@ -113,63 +115,66 @@ template <int L, int Active, bool Ratio>
   Int failed = Int{} + 0;
   std::size_t p = from;
   for (; p < count; p += 2 * L) {
-  // Two vectors of L pairs per step, one test of both: `reach` gathers whether some candidate
-  // of the L pairs from lower index b reaches the bound.
-  Int reach = Int{} + 0;
+    // Two vectors of L pairs per step, one test of both: `reach` gathers whether some candidate
+    // of the L pairs from lower index b reaches the bound.
+    Int reach = Int{} + 0;
 #pragma GCC unroll 2
-  for (std::size_t g = 0; g < 2 * L; g += L) {
-    const std::size_t b = with_zero_bit(p + g, q);
-    Int s0, t0, s1, t1;
-    if constexpr (L == 2) {
-      const Int2 lo0 = __builtin_bit_cast(Int2, data[b]), lo1 = __builtin_bit_cast(Int2, data[b + offset[1]]);
-      const Int2 hi0 = __builtin_bit_cast(Int2, data[b + half]);
-      const Int2 hi1 = __builtin_bit_cast(Int2, data[b + half + offset[1]]);
-      s0 = __builtin_shufflevector(lo0, lo1, 0, 2);
-      t0 = __builtin_shufflevector(lo0, lo1, 1, 3);
-      s1 = __builtin_shufflevector(hi0, hi1, 0, 2);
-      t1 = __builtin_shufflevector(hi0, hi1, 1, 3);
-    } else {
-      const Counts* lo = data + b;
-      const Counts* hi = data + b + half;
-      const Int lo01 = __builtin_shufflevector(__builtin_bit_cast(Int2, lo[0]),
-                                               __builtin_bit_cast(Int2, lo[offset[1]]), 0, 1, 2, 3);
-      const Int lo23 = __builtin_shufflevector(__builtin_bit_cast(Int2, lo[offset[2]]),
-                                               __builtin_bit_cast(Int2, lo[offset[3]]), 0, 1, 2, 3);
-      const Int hi01 = __builtin_shufflevector(__builtin_bit_cast(Int2, hi[0]),
-                                               __builtin_bit_cast(Int2, hi[offset[1]]), 0, 1, 2, 3);
-      const Int hi23 = __builtin_shufflevector(__builtin_bit_cast(Int2, hi[offset[2]]),
-                                               __builtin_bit_cast(Int2, hi[offset[3]]), 0, 1, 2, 3);
-      // Lanes in the order of pairs 0, 2, 1, 3 (one unpack per field); their powers 2^pc
-      // times 1, 2, 2, 4 are the same in either order.
-      s0 = __builtin_shufflevector(lo01, lo23, 0, 4, 2, 6);
-      t0 = __builtin_shufflevector(lo01, lo23, 1, 5, 3, 7);
-      s1 = __builtin_shufflevector(hi01, hi23, 0, 4, 2, 6);
-      t1 = __builtin_shufflevector(hi01, hi23, 1, 5, 3, 7);
-    }
-    // 2A, 2U, 3J, 3K, exact: S0 and S1 are even and 2 T1 - T0 is a multiple of 3.
-    const Int a2 = s1 + s1 + s1 - s0, u2 = s0 - s1 - s1;
-    const Int j3 = t1 + t1 - t0, k3 = t0 + t0 - t1;
-    // A >= 0, U >= 1.
-    failed |= a2 | (u2 - 2);
-    const Double scales = scale_of[popcount24(b)];
-    const Double j = __builtin_bit_cast(Double, j3 + magic_bits) - magic;
-    const Double k = __builtin_bit_cast(Double, k3 + magic_bits) - magic;
-    if constexpr (Ratio) {
-      const Double s = (__builtin_bit_cast(Double, s1 + magic_bits) - magic) * scales;
-      Double right = delta[0] * j + epsilon[0] * k;
-      for (int t = 1; t < Active; ++t) {
-        const Double next = delta[t] * j + epsilon[t] * k;
-        right = next > right ? next : right;
+    for (std::size_t g = 0; g < 2 * L; g += L) {
+      const std::size_t b = with_zero_bit(p + g, q);
+      Int s0, t0, s1, t1;
+      if constexpr (L == 2) {
+        const Int2 lo0 = __builtin_bit_cast(Int2, data[b]),
+                   lo1 = __builtin_bit_cast(Int2, data[b + offset[1]]);
+        const Int2 hi0 = __builtin_bit_cast(Int2, data[b + half]);
+        const Int2 hi1 = __builtin_bit_cast(Int2, data[b + half + offset[1]]);
+        s0 = __builtin_shufflevector(lo0, lo1, 0, 2);
+        t0 = __builtin_shufflevector(lo0, lo1, 1, 3);
+        s1 = __builtin_shufflevector(hi0, hi1, 0, 2);
+        t1 = __builtin_shufflevector(hi0, hi1, 1, 3);
+      } else {
+        const Counts* lo = data + b;
+        const Counts* hi = data + b + half;
+        const Int lo01 = __builtin_shufflevector(
+            __builtin_bit_cast(Int2, lo[0]), __builtin_bit_cast(Int2, lo[offset[1]]), 0, 1, 2, 3);
+        const Int lo23 =
+            __builtin_shufflevector(__builtin_bit_cast(Int2, lo[offset[2]]),
+                                    __builtin_bit_cast(Int2, lo[offset[3]]), 0, 1, 2, 3);
+        const Int hi01 = __builtin_shufflevector(
+            __builtin_bit_cast(Int2, hi[0]), __builtin_bit_cast(Int2, hi[offset[1]]), 0, 1, 2, 3);
+        const Int hi23 =
+            __builtin_shufflevector(__builtin_bit_cast(Int2, hi[offset[2]]),
+                                    __builtin_bit_cast(Int2, hi[offset[3]]), 0, 1, 2, 3);
+        // Lanes in the order of pairs 0, 2, 1, 3 (one unpack per field); their powers 2^pc
+        // times 1, 2, 2, 4 are the same in either order.
+        s0 = __builtin_shufflevector(lo01, lo23, 0, 4, 2, 6);
+        t0 = __builtin_shufflevector(lo01, lo23, 1, 5, 3, 7);
+        s1 = __builtin_shufflevector(hi01, hi23, 0, 4, 2, 6);
+        t1 = __builtin_shufflevector(hi01, hi23, 1, 5, 3, 7);
       }
-      reach |= s < right;
-    } else {
-      const Double u = (__builtin_bit_cast(Double, u2 + magic_bits) - magic) * scales;
-      const Double a = (__builtin_bit_cast(Double, a2 + magic_bits) - magic) * scales;
-      for (int t = 0; t < Active; ++t)
-        reach |= alpha[t] * u + gamma[t] * a < delta[t] * j + epsilon[t] * k;
+      // 2A, 2U, 3J, 3K, exact: S0 and S1 are even and 2 T1 - T0 is a multiple of 3.
+      const Int a2 = s1 + s1 + s1 - s0, u2 = s0 - s1 - s1;
+      const Int j3 = t1 + t1 - t0, k3 = t0 + t0 - t1;
+      // A >= 0, U >= 1.
+      failed |= a2 | (u2 - 2);
+      const Double scales = scale_of[popcount24(b)];
+      const Double j = __builtin_bit_cast(Double, j3 + magic_bits) - magic;
+      const Double k = __builtin_bit_cast(Double, k3 + magic_bits) - magic;
+      if constexpr (Ratio) {
+        const Double s = (__builtin_bit_cast(Double, s1 + magic_bits) - magic) * scales;
+        Double right = delta[0] * j + epsilon[0] * k;
+        for (int t = 1; t < Active; ++t) {
+          const Double next = delta[t] * j + epsilon[t] * k;
+          right = next > right ? next : right;
+        }
+        reach |= s < right;
+      } else {
+        const Double u = (__builtin_bit_cast(Double, u2 + magic_bits) - magic) * scales;
+        const Double a = (__builtin_bit_cast(Double, a2 + magic_bits) - magic) * scales;
+        for (int t = 0; t < Active; ++t)
+          reach |= alpha[t] * u + gamma[t] * a < delta[t] * j + epsilon[t] * k;
+      }
     }
-  }
-  if (any_lane(reach)) break;
+    if (any_lane(reach)) break;
   }
   for (int t = 0; t < L; ++t) bad |= failed[t];
   return p < count ? p : count;
@@ -186,15 +191,15 @@ std::size_t sweep(const Counts* data, int q, std::size_t from, std::size_t count
 // The four-lane sweep, compiled for AVX2 and FMA and called only where the processor has both.
 template <int Active, bool Ratio>
 __attribute__((target("avx2,fma"))) std::size_t sweep_wide(const Counts* data, int q,
-                                                        std::size_t from, std::size_t count,
-                                                        int pc_base, const SweepCheck* checks,
-                                                        std::int64_t& bad) {
+                                                           std::size_t from, std::size_t count,
+                                                           int pc_base, const SweepCheck* checks,
+                                                           std::int64_t& bad) {
   return sweep_lanes<4, Active, Ratio>(data, q, from, count, pc_base, checks, bad);
 }
 #else
 template <int Active, bool Ratio>
-std::size_t sweep_wide(const Counts* data, int q, std::size_t from, std::size_t count,
-                       int pc_base, const SweepCheck* checks, std::int64_t& bad) {
+std::size_t sweep_wide(const Counts* data, int q, std::size_t from, std::size_t count, int pc_base,
+                       const SweepCheck* checks, std::int64_t& bad) {
   return sweep_lanes<2, Active, Ratio>(data, q, from, count, pc_base, checks, bad);
 }
 #endif

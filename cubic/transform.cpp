@@ -104,8 +104,12 @@ __attribute__((target("avx2"))) void row_passes_wide(std::span<Counts> chunk, st
   row_passes<true>(chunk, width);
 }
 #else
-void low_passes_wide(std::span<Counts> block) { low_passes<false>(block); }
-void row_passes_wide(std::span<Counts> chunk, std::size_t width) { row_passes<false>(chunk, width); }
+void low_passes_wide(std::span<Counts> block) {
+  low_passes<false>(block);
+}
+void row_passes_wide(std::span<Counts> chunk, std::size_t width) {
+  row_passes<false>(chunk, width);
+}
 #endif
 
 }  // namespace

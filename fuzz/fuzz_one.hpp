@@ -12,7 +12,8 @@
 #include "tests/support/in_process.hpp"
 
 // `compare_with_reference(input)` says whether the reference is quick enough on this input.
-template <EvaluatorRun fast, EvaluatorRun reference, bool (*compare_with_reference)(const std::string&)>
+template <EvaluatorRun fast, EvaluatorRun reference,
+          bool (*compare_with_reference)(const std::string&)>
 int fuzz_one(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const EvaluatorResult run = run_in_process(fast, input);

@@ -6,7 +6,9 @@
 
 namespace {
 
-bool always(const std::string&) { return true; }
+bool always(const std::string&) {
+  return true;
+}
 
 }  // namespace
 

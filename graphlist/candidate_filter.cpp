@@ -86,10 +86,9 @@ template <class L, class F>
 [[gnu::always_inline]] inline std::uint64_t quad_open(const CandidateFilter::Coefficients& c,
                                                       const Quad& quad, Floats scaled,
                                                       std::size_t k) {
-  const Lanes open =
-      open_lanes(c, load_lanes(quad[column::plain_sign]), load_lanes(quad[column::merged_sign]),
-                 load_lanes(quad[column::plain_tree]), load_lanes(quad[column::merged_tree]),
-                 scaled);
+  const Lanes open = open_lanes(
+      c, load_lanes(quad[column::plain_sign]), load_lanes(quad[column::merged_sign]),
+      load_lanes(quad[column::plain_tree]), load_lanes(quad[column::merged_tree]), scaled);
   const Bits bits = __builtin_convertvector(open, Bits) & Bits{1, 2, 4, 8};
   return std::uint64_t{lane_bits(bits)} << (4 * k);
 }
@@ -115,8 +114,8 @@ using WideBits = std::uint32_t __attribute__((vector_size(32)));
                                                            Floats threshold, std::size_t k) {
   WideLanes columns[4];
   for (std::size_t col = 0; col < 4; ++col) {
-    columns[col] = __builtin_shufflevector(load_lanes(quads[k][col]),
-                                           load_lanes(quads[k + 1][col]), 0, 1, 2, 3, 4, 5, 6, 7);
+    columns[col] = __builtin_shufflevector(load_lanes(quads[k][col]), load_lanes(quads[k + 1][col]),
+                                           0, 1, 2, 3, 4, 5, 6, 7);
   }
   const Floats low = threshold * quad_scales[k], high = threshold * quad_scales[k + 1];
   const WideFloats scaled = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
@@ -152,5 +151,5 @@ std::uint64_t CandidateFilter::open_masks(std::span<const Quad> quads, std::size
                                           VectorWidth width) const {
   const Floats threshold = threshold_ * std::ldexp(1.0f, -std::popcount(base));
   return use_wide(width) ? open_eight(coefficients_, quads, threshold)
-                               : open_four(coefficients_, quads, threshold);
+                         : open_four(coefficients_, quads, threshold);
 }

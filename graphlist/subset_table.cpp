@@ -87,8 +87,7 @@ void fill_subset_table(const Graph& graph, std::span<Quad> table, std::span<std:
     };
     const bool drop0 = la0 != lb0;
     store_transposed(
-        table[q], lookup.at(index(0, false, l0 == l1)),
-        lookup.at(index(1, drop0, r0_l0 == r0_l1)),
+        table[q], lookup.at(index(0, false, l0 == l1)), lookup.at(index(1, drop0, r0_l0 == r0_l1)),
         lookup.at(index(1, la1 != lb1, relabel(l0, lb1, la1) == relabel(l1, lb1, la1))),
         lookup.at(index(2, drop0, relabel(r0_l0, b, a) == relabel(r0_l1, b, a)) -
                   (a != b ? 32u : 0u)));

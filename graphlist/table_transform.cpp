@@ -90,8 +90,8 @@ template <bool sign, class V>
 
 // The passes of bit 0, and of bit 1 when `both`, inside one vector of a quad.
 template <bool Wide, bool sign>
-[[gnu::always_inline]] inline typename QuadVectors<Wide>::V in_quad(
-    typename QuadVectors<Wide>::V x, bool both) {
+[[gnu::always_inline]] inline typename QuadVectors<Wide>::V in_quad(typename QuadVectors<Wide>::V x,
+                                                                    bool both) {
   using Q = QuadVectors<Wide>;
   x = lane_pass<sign>(x, Q::swap0(x), Q::bit0_lo);
   if (both) x = lane_pass<sign>(x, Q::swap1(x), Q::bit1_lo);
@@ -140,14 +140,22 @@ template <bool Wide, int bits>
 
 // The quad bits low .. low + bits - 1 (bits 0 to 3) over `quads` quads from `first`.
 template <bool Wide>
-[[gnu::always_inline]] inline void sweep_bits_of(Quad* first, std::size_t quads, int low,
-                                                 int bits, int lanes) {
+[[gnu::always_inline]] inline void sweep_bits_of(Quad* first, std::size_t quads, int low, int bits,
+                                                 int lanes) {
   const std::size_t half = std::size_t{1} << low;
   switch (bits) {
-    case 0: sweep<Wide, 0>(first, quads, half, lanes); break;
-    case 1: sweep<Wide, 1>(first, quads, half, lanes); break;
-    case 2: sweep<Wide, 2>(first, quads, half, lanes); break;
-    default: sweep<Wide, 3>(first, quads, half, lanes); break;
+    case 0:
+      sweep<Wide, 0>(first, quads, half, lanes);
+      break;
+    case 1:
+      sweep<Wide, 1>(first, quads, half, lanes);
+      break;
+    case 2:
+      sweep<Wide, 2>(first, quads, half, lanes);
+      break;
+    default:
+      sweep<Wide, 3>(first, quads, half, lanes);
+      break;
   }
 }
 
@@ -177,7 +185,9 @@ __attribute__((target("avx2"))) void transform_wide(std::span<Quad> table, int m
   transform<true>(table, m);
 }
 #else
-void transform_wide(std::span<Quad> table, int m) { transform<false>(table, m); }
+void transform_wide(std::span<Quad> table, int m) {
+  transform<false>(table, m);
+}
 #endif
 
 }  // namespace

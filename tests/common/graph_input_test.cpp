@@ -1,10 +1,10 @@
 // The evaluators' input rules: clean ends, every fault stops at once, storage is reused.
-#include "common/evaluator_driver.hpp"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <vector>
+
+#include "common/evaluator_driver.hpp"
 
 namespace {
 
@@ -18,9 +18,9 @@ struct Case {
   const char* name;
   const char* input;
   int status;
-  int graphs_read;      // graphs handed to the evaluation before the run stopped
-  std::int64_t graph;   // position reported with the outcome
-  const char* reason;   // a part of the reason text
+  int graphs_read;     // graphs handed to the evaluation before the run stopped
+  std::int64_t graph;  // position reported with the outcome
+  const char* reason;  // a part of the reason text
 };
 
 const Case cases[] = {

@@ -19,7 +19,7 @@ TEST(SmallestFraction, FirstOfferIsTakenAndTiesStay) {
 TEST(SmallestFraction, ZeroNumeratorLetsTheNextOfferIn) {
   SmallestFraction best;
   EXPECT_TRUE(best.offer(3, 2));
-  EXPECT_TRUE(best.offer(0, 5));  // 0/5 < 3/2
+  EXPECT_TRUE(best.offer(0, 5));     // 0/5 < 3/2
   EXPECT_TRUE(best.offer(1000, 1));  // min_num is 0 again: taken whatever its value
   EXPECT_FALSE(best.offer(1001, 1));
 }

@@ -46,7 +46,8 @@ TEST(TokenReader, EmptyAndBlankInputEnd) {
 }
 
 TEST(TokenReader, MalformedTokens) {
-  for (const char* text : {"x", "-", "+", "1a", "12-3", "--1", "+-1", "1.5", "0x10", "1,2", "\0011"}) {
+  for (const char* text :
+       {"x", "-", "+", "1a", "12-3", "--1", "+-1", "1.5", "0x10", "1,2", "\0011"}) {
     const auto reads = read_all(text, lo64, hi64);
     EXPECT_EQ(reads.back().status, ReadStatus::malformed) << text;
     EXPECT_EQ(reads.size(), 1u) << text;
@@ -55,8 +56,8 @@ TEST(TokenReader, MalformedTokens) {
 }
 
 TEST(TokenReader, Int64Extremes) {
-  auto reads = read_all("9223372036854775807 -9223372036854775808 000000000000000000000000042",
-                        lo64, hi64);
+  auto reads =
+      read_all("9223372036854775807 -9223372036854775808 000000000000000000000000042", lo64, hi64);
   ASSERT_EQ(reads.size(), 4u);
   EXPECT_EQ(reads[0].value, hi64);
   EXPECT_EQ(reads[1].value, lo64);

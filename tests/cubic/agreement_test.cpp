@@ -15,8 +15,8 @@
 #include "cubic/morvane.hpp"
 #include "tests/cubic/definitions.hpp"
 #include "tests/cubic/reference.hpp"
-#include "tests/support/program_run.hpp"
 #include "tests/support/in_process.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 
@@ -43,17 +43,28 @@ const std::string above = std::to_string(fast_weight_limit + 1);
 
 // Weights the fast scan takes: positive numerators, magnitudes up to its bound.
 const std::vector<std::string> fast_weights = {
-    "1 1 1 1", "2 3 5 7", "3 1 4 1", "7 -8 1 0", "1 0 9 9", "5 5 1 1", "1 1 5 5", "4 -4 4 -4",
-    limit + " " + limit + " " + limit + " -" + limit,
+    "1 1 1 1",  "2 3 5 7",   "3 1 4 1",
+    "7 -8 1 0", "1 0 9 9",   "5 5 1 1",
+    "1 1 5 5",  "4 -4 4 -4", limit + " " + limit + " " + limit + " -" + limit,
 };
 // Weights left to the exact scan: zero and negative numerators (5 x + 4 y = 0 included), the
 // bound of the fast scan just passed, and magnitudes where numerators and products wrap.
 const std::vector<std::string> exact_weights = {
-    "0 0 0 0", "-1 2 3 -4", "0 1 1 1", "1 1 0 1", "4 -5 4 -5", "-3 -3 -3 -3", "1 -2 1 1",
-    above + " 1 1 1", "1 1 1 " + above, "-" + above + " 1 1 1",
+    "0 0 0 0",
+    "-1 2 3 -4",
+    "0 1 1 1",
+    "1 1 0 1",
+    "4 -5 4 -5",
+    "-3 -3 -3 -3",
+    "1 -2 1 1",
+    above + " 1 1 1",
+    "1 1 1 " + above,
+    "-" + above + " 1 1 1",
     "4611686018427387904 4611686018427387903 -4611686018427387904 1",
-    max + " " + max + " " + max + " " + max, min + " " + min + " " + min + " " + min,
-    max + " " + min + " 1 " + max, "1 " + max + " " + min + " -1",
+    max + " " + max + " " + max + " " + max,
+    min + " " + min + " " + min + " " + min,
+    max + " " + min + " 1 " + max,
+    "1 " + max + " " + min + " -1",
 };
 
 std::vector<std::string> all_weights() {

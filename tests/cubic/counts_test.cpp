@@ -27,8 +27,8 @@ TEST(Counts, K4Rows) {
     std::size_t mask;
     std::int64_t sign, tree;
   };
-  for (const Row row : {Row{0, -1, 0}, Row{1, 1, 0}, Row{3, -1, 0}, Row{7, 1, 1}, Row{56, -1, 0},
-                        Row{63, 1, 0}}) {
+  for (const Row row :
+       {Row{0, -1, 0}, Row{1, 1, 0}, Row{3, -1, 0}, Row{7, 1, 1}, Row{56, -1, 0}, Row{63, 1, 0}}) {
     EXPECT_EQ(table[row.mask].sign, row.sign) << "mask " << row.mask;
     EXPECT_EQ(table[row.mask].tree, row.tree) << "mask " << row.mask;
   }

@@ -87,7 +87,8 @@ Graph random_bridgeless(int n, std::mt19937_64& rng) {
   for (;;) {
     std::shuffle(slots.begin(), slots.end(), rng);
     Graph g{n, {}};
-    for (std::size_t s = 0; s + 1 < slots.size(); s += 2) g.edges.push_back({slots[s], slots[s + 1]});
+    for (std::size_t s = 0; s + 1 < slots.size(); s += 2)
+      g.edges.push_back({slots[s], slots[s + 1]});
     if (bridgeless(g)) return g;
   }
 }

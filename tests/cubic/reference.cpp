@@ -48,7 +48,8 @@ namespace {
 i128 numerator(std::int64_t x, std::int64_t y, std::int64_t wx, std::int64_t wy, int shift) {
   const i128 xs = wrapping_shl(static_cast<i128>(x), shift);
   const i128 ys = wrapping_shl(static_cast<i128>(y), shift);
-  return wrapping_add(wrapping_mul(xs, static_cast<i128>(wx)), wrapping_mul(ys, static_cast<i128>(wy)));
+  return wrapping_add(wrapping_mul(xs, static_cast<i128>(wx)),
+                      wrapping_mul(ys, static_cast<i128>(wy)));
 }
 
 }  // namespace
@@ -68,8 +69,8 @@ bool reference_scan(const std::vector<Counts>& table, int m, const Weights& w, W
       const std::int64_t r = a + u;
       const std::int64_t j = (2 * t1 - t0) / 3;
       const std::int64_t kk = (2 * t0 - t1) / 3;
-      const bool tests[8] = {6 * u + 4 * a == s0, s1 == 2 * r, t0 == j + 2 * kk, a >= 0,
-                             u >= 1,              t1 == 2 * j + kk, j >= 1,     kk >= 1};
+      const bool tests[8] = {6 * u + 4 * a == s0, s1 == 2 * r, t0 == j + 2 * kk, a >= 0, u >= 1,
+                             t1 == 2 * j + kk,    j >= 1,      kk >= 1};
       for (int test = 0; test < 8; ++test) {
         if (!tests[test]) {
           why = failed_test_reason(test + 1, PairQuantities{s0, s1, t0, t1, u, a, r, j, kk}, k, i);
@@ -95,16 +96,17 @@ bool reference_scan(const std::vector<Counts>& table, int m, const Weights& w, W
 }
 
 Outcome run_morvane_reference(std::streambuf& in, std::ostream& out) {
-  return drive(in, morvane_header, [&](const Graph& graph, const Weights& weights, std::string& why) {
-    std::vector<Counts> table = reference_fill(graph);
-    reference_transform(table);
-    Winner win;
-    if (!reference_scan(table, static_cast<int>(graph.edges.size()), weights, win, why)) {
-      add_shape_note(graph, why);
-      return false;
-    }
-    out << win.edge << ' ' << win.mask << ' ' << win.kind << ' ' << win.side << ' ' << win.x << ' '
-        << win.y << ' ' << win.den0 << ' ' << win.den1 << ' ' << '\n';
-    return true;
-  });
+  return drive(
+      in, morvane_header, [&](const Graph& graph, const Weights& weights, std::string& why) {
+        std::vector<Counts> table = reference_fill(graph);
+        reference_transform(table);
+        Winner win;
+        if (!reference_scan(table, static_cast<int>(graph.edges.size()), weights, win, why)) {
+          add_shape_note(graph, why);
+          return false;
+        }
+        out << win.edge << ' ' << win.mask << ' ' << win.kind << ' ' << win.side << ' ' << win.x
+            << ' ' << win.y << ' ' << win.den0 << ' ' << win.den1 << ' ' << '\n';
+        return true;
+      });
 }

@@ -1,5 +1,7 @@
 // The transform against the plain passes and the closed forms, the pair quantities against
 // their sums over subsets, and the identities of the transformed table the fast scan uses.
+#include "cubic/transform.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,7 +9,6 @@
 
 #include "cubic/fill.hpp"
 #include "cubic/pair.hpp"
-#include "cubic/transform.hpp"
 #include "tests/cubic/definitions.hpp"
 #include "tests/cubic/reference.hpp"
 
@@ -26,7 +27,8 @@ TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
   std::mt19937_64 rng(3);
   for (int m = 1; m <= 17; ++m) {
     std::vector<Counts> table(table_size(m));
-    for (Counts& c : table) c = {static_cast<std::int64_t>(rng() % 7) - 3, static_cast<std::int64_t>(rng() % 2)};
+    for (Counts& c : table)
+      c = {static_cast<std::int64_t>(rng() % 7) - 3, static_cast<std::int64_t>(rng() % 2)};
     std::vector<Counts> plain = table;
     reference_transform(plain);
     for (const VectorWidth width : {VectorWidth::widest, VectorWidth::narrow}) {

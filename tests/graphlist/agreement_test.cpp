@@ -13,8 +13,8 @@
 #include "graphlist/pellux.hpp"
 #include "tests/graphlist/definitions.hpp"
 #include "tests/graphlist/reference.hpp"
-#include "tests/support/program_run.hpp"
 #include "tests/support/in_process.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 

@@ -29,10 +29,14 @@ bool must_stay_open(std::span<const Quad> table, unsigned mask, const Weights& w
 
 std::int64_t random_weight(std::mt19937_64& rng) {
   switch (rng() % 4) {
-    case 0: return static_cast<std::int64_t>(rng() % 11) - 3;
-    case 1: return static_cast<std::int64_t>(rng() % 2001) - 1000;
-    case 2: return static_cast<std::int64_t>(rng());  // any 64-bit value
-    default: return static_cast<std::int64_t>(rng() % 7);
+    case 0:
+      return static_cast<std::int64_t>(rng() % 11) - 3;
+    case 1:
+      return static_cast<std::int64_t>(rng() % 2001) - 1000;
+    case 2:
+      return static_cast<std::int64_t>(rng());  // any 64-bit value
+    default:
+      return static_cast<std::int64_t>(rng() % 7);
   }
 }
 
@@ -70,7 +74,8 @@ TEST(CandidateFilter, KeepsEveryPossibleWinnerAndBothWidthsAgree) {
           const bool open = ((four >> (mask - base)) & 1) != 0;
           if (!open) ++dropped;
           ASSERT_TRUE(open || !must_stay_open(table, static_cast<unsigned>(mask), w, num, den))
-              << "mask " << mask << "\n" << graph_text(graph);
+              << "mask " << mask << "\n"
+              << graph_text(graph);
         }
       }
     }

@@ -8,8 +8,8 @@
 
 #include "cubic/morvane.hpp"
 #include "graphlist/pellux.hpp"
-#include "tests/support/program_run.hpp"
 #include "tests/support/in_process.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 
@@ -19,8 +19,7 @@ void check_folder(const std::string& program, EvaluatorRun run, const std::strin
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string input = read_file(entry.path().string());
     const EvaluatorResult fast = run_in_process(run, input);
-    const ProgramResult reference =
-        run_program(program_path(program + "_reference"), {}, input);
+    const ProgramResult reference = run_program(program_path(program + "_reference"), {}, input);
     EXPECT_EQ(fast.outcome.status, reference.status) << entry.path();
     EXPECT_EQ(fast.out, reference.out) << entry.path();
   }

@@ -70,8 +70,8 @@ TEST_P(Streaming, StopAfterManyGraphsKeepsEveryEarlierLine) {
     int status;
   };
   // A disconnected graph fails a test of the scan; a stray word is bad input.
-  const std::string disconnected = std::string(f.program) == "pellux" ? "3 1\n0 1\n"
-                                                                       : "4 6\n0 1 0 1 0 1 2 3 2 3 2 3\n";
+  const std::string disconnected =
+      std::string(f.program) == "pellux" ? "3 1\n0 1\n" : "4 6\n0 1 0 1 0 1 2 3 2 3 2 3\n";
   for (const Stop stop : {Stop{disconnected.c_str(), 2}, Stop{"word\n", 1}}) {
     const std::string input = "1 1 1 1\n" + repeated(f.graph, good) + stop.tail + f.graph;
     for (const OutputTo output : {OutputTo::pipe, OutputTo::file}) {
@@ -84,13 +84,11 @@ TEST_P(Streaming, StopAfterManyGraphsKeepsEveryEarlierLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Streaming,
-                         ::testing::Values(Family{"pellux", pellux_graph, pellux_line, 100000,
-                                                  1000000},
-                                           Family{"morvane", k4_graph, k4_line, 1000, 10000}),
-                         [](const auto& param_info) {
-                           return std::string(param_info.param.program);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, Streaming,
+    ::testing::Values(Family{"pellux", pellux_graph, pellux_line, 100000, 1000000},
+                      Family{"morvane", k4_graph, k4_line, 1000, 10000}),
+    [](const auto& param_info) { return std::string(param_info.param.program); });
 
 }  // namespace
 

@@ -55,8 +55,7 @@ std::string read_fd(int fd) {
   }
 }
 
-ProgramResult run(const std::vector<std::string>& argv, const std::string& input,
-                  OutputTo output) {
+ProgramResult run(const std::vector<std::string>& argv, const std::string& input, OutputTo output) {
   TempFile in, out_file, err;
   write_all(in.fd, input);
   int out_pipe[2] = {-1, -1};
@@ -64,7 +63,8 @@ ProgramResult run(const std::vector<std::string>& argv, const std::string& input
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, output == OutputTo::pipe ? out_pipe[1] : out_file.fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, output == OutputTo::pipe ? out_pipe[1] : out_file.fd,
+                                   1);
   posix_spawn_file_actions_adddup2(&actions, err.fd, 2);
   if (output == OutputTo::pipe) posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
   std::vector<char*> args;

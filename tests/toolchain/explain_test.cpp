@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Explain, ::testing::ValuesIn(cases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Explain, SilentWhenTheRunSucceeds) {
-  const ProgramResult r = run_program(program_path("pellux"), {"--explain"}, "1 1 1 1\n" PELLUX_GOOD);
+  const ProgramResult r =
+      run_program(program_path("pellux"), {"--explain"}, "1 1 1 1\n" PELLUX_GOOD);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "0 2 1 3 0 2 9\n");
   EXPECT_EQ(r.err, "");

@@ -19,7 +19,8 @@ struct Pipeline {
 const Pipeline pipelines[] = {
     {"PelluxBiconnected7", "pellux", "nauty-geng -q -C 7 0:14", 0},
     {"PelluxBiconnected5", "pellux", "nauty-geng -q -C 5", 0},
-    {"MorvaneTwoConnectedCubic10", "morvane", "nauty-geng -q -c -d3 -D3 10 | nauty-pickg -q -c2:", 0},
+    {"MorvaneTwoConnectedCubic10", "morvane",
+     "nauty-geng -q -c -d3 -D3 10 | nauty-pickg -q -c2:", 0},
     {"MorvaneTwoConnectedCubic8", "morvane", "nauty-geng -q -c -d3 -D3 8 | nauty-pickg -q -c2:", 0},
     // Connected graphs include trees, whose edges are bridges.
     {"PelluxConnectedStops", "pellux", "nauty-geng -q -c 5", 2},

@@ -1,7 +1,6 @@
 // The sharding script: sharded output equals one run byte for byte, a failing graph stops only
 // its own chunk, and the script ends with the program's status and names the chunk.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +32,8 @@ class Shard : public ::testing::Test {
   }
 
   ProgramResult single(const std::string& file) {
-    return run_shell("{ echo 1 1 1 1; nauty-listg -e -q " + file + "; } | " + program_path("pellux"));
+    return run_shell("{ echo 1 1 1 1; nauty-listg -e -q " + file + "; } | " +
+                     program_path("pellux"));
   }
 
   std::string family_;
@@ -59,14 +59,17 @@ TEST_F(Shard, AFailingGraphStopsOnlyItsChunk) {
     for (int line = 0; line < 50; ++line) at = family_.find('\n', at) + 1;
     return at;
   }();
-  const std::string file = write_family(family_.substr(0, cut) + "Bg\n" + family_.substr(cut), "bad");
+  const std::string file =
+      write_family(family_.substr(0, cut) + "Bg\n" + family_.substr(cut), "bad");
   const ProgramResult sharded = shard("-n 50", file);
   EXPECT_EQ(sharded.status, 2);
   EXPECT_NE(sharded.err.find("chunk 2 "), std::string::npos) << sharded.err;
   // Every graph but the 50 of the failing chunk still has its line.
   const std::string good = write_family(family_, "reference");
   const ProgramResult one = single(good);
-  const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  const auto lines = [](const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+  };
   EXPECT_EQ(lines(sharded.out), lines(one.out) - 49);
   EXPECT_EQ(sharded.out.substr(0, 100), one.out.substr(0, 100));
   std::remove(file.c_str());
