@@ -72,20 +72,23 @@ bool CubicEvaluator::evaluate(const Graph& graph, const Weights& weights, Winner
   return true;
 }
 
-Outcome run_morvane(std::streambuf& in, std::ostream& out) {
-  return run_morvane_with(in, out, VectorWidth::widest);
+Outcome run_morvane(std::streambuf& in, std::ostream& out, const RunControl& control) {
+  return run_morvane_with(in, out, control, VectorWidth::widest);
 }
 
-Outcome run_morvane_with(std::streambuf& in, std::ostream& out, VectorWidth width) {
+Outcome run_morvane_with(std::streambuf& in, std::ostream& out, const RunControl& control,
+                         VectorWidth width) {
   CubicEvaluator evaluator(width);
-  return drive(in, morvane_header,
-               [&](const Graph& graph, const Weights& weights, std::string& why) {
-                 Winner winner;
-                 if (!evaluator.evaluate(graph, weights, winner, why)) {
-                   add_shape_note(graph, why);
-                   return false;
-                 }
-                 write_result(out, winner);
-                 return true;
-               });
+  return drive(
+      in, out, morvane_header, control,
+      [&](const Graph& graph, const Weights& weights, WinnerFields& fields, std::string& why) {
+        Winner winner;
+        if (!evaluator.evaluate(graph, weights, winner, why)) {
+          add_shape_note(graph, why);
+          return false;
+        }
+        write_result(out, winner);
+        fields = winner_fields(winner);
+        return true;
+      });
 }

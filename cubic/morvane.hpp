@@ -37,6 +37,7 @@ class CubicEvaluator {
 };
 
 // Runs morvane on `in`, writing result lines to `out`. Status 0, 1 or 2 (evaluator_driver.hpp).
-Outcome run_morvane(std::streambuf& in, std::ostream& out);
+Outcome run_morvane(std::streambuf& in, std::ostream& out, const RunControl& control);
 // The same with a chosen sweep width (tests run both).
-Outcome run_morvane_with(std::streambuf& in, std::ostream& out, VectorWidth width);
+Outcome run_morvane_with(std::streambuf& in, std::ostream& out, const RunControl& control,
+                         VectorWidth width);

@@ -3,7 +3,12 @@
 
 #include <ostream>
 
+#include "common/winner_fields.hpp"
 #include "cubic/candidates.hpp"
+
+inline WinnerFields winner_fields(const Winner& w) {
+  return {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1};
+}
 
 inline void write_result(std::ostream& out, const Winner& w) {
   out << w.edge << ' ' << w.mask << ' ' << w.kind << ' ' << w.side << ' ' << w.x << ' ' << w.y

@@ -9,10 +9,11 @@
 #include "graphlist/subset_table.hpp"
 #include "graphlist/table_transform.hpp"
 
-Outcome run_pellux(std::streambuf& in, std::ostream& out) {
+Outcome run_pellux(std::streambuf& in, std::ostream& out, const RunControl& control) {
   std::vector<Quad> table;
   std::vector<std::uint64_t> labels;
-  auto evaluate = [&](const Graph& graph, const Weights& weights, std::string& why) {
+  auto evaluate = [&](const Graph& graph, const Weights& weights, WinnerFields& fields,
+                      std::string& why) {
     const int m = static_cast<int>(graph.edges.size());
     table.resize(quad_count(m));
     labels.resize(quad_count(m));
@@ -21,7 +22,8 @@ Outcome run_pellux(std::streambuf& in, std::ostream& out) {
     Winner winner;
     if (!scan_candidates(table, m, weights, winner, why)) return false;
     write_result_line(out, winner);
+    fields = winner_fields(winner);
     return true;
   };
-  return drive(in, pellux_header_rule, evaluate);
+  return drive(in, out, pellux_header_rule, control, evaluate);
 }

@@ -8,4 +8,4 @@
 #include "common/evaluator_driver.hpp"
 
 // Reads `in` to its end, a fault or a failed test, writing one line per graph to `out`.
-Outcome run_pellux(std::streambuf& in, std::ostream& out);
+Outcome run_pellux(std::streambuf& in, std::ostream& out, const RunControl& control);

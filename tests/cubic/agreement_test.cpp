@@ -20,8 +20,8 @@
 
 namespace {
 
-Outcome run_two_lanes(std::streambuf& in, std::ostream& out) {
-  return run_morvane_with(in, out, VectorWidth::narrow);
+Outcome run_two_lanes(std::streambuf& in, std::ostream& out, const RunControl& control) {
+  return run_morvane_with(in, out, control, VectorWidth::narrow);
 }
 
 // morvane with the widest vectors the processor has, and with two lanes, against the reference.

@@ -95,9 +95,10 @@ bool reference_scan(const std::vector<Counts>& table, int m, const Weights& w, W
   return true;
 }
 
-Outcome run_morvane_reference(std::streambuf& in, std::ostream& out) {
+Outcome run_morvane_reference(std::streambuf& in, std::ostream& out, const RunControl& control) {
   return drive(
-      in, morvane_header, [&](const Graph& graph, const Weights& weights, std::string& why) {
+      in, out, morvane_header, control,
+      [&](const Graph& graph, const Weights& weights, WinnerFields& fields, std::string& why) {
         std::vector<Counts> table = reference_fill(graph);
         reference_transform(table);
         Winner win;
@@ -107,6 +108,7 @@ Outcome run_morvane_reference(std::streambuf& in, std::ostream& out) {
         }
         out << win.edge << ' ' << win.mask << ' ' << win.kind << ' ' << win.side << ' ' << win.x
             << ' ' << win.y << ' ' << win.den0 << ' ' << win.den1 << ' ' << '\n';
+        fields = {win.mask, win.kind, win.side, win.x, win.y, win.den0, win.den1};
         return true;
       });
 }

@@ -17,4 +17,4 @@ void reference_transform(std::vector<Counts>& table);
 // True with the winner, or false with the reason of the first failed test.
 bool reference_scan(const std::vector<Counts>& table, int m, const Weights& weights, Winner& winner,
                     std::string& why);
-Outcome run_morvane_reference(std::streambuf& in, std::ostream& out);
+Outcome run_morvane_reference(std::streambuf& in, std::ostream& out, const RunControl& control);

@@ -87,15 +87,17 @@ bool scan(const Table& table, const Weights& w, Winner& winner, std::string& why
 
 }  // namespace
 
-Outcome run_pellux_reference(std::streambuf& in, std::ostream& out) {
-  auto evaluate = [&](const Graph& graph, const Weights& weights, std::string& why) {
+Outcome run_pellux_reference(std::streambuf& in, std::ostream& out, const RunControl& control) {
+  auto evaluate = [&](const Graph& graph, const Weights& weights, WinnerFields& fields,
+                      std::string& why) {
     Table table = fill(graph);
     transform(table);
     Winner w;
     if (!scan(table, weights, w, why)) return false;
     out << w.mask << ' ' << w.kind << ' ' << w.side << ' ' << w.x << ' ' << w.y << ' ' << w.den0
         << ' ' << w.den1 << '\n';
+    fields = {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1};
     return true;
   };
-  return drive(in, pellux_header_rule, evaluate);
+  return drive(in, out, pellux_header_rule, control, evaluate);
 }

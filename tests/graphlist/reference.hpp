@@ -7,4 +7,4 @@
 
 #include "common/evaluator_driver.hpp"
 
-Outcome run_pellux_reference(std::streambuf& in, std::ostream& out);
+Outcome run_pellux_reference(std::streambuf& in, std::ostream& out, const RunControl& control);
