@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace common {
+
 // Every nibble of `word` selected by `lanes` (1 in the low bit of each selected nibble) that
 // holds `from` becomes `to`; every other nibble is unchanged. Precondition: from, to < 16.
 constexpr std::uint64_t relabel_nibbles(std::uint64_t word, std::uint64_t from, std::uint64_t to,
@@ -18,3 +20,5 @@ constexpr std::uint64_t relabel_nibbles(std::uint64_t word, std::uint64_t from, 
   const std::uint64_t zero_high = ~(((differ & low3) + low3) | differ) & high;
   return word ^ ((zero_high >> 3) * (from ^ to));
 }
+
+}  // namespace common

@@ -7,6 +7,8 @@
 #include "common/int128.hpp"
 #include "cubic/pair.hpp"
 
+namespace cubic {
+
 struct Kind {
   std::int64_t x, y, den0, den1;
 };
@@ -21,10 +23,10 @@ inline std::array<Kind, 3> pair_kinds(const PairQuantities& q) {
 
 // (x * 2^shift) * wx + (y * 2^shift) * wy, every step modulo 2^128 on purpose: with weights
 // of very large magnitude the numerator wraps, and the wrapped value is the rule.
-inline i128 candidate_numerator(std::int64_t x, std::int64_t y, std::int64_t wx, std::int64_t wy,
-                                int shift) {
-  return wrapping_add(wrapping_mul(wrapping_shl(x, shift), wx),
-                      wrapping_mul(wrapping_shl(y, shift), wy));
+inline common::i128 candidate_numerator(std::int64_t x, std::int64_t y, std::int64_t wx,
+                                        std::int64_t wy, int shift) {
+  return common::wrapping_add(common::wrapping_mul(common::wrapping_shl(x, shift), wx),
+                              common::wrapping_mul(common::wrapping_shl(y, shift), wy));
 }
 
 // The record of the winning candidate, printed as the graph's result line.
@@ -45,3 +47,5 @@ inline Winner make_winner(int edge, std::uint64_t mask, int kind, int side, cons
   return {edge,       static_cast<std::int64_t>(mask), kind, side, values.x, values.y, values.den0,
           values.den1};
 }
+
+}  // namespace cubic

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace cubic {
+
 struct Counts {
   std::int64_t sign = 0;
   std::int64_t tree = 0;
@@ -23,3 +25,5 @@ inline constexpr int max_edges = max_vertices + max_vertices / 2;
 constexpr std::size_t table_size(int m) {
   return std::size_t{1} << m;
 }
+
+}  // namespace cubic

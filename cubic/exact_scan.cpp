@@ -5,6 +5,8 @@
 
 #include "common/smallest_fraction.hpp"
 
+namespace cubic {
+
 namespace {
 
 // Calls visit(k, i, lower, upper) for every mask pair in the defining order until it
@@ -25,9 +27,9 @@ bool each_pair(std::span<const Counts> table, int m, Visit&& visit) {
 
 }  // namespace
 
-bool exact_scan(std::span<const Counts> table, int m, const Weights& weights, Winner& winner,
-                std::string& why) {
-  SmallestFraction smallest;
+bool exact_scan(std::span<const Counts> table, int m, const common::Weights& weights,
+                Winner& winner, std::string& why) {
+  common::SmallestFraction smallest;
   winner = Winner{};
   return each_pair(table, m, [&](int k, std::size_t i, const Counts& lower, const Counts& upper) {
     const PairQuantities q = pair_quantities(lower, upper);
@@ -61,3 +63,5 @@ std::string first_failure(std::span<const Counts> table, int m) {
   });
   return why;
 }
+
+}  // namespace cubic

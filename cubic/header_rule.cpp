@@ -3,6 +3,8 @@
 
 #include "cubic/counts.hpp"
 
+namespace cubic {
+
 std::string morvane_header(int n, int m) {
   if (n < min_vertices || n > max_vertices) {
     return "vertex count " + std::to_string(n) + " is outside " + std::to_string(min_vertices) +
@@ -15,3 +17,5 @@ std::string morvane_header(int n, int m) {
   }
   return "";
 }
+
+}  // namespace cubic

@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace cubic {
+
 // Why the header (n, m) is refused, or "" when it is accepted.
 std::string morvane_header(int n, int m);
+
+}  // namespace cubic

@@ -10,6 +10,8 @@
 #include "common/vector_width.hpp"
 #include "cubic/counts.hpp"
 
+namespace cubic {
+
 using Lanes = std::int64_t __attribute__((vector_size(16)));
 
 static_assert(sizeof(Counts) == sizeof(Lanes));
@@ -28,3 +30,5 @@ inline constexpr Lanes tree_lane = {0, -1};
 using Lanes4 = std::int64_t __attribute__((vector_size(32)));
 inline constexpr Lanes4 sign_lanes4 = {-1, 0, -1, 0};
 inline constexpr Lanes4 tree_lanes4 = {0, -1, 0, -1};
+
+}  // namespace cubic

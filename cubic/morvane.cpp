@@ -10,11 +10,13 @@
 #include "cubic/spanning_edges.hpp"
 #include "cubic/transform.hpp"
 
+namespace cubic {
+
 // Three passes over the table: fill and low-bit transform block by block; high-bit transform
 // chunk by chunk (after_chunk sees each chunk fully transformed, before it goes back); and the
 // caller's pass over the finished blocks.
 template <class AfterChunk>
-void CubicEvaluator::prepare(const Graph& graph, AfterChunk&& after_chunk) {
+void CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_chunk) {
   const Layout layout(static_cast<int>(graph.edges.size()));
   // Every entry is written by the fill, so the storage needs no clearing between graphs.
   for (std::size_t base = 0; base < table_.size(); base += layout.block_size()) {
@@ -40,8 +42,8 @@ void CubicEvaluator::prepare(const Graph& graph, AfterChunk&& after_chunk) {
   }
 }
 
-bool CubicEvaluator::evaluate(const Graph& graph, const Weights& weights, Winner& winner,
-                              std::string& why) {
+bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights& weights,
+                              Winner& winner, std::string& why) {
   const int m = static_cast<int>(graph.edges.size());
   // The storage only grows, so a table of each size is allocated at most once per run.
   if (storage_.size() < table_size(m)) storage_.resize(table_size(m));
@@ -72,20 +74,23 @@ bool CubicEvaluator::evaluate(const Graph& graph, const Weights& weights, Winner
   return true;
 }
 
-Outcome run_morvane(std::streambuf& in, std::ostream& out) {
-  return run_morvane_with(in, out, VectorWidth::widest);
+common::Outcome run_morvane(std::streambuf& in, std::ostream& out) {
+  return run_morvane_with(in, out, common::VectorWidth::widest);
 }
 
-Outcome run_morvane_with(std::streambuf& in, std::ostream& out, VectorWidth width) {
+common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out, common::VectorWidth width) {
   CubicEvaluator evaluator(width);
-  return drive(in, morvane_header,
-               [&](const Graph& graph, const Weights& weights, std::string& why) {
-                 Winner winner;
-                 if (!evaluator.evaluate(graph, weights, winner, why)) {
-                   add_shape_note(graph, why);
-                   return false;
-                 }
-                 write_result(out, winner);
-                 return true;
-               });
+  return common::drive(
+      in, morvane_header,
+      [&](const common::Graph& graph, const common::Weights& weights, std::string& why) {
+        Winner winner;
+        if (!evaluator.evaluate(graph, weights, winner, why)) {
+          add_shape_note(graph, why);
+          return false;
+        }
+        write_result(out, winner);
+        return true;
+      });
 }
+
+}  // namespace cubic

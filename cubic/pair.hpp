@@ -10,6 +10,8 @@
 
 #include "cubic/counts.hpp"
 
+namespace cubic {
+
 struct PairQuantities {
   std::int64_t s0, s1, t0, t1;  // sign and tree of the lower and the upper entry
   std::int64_t u;               // (S0 div 2) - S1
@@ -49,3 +51,5 @@ inline int first_failed_test(const PairQuantities& q) {
 
 // What the failure of `test` at the mask pair (edge, mask) means, in one line.
 std::string failed_test_reason(int test, const PairQuantities& q, int edge, std::uint64_t mask);
+
+}  // namespace cubic

@@ -11,6 +11,8 @@
 #include "cubic/counts.hpp"
 #include "cubic/lanes.hpp"
 
+namespace cubic {
+
 // The four-lane vectors pass between always-inlined helpers inside the functions compiled for
 // AVX2, so no call of them crosses an ABI boundary: the ABI notice is beside the point here.
 #pragma GCC diagnostic push
@@ -208,3 +210,5 @@ using SweepFunction = std::size_t (*)(const Counts*, int, std::size_t, std::size
                                       const SweepCheck*, std::int64_t&);
 
 #pragma GCC diagnostic pop
+
+}  // namespace cubic

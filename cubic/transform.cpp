@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace cubic {
+
 namespace {
 
 // Butterflies (lo[t], hi[t]) for t < n; with Wide, two at a time while two remain.
@@ -114,8 +116,8 @@ void row_passes_wide(std::span<Counts> chunk, std::size_t width) {
 
 }  // namespace
 
-void transform_low(std::span<Counts> block, VectorWidth width) {
-  if (use_wide(width)) {
+void transform_low(std::span<Counts> block, common::VectorWidth width) {
+  if (common::use_wide(width)) {
     low_passes_wide(block);
   } else {
     low_passes<false>(block);
@@ -140,15 +142,15 @@ void scatter_chunk(std::span<const Counts> chunk, const Layout& layout, std::siz
   }
 }
 
-void transform_rows(std::span<Counts> chunk, std::size_t width, VectorWidth lanes) {
-  if (use_wide(lanes)) {
+void transform_rows(std::span<Counts> chunk, std::size_t width, common::VectorWidth lanes) {
+  if (common::use_wide(lanes)) {
     row_passes_wide(chunk, width);
   } else {
     row_passes<false>(chunk, width);
   }
 }
 
-void transform(std::span<Counts> table, const Layout& layout, VectorWidth lanes) {
+void transform(std::span<Counts> table, const Layout& layout, common::VectorWidth lanes) {
   for (std::size_t base = 0; base < table.size(); base += layout.block_size())
     transform_low(table.subspan(base, layout.block_size()), lanes);
   if (layout.high_bits == 0) return;
@@ -159,3 +161,5 @@ void transform(std::span<Counts> table, const Layout& layout, VectorWidth lanes)
     scatter_chunk(chunk, layout, first, table);
   }
 }
+
+}  // namespace cubic

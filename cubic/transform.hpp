@@ -16,6 +16,8 @@
 #include "cubic/lanes.hpp"
 #include "cubic/layout.hpp"
 
+namespace cubic {
+
 // One butterfly of the pass of a bit: lo is the entry without the bit, hi the entry with it.
 //   lo.sign <- lo.sign + 3 hi.sign    hi.sign <- lo.sign + hi.sign
 //   lo.tree <- lo.tree + 2 hi.tree    hi.tree <- hi.tree + 2 lo.tree
@@ -29,7 +31,8 @@ inline void butterfly(Counts& lo, Counts& hi) {
 }
 
 // The passes of every bit of a block's index (the low bits of the table's masks).
-void transform_low(std::span<Counts> block, VectorWidth width = VectorWidth::widest);
+void transform_low(std::span<Counts> block,
+                   common::VectorWidth width = common::VectorWidth::widest);
 
 // The high bits are done on chunks: the columns [first, first + chunk_width) of every row,
 // gathered into rows() consecutive rows of chunk_width entries (no cache-set conflicts, unlike
@@ -41,8 +44,10 @@ void scatter_chunk(std::span<const Counts> chunk, const Layout& layout, std::siz
 
 // The passes of every bit of the row index of a gathered chunk (the high bits of the masks).
 void transform_rows(std::span<Counts> chunk, std::size_t width,
-                    VectorWidth lanes = VectorWidth::widest);
+                    common::VectorWidth lanes = common::VectorWidth::widest);
 
 // All passes. Precondition: table.size() == 2^layout.m.
 void transform(std::span<Counts> table, const Layout& layout,
-               VectorWidth lanes = VectorWidth::widest);
+               common::VectorWidth lanes = common::VectorWidth::widest);
+
+}  // namespace cubic

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 
+namespace graphlist {
+
 namespace {
 
 // w moved down by the margin: at most w - (margin - 4u) |w| after rounding.
@@ -33,7 +35,7 @@ std::uint32_t lane_bits(Bits bits) {
 
 }  // namespace
 
-CandidateFilter::CandidateFilter(const Weights& weights) {
+CandidateFilter::CandidateFilter(const common::Weights& weights) {
   const auto x0 = static_cast<double>(weights.x_weight0);
   const auto x1 = static_cast<double>(weights.x_weight1);
   Coefficients& c = coefficients_;
@@ -46,7 +48,7 @@ CandidateFilter::CandidateFilter(const Weights& weights) {
   c.kind2_side1_z = rounded_down(4 * x1);
 }
 
-void CandidateFilter::threshold(i128 min_num, std::int64_t min_den) {
+void CandidateFilter::threshold(common::i128 min_num, std::int64_t min_den) {
   // The quotient is within 4 units of 2^-24 of min_num / min_den; the margin puts it above.
   const auto quotient =
       static_cast<float>(static_cast<double>(min_num) / static_cast<double>(min_den));
@@ -148,8 +150,10 @@ std::uint64_t open_eight(const CandidateFilter::Coefficients& c, std::span<const
 }  // namespace
 
 std::uint64_t CandidateFilter::open_masks(std::span<const Quad> quads, std::size_t base,
-                                          VectorWidth width) const {
+                                          common::VectorWidth width) const {
   const Floats threshold = threshold_ * std::ldexp(1.0f, -std::popcount(base));
-  return use_wide(width) ? open_eight(coefficients_, quads, threshold)
-                         : open_four(coefficients_, quads, threshold);
+  return common::use_wide(width) ? open_eight(coefficients_, quads, threshold)
+                                 : open_four(coefficients_, quads, threshold);
 }
+
+}  // namespace graphlist

@@ -9,11 +9,13 @@
 #include "graphlist/candidate_filter.hpp"
 #include "graphlist/candidates.hpp"
 
+namespace graphlist {
+
 namespace {
 
 struct Scan {
-  const Weights& weights;
-  SmallestFraction smallest;
+  const common::Weights& weights;
+  common::SmallestFraction smallest;
   Winner winner;
 
   // Tests the mask and offers its six candidates exactly as written; false on a failed test.
@@ -45,12 +47,12 @@ struct Scan {
 // of a block stay a safe superset; should min_num become 0 at the end of an open mask (with
 // this candidate order it cannot once it was nonzero at the start of the block, but the
 // scan does not rely on that), the masks after it are offered one by one again.
-bool scan_candidates(std::span<const Quad> table, int m, const Weights& weights, Winner& winner,
-                     std::string& why) {
+bool scan_candidates(std::span<const Quad> table, int m, const common::Weights& weights,
+                     Winner& winner, std::string& why) {
   Scan scan{weights, {}, {}};
-  SmallestFraction& smallest = scan.smallest;
+  common::SmallestFraction& smallest = scan.smallest;
   CandidateFilter filter(weights);
-  i128 threshold_num = 0;
+  common::i128 threshold_num = 0;
   std::int64_t threshold_den = 1;
   const std::size_t masks = std::size_t{1} << m;
   for (std::size_t base = 0; base < masks; base += filter_block) {
@@ -88,3 +90,5 @@ bool scan_candidates(std::span<const Quad> table, int m, const Weights& weights,
   winner = scan.winner;
   return true;
 }
+
+}  // namespace graphlist

@@ -11,6 +11,8 @@
 
 #include "common/nibble_labels.hpp"
 
+namespace graphlist {
+
 struct ComponentLabels {
   static constexpr int lanes = 10;
   static constexpr std::uint64_t lane_ones = 0x0000'0011'1111'1111;  // 1 in each label nibble
@@ -42,7 +44,9 @@ struct ComponentLabels {
     const std::uint64_t la = label(shift_a);
     const std::uint64_t lb = label(shift_b);
     const std::uint64_t merged = static_cast<std::uint64_t>(la != lb);
-    return {(relabel_nibbles(word, lb, la, lane_ones) + (std::uint64_t{1} << edges_at)) -
+    return {(common::relabel_nibbles(word, lb, la, lane_ones) + (std::uint64_t{1} << edges_at)) -
             (merged << components_at)};
   }
 };
+
+}  // namespace graphlist

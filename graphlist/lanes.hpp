@@ -10,6 +10,8 @@
 
 #include "common/vector_width.hpp"
 
+namespace graphlist {
+
 using Lanes = std::int32_t __attribute__((vector_size(16)));
 using WideLanes = std::int32_t __attribute__((vector_size(32)));
 using Floats = float __attribute__((vector_size(16)));
@@ -28,3 +30,5 @@ inline void store_lanes(std::array<std::int32_t, 4>& to, Lanes lanes) {
 inline Floats to_floats(Lanes lanes) {
   return __builtin_convertvector(lanes, Floats);
 }
+
+}  // namespace graphlist

@@ -9,10 +9,13 @@
 #include "graphlist/subset_table.hpp"
 #include "graphlist/table_transform.hpp"
 
-Outcome run_pellux(std::streambuf& in, std::ostream& out) {
+namespace graphlist {
+
+common::Outcome run_pellux(std::streambuf& in, std::ostream& out) {
   std::vector<Quad> table;
   std::vector<std::uint64_t> labels;
-  auto evaluate = [&](const Graph& graph, const Weights& weights, std::string& why) {
+  auto evaluate = [&](const common::Graph& graph, const common::Weights& weights,
+                      std::string& why) {
     const int m = static_cast<int>(graph.edges.size());
     table.resize(quad_count(m));
     labels.resize(quad_count(m));
@@ -23,5 +26,7 @@ Outcome run_pellux(std::streambuf& in, std::ostream& out) {
     write_result_line(out, winner);
     return true;
   };
-  return drive(in, pellux_header_rule, evaluate);
+  return common::drive(in, pellux_header_rule, evaluate);
 }
+
+}  // namespace graphlist

@@ -11,6 +11,8 @@
 #include "graphlist/lanes.hpp"
 #include "graphlist/limits.hpp"
 
+namespace graphlist {
+
 namespace {
 
 std::int32_t parity_sign32(int components) {
@@ -54,7 +56,8 @@ void store_transposed(Quad& quad, Lanes r0, Lanes r1, Lanes r2, Lanes r3) {
 
 }  // namespace
 
-void fill_subset_table(const Graph& graph, std::span<Quad> table, std::span<std::uint64_t> labels) {
+void fill_subset_table(const common::Graph& graph, std::span<Quad> table,
+                       std::span<std::uint64_t> labels) {
   const RowLookup lookup(graph.n);
   // Edges beyond m (only for m < 2) are loops at vertex 0: they change nothing, and the rows
   // they produce are padding.
@@ -93,3 +96,5 @@ void fill_subset_table(const Graph& graph, std::span<Quad> table, std::span<std:
                   (a != b ? 32u : 0u)));
   }
 }
+
+}  // namespace graphlist

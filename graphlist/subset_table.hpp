@@ -24,6 +24,8 @@
 
 #include "common/graph_input.hpp"
 
+namespace graphlist {
+
 namespace column {
 inline constexpr std::size_t plain_sign = 0;
 inline constexpr std::size_t merged_sign = 1;
@@ -45,4 +47,7 @@ inline std::int32_t entry(std::span<const Quad> table, std::size_t mask, std::si
 // Fills every row. Preconditions: 2 <= graph.n <= 10, every endpoint below n,
 // m = graph.edges.size() <= 14 and table.size() == labels.size() == quad_count(m).
 // `labels` receives the component labels of the first mask of every quad.
-void fill_subset_table(const Graph& graph, std::span<Quad> table, std::span<std::uint64_t> labels);
+void fill_subset_table(const common::Graph& graph, std::span<Quad> table,
+                       std::span<std::uint64_t> labels);
+
+}  // namespace graphlist

@@ -13,6 +13,8 @@
 
 #include "graphlist/lanes.hpp"
 
+namespace graphlist {
+
 // The helpers below take and return eight-lane vectors by value; they are internal and always
 // inlined, into the function compiled for AVX2, so no call of them crosses an ABI boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -192,11 +194,13 @@ void transform_wide(std::span<Quad> table, int m) {
 
 }  // namespace
 
-void transform_table(std::span<Quad> table, int m, VectorWidth width) {
+void transform_table(std::span<Quad> table, int m, common::VectorWidth width) {
   if (m <= 0) return;
-  if (use_wide(width)) {
+  if (common::use_wide(width)) {
     transform_wide(table, m);
   } else {
     transform<false>(table, m);
   }
 }
+
+}  // namespace graphlist

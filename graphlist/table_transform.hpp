@@ -9,6 +9,11 @@
 #include "graphlist/lanes.hpp"
 #include "graphlist/subset_table.hpp"
 
+namespace graphlist {
+
 // Precondition: table.size() == quad_count(m).
 // Eight lanes where the processor has them unless `width` asks for four; the same values.
-void transform_table(std::span<Quad> table, int m, VectorWidth width = VectorWidth::widest);
+void transform_table(std::span<Quad> table, int m,
+                     common::VectorWidth width = common::VectorWidth::widest);
+
+}  // namespace graphlist
