@@ -75,9 +75,9 @@ bool FastScan::applies(const common::Weights& w) {
 }
 
 std::array<FastScan::Candidate, 6> FastScan::candidates(const common::Weights& w) {
-  // Kind 0: x = 9U + 5A, y = 4A, shift pc, den 4J | 4J + 4K.
-  // Kind 1: x = 3R = 3U + 3A, shift pc + 1, den 2J | 5J + 2K.
-  // Kind 2: x = R = U + A, shift pc + 2, den J | 4J + K.
+  // KindValues 0: x = 9U + 5A, y = 4A, shift pc, den 4J | 4J + 4K.
+  // KindValues 1: x = 3R = 3U + 3A, shift pc + 1, den 2J | 5J + 2K.
+  // KindValues 2: x = R = U + A, shift pc + 2, den J | 4J + K.
   return {{{9 * w.x_weight0, 5 * w.x_weight0 + 4 * w.y_weight0, 4, 0},
            {9 * w.x_weight1, 5 * w.x_weight1 + 4 * w.y_weight1, 4, 4},
            {6 * w.x_weight0, 6 * w.x_weight0, 2, 0},
@@ -136,7 +136,7 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
   const auto kinds = pair_kinds(q);
   bool lowered = false;
   for (int kind = 0; kind < 3; ++kind) {
-    const Kind& v = kinds[static_cast<std::size_t>(kind)];
+    const KindValues& v = kinds[static_cast<std::size_t>(kind)];
     for (int side = 0; side < 2; ++side) {
       const common::i128 num =
           side == 0

@@ -1,5 +1,5 @@
 // The edge-pair scan in cache order, for weights under which its winner provably equals that
-// of the defining order (exact_scan.hpp):
+// of the defining order (scan.hpp):
 //  - every candidate numerator of a pair that passes the tests is positive: both x-weights are
 //    at least 1 and 5 x + 4 y > 0 for both weight pairs (a numerator is alpha U + gamma A with
 //    alpha, gamma > 0, U >= 1, A >= 0, see Candidate below);
@@ -25,9 +25,9 @@
 
 #include "common/graph_input.hpp"
 #include "cubic/candidates.hpp"
-#include "cubic/counts.hpp"
 #include "cubic/layout.hpp"
 #include "cubic/pair_sweep.hpp"
+#include "cubic/table.hpp"
 
 namespace cubic {
 

@@ -6,7 +6,7 @@
 
 #include "common/graph_input.hpp"
 #include "cubic/components.hpp"
-#include "cubic/counts.hpp"
+#include "cubic/table.hpp"
 
 namespace cubic {
 

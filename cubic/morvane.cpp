@@ -1,12 +1,12 @@
 // The per-graph pipeline of morvane and its main loop.
 #include "cubic/morvane.hpp"
 
-#include "cubic/exact_scan.hpp"
 #include "cubic/fast_scan.hpp"
 #include "cubic/fill.hpp"
-#include "cubic/header_rule.hpp"
 #include "cubic/layout.hpp"
+#include "cubic/limits.hpp"
 #include "cubic/result_line.hpp"
+#include "cubic/scan.hpp"
 #include "cubic/spanning_edges.hpp"
 #include "cubic/transform.hpp"
 
@@ -50,7 +50,7 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
   table_ = std::span(storage_).first(table_size(m));
   if (!FastScan::applies(weights)) {
     prepare(graph, [](std::span<const Counts>, std::size_t) {});
-    return exact_scan(table_, m, weights, winner, why);
+    return scan(table_, m, weights, winner, why);
   }
   if (!every_edge_in_and_out_of_trees(graph)) {
     // Some edge fails J >= 1 or K >= 1 at all its pairs; the reason is that of the first
@@ -60,17 +60,17 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
     return false;
   }
   const Layout layout(m);
-  FastScan scan(layout, weights, width_);
+  FastScan fast(layout, weights, width_);
   prepare(graph, [&](std::span<const Counts> chunk, std::size_t first) {
-    if (!scan.failed()) scan.high_chunk(chunk, first);
+    if (!fast.failed()) fast.high_chunk(chunk, first);
   });
-  for (std::size_t base = 0; base < table_.size() && !scan.failed(); base += layout.block_size())
-    scan.low_block(table_.data() + base, base);
-  if (scan.failed()) {
+  for (std::size_t base = 0; base < table_.size() && !fast.failed(); base += layout.block_size())
+    fast.low_block(table_.data() + base, base);
+  if (fast.failed()) {
     why = first_failure(table_, m);
     return false;
   }
-  winner = scan.winner();
+  winner = fast.winner();
   return true;
 }
 
@@ -81,14 +81,14 @@ common::Outcome run_morvane(std::streambuf& in, std::ostream& out) {
 common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out, common::VectorWidth width) {
   CubicEvaluator evaluator(width);
   return common::drive(
-      in, morvane_header,
+      in, header_rule,
       [&](const common::Graph& graph, const common::Weights& weights, std::string& why) {
         Winner winner;
         if (!evaluator.evaluate(graph, weights, winner, why)) {
           add_shape_note(graph, why);
           return false;
         }
-        write_result(out, winner);
+        write_result_line(out, winner);
         return true;
       });
 }

@@ -10,8 +10,8 @@
 
 #include "common/evaluator_driver.hpp"
 #include "cubic/candidates.hpp"
-#include "cubic/counts.hpp"
 #include "cubic/fast_scan.hpp"
+#include "cubic/table.hpp"
 
 namespace cubic {
 

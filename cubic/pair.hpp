@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cubic/counts.hpp"
+#include "cubic/table.hpp"
 
 namespace cubic {
 

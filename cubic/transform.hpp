@@ -12,9 +12,9 @@
 #include <cstddef>
 #include <span>
 
-#include "cubic/counts.hpp"
-#include "cubic/lanes.hpp"
 #include "cubic/layout.hpp"
+#include "cubic/table.hpp"
+#include "cubic/vectors.hpp"
 
 namespace cubic {
 
@@ -23,9 +23,9 @@ namespace cubic {
 //   lo.tree <- lo.tree + 2 hi.tree    hi.tree <- hi.tree + 2 lo.tree
 // as lanes: with sum = l + h, lo = sum + h + (h on the sign lane), hi = sum + (l on the tree lane).
 inline void butterfly(Counts& lo, Counts& hi) {
-  const Lanes l = load(lo);
-  const Lanes h = load(hi);
-  const Lanes sum = l + h;
+  const Int64x2 l = load(lo);
+  const Int64x2 h = load(hi);
+  const Int64x2 sum = l + h;
   store(lo, sum + h + (h & sign_lane));
   store(hi, sum + (l & tree_lane));
 }
@@ -43,11 +43,11 @@ void scatter_chunk(std::span<const Counts> chunk, const Layout& layout, std::siz
                    std::span<Counts> table);
 
 // The passes of every bit of the row index of a gathered chunk (the high bits of the masks).
-void transform_rows(std::span<Counts> chunk, std::size_t width,
-                    common::VectorWidth lanes = common::VectorWidth::widest);
+void transform_rows(std::span<Counts> chunk, std::size_t columns,
+                    common::VectorWidth width = common::VectorWidth::widest);
 
 // All passes. Precondition: table.size() == 2^layout.m.
 void transform(std::span<Counts> table, const Layout& layout,
-               common::VectorWidth lanes = common::VectorWidth::widest);
+               common::VectorWidth width = common::VectorWidth::widest);
 
 }  // namespace cubic

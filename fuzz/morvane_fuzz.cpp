@@ -3,7 +3,7 @@
 // reference takes too long for a fuzzing loop, and the tests compare the large graphs.
 #include <algorithm>
 
-#include "cubic/header_rule.hpp"
+#include "cubic/limits.hpp"
 #include "cubic/morvane.hpp"
 #include "fuzz/fuzz_one.hpp"
 #include "tests/cubic/reference.hpp"
@@ -15,7 +15,7 @@ constexpr int largest_compared_n = 10;
 int largest_n = 0;
 
 std::string recording_header(int n, int m) {
-  std::string refused = morvane_header(n, m);
+  std::string refused = header_rule(n, m);
   if (refused.empty()) largest_n = std::max(largest_n, n);
   return refused;
 }

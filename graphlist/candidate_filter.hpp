@@ -26,8 +26,8 @@
 
 #include "common/graph_input.hpp"
 #include "common/int128.hpp"
-#include "graphlist/lanes.hpp"
-#include "graphlist/subset_table.hpp"
+#include "graphlist/table.hpp"
+#include "graphlist/vectors.hpp"
 
 namespace graphlist {
 
@@ -69,7 +69,7 @@ class CandidateFilter {
  private:
   Coefficients coefficients_;
   // The raised threshold times 2^-(bits of the lane within its quad).
-  Floats threshold_ = {};
+  Float32x4 threshold_ = {};
 };
 
 }  // namespace graphlist

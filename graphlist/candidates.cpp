@@ -4,7 +4,7 @@
 
 namespace graphlist {
 
-std::string failed_test(const MaskValues& values, unsigned mask) {
+std::string failed_test_reason(const MaskValues& values, unsigned mask) {
   const std::string where = "mask " + std::to_string(mask) + ": ";
   const std::string disconnected =
       "TP = " + std::to_string(values.plain_trees) + ": the graph is disconnected";

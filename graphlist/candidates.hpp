@@ -18,7 +18,7 @@
 
 #include "common/graph_input.hpp"
 #include "common/int128.hpp"
-#include "graphlist/subset_table.hpp"
+#include "graphlist/table.hpp"
 
 namespace graphlist {
 
@@ -83,6 +83,6 @@ inline bool passes_tests(const MaskValues& values) {
 }
 
 // The first failed test as "mask T: ...". Precondition: !passes_tests(values).
-std::string failed_test(const MaskValues& values, unsigned mask);
+std::string failed_test_reason(const MaskValues& values, unsigned mask);
 
 }  // namespace graphlist

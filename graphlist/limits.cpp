@@ -3,7 +3,7 @@
 
 namespace graphlist {
 
-std::string pellux_header_rule(int n, int m) {
+std::string header_rule(int n, int m) {
   const std::string header = "header " + std::to_string(n) + " " + std::to_string(m) + ": ";
   if (n < min_vertices) return header + "fewer than 2 vertices";
   if (n > max_vertices) return header + "more than 10 vertices";

@@ -12,6 +12,6 @@ inline constexpr int max_vertices = 10;
 inline constexpr int max_edges = 14;
 
 // Why a graph header (n, m) is refused, or an empty string when it is within the limits.
-std::string pellux_header_rule(int n, int m);
+std::string header_rule(int n, int m);
 
 }  // namespace graphlist

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/graph_input.hpp"
-#include "cubic/counts.hpp"
+#include "cubic/table.hpp"
 
 namespace cubic {
 

@@ -6,7 +6,7 @@
 #include "common/int128.hpp"
 #include "common/smallest_fraction.hpp"
 #include "common/union_find.hpp"
-#include "cubic/header_rule.hpp"
+#include "cubic/limits.hpp"
 #include "cubic/pair.hpp"
 #include "cubic/spanning_edges.hpp"
 
@@ -101,7 +101,7 @@ bool reference_scan(const std::vector<Counts>& table, int m, const common::Weigh
 
 common::Outcome run_morvane_reference(std::streambuf& in, std::ostream& out) {
   return common::drive(
-      in, morvane_header,
+      in, header_rule,
       [&](const common::Graph& graph, const common::Weights& weights, std::string& why) {
         std::vector<Counts> table = reference_fill(graph);
         reference_transform(table);

@@ -10,7 +10,7 @@
 
 #include "common/evaluator_driver.hpp"
 #include "cubic/candidates.hpp"
-#include "cubic/counts.hpp"
+#include "cubic/table.hpp"
 
 namespace cubic {
 

@@ -9,7 +9,8 @@
 
 #include "graphlist/candidate_filter.hpp"
 #include "graphlist/candidates.hpp"
-#include "graphlist/table_transform.hpp"
+#include "graphlist/fill.hpp"
+#include "graphlist/transform.hpp"
 #include "tests/graphlist/definitions.hpp"
 
 namespace graphlist {
@@ -51,8 +52,8 @@ TEST(CandidateFilter, KeepsEveryPossibleWinnerAndBothWidthsAgree) {
     const common::Graph graph = random_multigraph(rng, n, m, trial % 8 != 0);
     std::vector<Quad> table(quad_count(m));
     std::vector<std::uint64_t> labels(quad_count(m));
-    fill_subset_table(graph, table, labels);
-    transform_table(table, m);
+    fill(graph, table, labels);
+    transform(table, m);
     const common::Weights w{random_weight(rng), random_weight(rng), random_weight(rng),
                             random_weight(rng)};
     CandidateFilter filter(w);

@@ -102,7 +102,7 @@ common::Outcome run_pellux_reference(std::streambuf& in, std::ostream& out) {
         << ' ' << w.den1 << '\n';
     return true;
   };
-  return common::drive(in, pellux_header_rule, evaluate);
+  return common::drive(in, header_rule, evaluate);
 }
 
 }  // namespace graphlist

@@ -1,13 +1,15 @@
 // The filled and transformed subset table against the definitions, on random multigraphs with
 // loops and repeated edges, and the worked rows of the single edge and two parallel edges; the
 // transform both with eight lanes (where the processor has AVX2) and with four.
+#include "graphlist/table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "graphlist/subset_table.hpp"
-#include "graphlist/table_transform.hpp"
+#include "graphlist/fill.hpp"
+#include "graphlist/transform.hpp"
 #include "tests/graphlist/definitions.hpp"
 
 namespace graphlist {
@@ -22,8 +24,8 @@ Rows pellux_rows(const common::Graph& graph, bool transformed,
   const int m = static_cast<int>(graph.edges.size());
   std::vector<Quad> table(quad_count(m));
   std::vector<std::uint64_t> labels(quad_count(m));
-  fill_subset_table(graph, table, labels);
-  if (transformed) transform_table(table, m, width);
+  fill(graph, table, labels);
+  if (transformed) transform(table, m, width);
   Rows rows(std::size_t{1} << m);
   for (std::size_t mask = 0; mask < rows.size(); ++mask)
     for (std::size_t col = 0; col < 4; ++col) rows[mask][col] = entry(table, mask, col);

@@ -8,27 +8,27 @@
 #include <cstdint>
 
 #include "common/vector_width.hpp"
-#include "cubic/counts.hpp"
+#include "cubic/table.hpp"
 
 namespace cubic {
 
-using Lanes = std::int64_t __attribute__((vector_size(16)));
+using Int64x2 = std::int64_t __attribute__((vector_size(16)));
 
-static_assert(sizeof(Counts) == sizeof(Lanes));
+static_assert(sizeof(Counts) == sizeof(Int64x2));
 
-inline Lanes load(const Counts& c) {
-  return std::bit_cast<Lanes>(c);
+inline Int64x2 load(const Counts& c) {
+  return std::bit_cast<Int64x2>(c);
 }
 
-inline void store(Counts& c, Lanes v) {
+inline void store(Counts& c, Int64x2 v) {
   c = std::bit_cast<Counts>(v);
 }
 
-inline constexpr Lanes sign_lane = {-1, 0};
-inline constexpr Lanes tree_lane = {0, -1};
+inline constexpr Int64x2 sign_lane = {-1, 0};
+inline constexpr Int64x2 tree_lane = {0, -1};
 
-using Lanes4 = std::int64_t __attribute__((vector_size(32)));
-inline constexpr Lanes4 sign_lanes4 = {-1, 0, -1, 0};
-inline constexpr Lanes4 tree_lanes4 = {0, -1, 0, -1};
+using Int64x4 = std::int64_t __attribute__((vector_size(32)));
+inline constexpr Int64x4 sign_lanes4 = {-1, 0, -1, 0};
+inline constexpr Int64x4 tree_lanes4 = {0, -1, 0, -1};
 
 }  // namespace cubic

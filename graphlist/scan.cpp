@@ -1,6 +1,6 @@
 // The scan, block by block: the filter names the masks that may win or fail a test, those
 // get their six exact offers, the others are dropped (their candidates cannot be taken).
-#include "graphlist/candidate_scan.hpp"
+#include "graphlist/scan.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -22,7 +22,7 @@ struct Scan {
   bool offer_all(std::span<const Quad> table, unsigned mask, std::string& why) {
     const MaskValues values = mask_values(table, mask);
     if (!passes_tests(values)) {
-      why = failed_test(values, mask);
+      why = failed_test_reason(values, mask);
       return false;
     }
     for (int kind = 0; kind < 3; ++kind) {
@@ -47,10 +47,10 @@ struct Scan {
 // of a block stay a safe superset; should min_num become 0 at the end of an open mask (with
 // this candidate order it cannot once it was nonzero at the start of the block, but the
 // scan does not rely on that), the masks after it are offered one by one again.
-bool scan_candidates(std::span<const Quad> table, int m, const common::Weights& weights,
-                     Winner& winner, std::string& why) {
-  Scan scan{weights, {}, {}};
-  common::SmallestFraction& smallest = scan.smallest;
+bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
+          std::string& why) {
+  Scan state{weights, {}, {}};
+  common::SmallestFraction& smallest = state.smallest;
   CandidateFilter filter(weights);
   common::i128 threshold_num = 0;
   std::int64_t threshold_den = 1;
@@ -64,7 +64,7 @@ bool scan_candidates(std::span<const Quad> table, int m, const common::Weights& 
     std::size_t next = base;  // the masks of the block below `next` are done
     while (next < end) {
       if (smallest.min_num == 0) {
-        if (!scan.offer_all(table, static_cast<unsigned>(next), why)) return false;
+        if (!state.offer_all(table, static_cast<unsigned>(next), why)) return false;
         ++next;
         continue;
       }
@@ -79,7 +79,7 @@ bool scan_candidates(std::span<const Quad> table, int m, const common::Weights& 
       while (open != 0) {
         const std::size_t mask = base + static_cast<std::size_t>(std::countr_zero(open));
         open &= open - 1;
-        if (!scan.offer_all(table, static_cast<unsigned>(mask), why)) return false;
+        if (!state.offer_all(table, static_cast<unsigned>(mask), why)) return false;
         if (smallest.min_num == 0) {
           next = mask + 1;
           break;
@@ -87,7 +87,7 @@ bool scan_candidates(std::span<const Quad> table, int m, const common::Weights& 
       }
     }
   }
-  winner = scan.winner;
+  winner = state.winner;
   return true;
 }
 
