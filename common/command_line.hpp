@@ -7,6 +7,8 @@
 #include <optional>
 #include <ostream>
 
+namespace common {
+
 struct ProgramInfo {
   const char* name;
   const char* usage;  // the --help text, ending in a newline
@@ -27,3 +29,5 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, const P
 
 // The version in the GNU form: `<name> (<package>) <version>`, then the licence.
 void print_version(const ProgramInfo& info, std::ostream& out);
+
+}  // namespace common

@@ -11,6 +11,8 @@
 #include "common/graph_input.hpp"
 #include "common/winner_fields.hpp"
 
+namespace common {
+
 // Exit statuses of the evaluators.
 inline constexpr int status_end = 0;          // the input ended cleanly
 inline constexpr int status_bad_input = 1;    // an input fault or a refused header
@@ -74,3 +76,5 @@ Outcome drive(std::streambuf& in, std::ostream& out, HeaderRule rule, const RunC
     any_failed = true;
   }
 }
+
+}  // namespace common

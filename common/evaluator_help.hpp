@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace common {
+
 // `description`: what the program reads and writes, ending in a blank line; `bad_input`: the
 // continuation of exit status 1 after "bad input:", each line indented by five spaces.
 inline std::string evaluator_usage(const std::string& name, const std::string& description,
@@ -32,3 +34,5 @@ inline std::string evaluator_usage(const std::string& name, const std::string& d
          "  2  a graph failed a test of the scan; no line is written for it and, without\n"
          "     --keep-going, nothing after it is read\n";
 }
+
+}  // namespace common

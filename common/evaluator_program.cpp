@@ -7,6 +7,8 @@
 
 #include "common/run_reports.hpp"
 
+namespace common {
+
 int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, EvaluatorRun run) {
   Options options;
   if (const auto status = parse_command_line(argc, argv, info, options, std::cout, std::cerr))
@@ -19,3 +21,5 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
   reports.finish(outcome, RunReports::Clock::now());
   return outcome.status;
 }
+
+}  // namespace common

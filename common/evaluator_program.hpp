@@ -5,4 +5,8 @@
 #include "common/command_line.hpp"
 #include "common/evaluator_driver.hpp"
 
+namespace common {
+
 int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, EvaluatorRun run);
+
+}  // namespace common

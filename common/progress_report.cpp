@@ -5,6 +5,8 @@
 
 #include "common/run_summary.hpp"
 
+namespace common {
+
 void ProgressReport::graph_done(Clock::time_point now) {
   ++done_;
   if (now - last_ >= std::chrono::seconds(1)) write(now, false);
@@ -40,3 +42,5 @@ void ProgressReport::write(Clock::time_point now, bool last) {
   *err_ << '\r' + line + std::string(pad, ' ') + (last ? "\n" : "") << std::flush;
   shown_ = last ? 0 : line.size() + pad;
 }
+
+}  // namespace common

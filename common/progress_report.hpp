@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+namespace common {
+
 class ProgressReport {
  public:
   using Clock = std::chrono::steady_clock;
@@ -45,3 +47,5 @@ class ProgressReport {
   std::int64_t done_ = 0;
   std::size_t shown_ = 0;  // characters of the line now in place on a terminal
 };
+
+}  // namespace common

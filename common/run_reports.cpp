@@ -1,6 +1,8 @@
 // The evaluator options' reports on standard error; see run_reports.hpp.
 #include "common/run_reports.hpp"
 
+namespace common {
+
 void write_explanation(const char* name, const Outcome& outcome, std::ostream& err) {
   std::string line = std::string(name) + ": ";
   if (outcome.graph > 0) line += "graph " + std::to_string(outcome.graph) + ": ";
@@ -47,3 +49,5 @@ void RunReports::make_room() {
   out_->flush();
   if (progress_) progress_->clear();
 }
+
+}  // namespace common

@@ -13,6 +13,8 @@
 #include "common/progress_report.hpp"
 #include "common/run_summary.hpp"
 
+namespace common {
+
 // One line, `<name>: graph <position>: <reason>`, or `<name>: <reason>` for the weights.
 void write_explanation(const char* name, const Outcome& outcome, std::ostream& err);
 
@@ -42,3 +44,5 @@ class RunReports final : public RunObserver {
   RunSummary summary_;
   std::optional<ProgressReport> progress_;
 };
+
+}  // namespace common

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace common {
+
 void RunSummary::result(std::int64_t graph, const Weights& weights, const WinnerFields& fields) {
   WinnerValue value = winner_value(weights, fields);
   // Strictly below: of equal values the first graph keeps its place.
@@ -26,3 +28,5 @@ std::string seconds_text(double seconds) {
   std::snprintf(text, sizeof text, "%.3f", seconds);
   return text;
 }
+
+}  // namespace common

@@ -9,6 +9,8 @@
 #include "common/graph_input.hpp"
 #include "common/winner_value.hpp"
 
+namespace common {
+
 class RunSummary {
  public:
   // Graph `graph` (1-based input position) got the result line with these fields.
@@ -30,3 +32,5 @@ class RunSummary {
 
 // Seconds with three decimals, "12.345".
 std::string seconds_text(double seconds);
+
+}  // namespace common

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace common {
+
 // The fields of a result line that its value follows from (pellux's whole line, morvane's
 // without `edge`).
 struct WinnerFields {
@@ -14,3 +16,5 @@ struct WinnerFields {
   std::int64_t den0 = 0;
   std::int64_t den1 = 0;
 };
+
+}  // namespace common

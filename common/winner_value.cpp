@@ -3,6 +3,8 @@
 
 #include <bit>
 
+namespace common {
+
 namespace {
 
 // int64_t is `long` on the LP64 platforms the suite builds on, which gmpxx takes directly.
@@ -36,3 +38,5 @@ std::string value_text(const WinnerValue& value) {
   fraction.canonicalize();
   return fraction.get_num().get_str() + "/" + fraction.get_den().get_str();
 }
+
+}  // namespace common

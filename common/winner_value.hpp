@@ -14,6 +14,8 @@
 #include "common/graph_input.hpp"
 #include "common/winner_fields.hpp"
 
+namespace common {
+
 // An exact fraction as a numerator and a positive denominator, not reduced.
 struct WinnerValue {
   mpz_class num;
@@ -28,3 +30,5 @@ bool value_below(const WinnerValue& a, const WinnerValue& b);
 
 // "P/Q" in lowest terms with Q > 0.
 std::string value_text(const WinnerValue& value);
+
+}  // namespace common

@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::string usage = evaluator_usage(
+const std::string usage = common::evaluator_usage(
     "morvane",
     "Write, for each graph read, the smallest candidate fraction over all pairs of\n"
     "edge subsets that differ in one edge.\n"
@@ -27,5 +27,5 @@ const std::string usage = evaluator_usage(
 }  // namespace
 
 int main(int argc, char** argv) {
-  return evaluator_main(argc, argv, {"morvane", usage.c_str(), true}, run_morvane);
+  return common::evaluator_main(argc, argv, {"morvane", usage.c_str(), true}, cubic::run_morvane);
 }

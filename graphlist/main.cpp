@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::string usage = evaluator_usage(
+const std::string usage = common::evaluator_usage(
     "pellux",
     "Write, for each graph read, the smallest of six candidate fractions over all of\n"
     "its edge subsets.\n"
@@ -26,5 +26,5 @@ const std::string usage = evaluator_usage(
 }  // namespace
 
 int main(int argc, char** argv) {
-  return evaluator_main(argc, argv, {"pellux", usage.c_str(), true}, run_pellux);
+  return common::evaluator_main(argc, argv, {"pellux", usage.c_str(), true}, graphlist::run_pellux);
 }

@@ -6,6 +6,8 @@
 
 #include "common/winner_fields.hpp"
 
+namespace graphlist {
+
 struct Winner {
   int mask = 0;
   int kind = 0;
@@ -16,7 +18,7 @@ struct Winner {
   std::int64_t den1 = 0;
 };
 
-inline WinnerFields winner_fields(const Winner& w) {
+inline common::WinnerFields winner_fields(const Winner& w) {
   return {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1};
 }
 
@@ -25,3 +27,5 @@ inline void write_result_line(std::ostream& out, const Winner& w) {
   out << w.mask << ' ' << w.kind << ' ' << w.side << ' ' << w.x << ' ' << w.y << ' ' << w.den0
       << ' ' << w.den1 << '\n';
 }
+
+}  // namespace graphlist

@@ -6,6 +6,8 @@
 
 #include "tests/support/program_run.hpp"
 
+namespace common {
+
 namespace {
 
 const char* const programs[] = {"dravon", "kelmar", "sorvin", "pellux", "morvane"};
@@ -63,3 +65,5 @@ TEST(CommandLine, EvaluatorOptionsBelongToTheEvaluatorsOnly) {
 }
 
 }  // namespace
+
+}  // namespace common
