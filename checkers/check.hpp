@@ -40,7 +40,7 @@ struct Check {
   void run();
 
   // Scores one completed graph into the counters and fractions. Positions 0 to 3 of `edges`
-  // are the base edges, every later one a chord. Accepts 4 to 34 edges and endpoints and a
+  // are the base edges, every later one a chord. Accepts 4 to 15 edges and endpoints and a
   // vertex count within the 16 vertices of `UF`; anything else throws (see evaluate.cpp).
   template <Variant variant>
   void evaluate(int vertices, const EdgeList& edges);

@@ -7,7 +7,7 @@
 
 void require_evaluate_domain(int vertices, const EdgeList& edges) {
   if (edges.size() < min_evaluate_edges || edges.size() > max_evaluate_edges) {
-    throw std::length_error("Check::evaluate: edge count outside 4..34");
+    throw std::length_error("Check::evaluate: edge count outside 4..15");
   }
   if (vertices < 0 || vertices > UF::capacity) {
     throw std::out_of_range("Check::evaluate: vertex count outside 0..16");

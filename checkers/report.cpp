@@ -7,7 +7,7 @@
 namespace {
 
 // Both parts divided by gcd(|num|, |den|); den > 0 keeps the gcd at least 1. Stored parts
-// are at most 2^26 in magnitude (see evaluate.cpp), so the absolute values never overflow.
+// are at most 2^31 in magnitude (see evaluate.cpp), so the absolute values never overflow.
 void write_fraction(std::ostream& out, std::int64_t num, std::int64_t den) {
   const std::int64_t g = std::gcd(num, den);
   out << num / g << ' ' << den / g;
