@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
-// An edge is a pair of 0-based vertex indices; an edge list may repeat a pair.
-using Edge = std::pair<int, int>;
-using EdgeList = std::vector<Edge>;
+#include "common/edge.hpp"
+
+namespace checkers {
+
+// An edge list may repeat a pair.
+using EdgeList = std::vector<common::Edge>;
 
 // What a checker adds to plain completion: the shared-leaf split of the second run, and the
 // chord filter that skips weightings giving the leaf edge between 2 and 4 the weight 3.
@@ -55,3 +57,5 @@ int run_both_searches() {
   check.run<variant>();
   return 0;
 }
+
+}  // namespace checkers

@@ -31,10 +31,12 @@
 #undef NDEBUG
 #include <cassert>
 
+namespace checkers {
+
 namespace {
 
 int component_count(int vertices, const EdgeList& edges) {
-  UF uf = UF::fresh(vertices);
+  common::UF uf = common::UF::fresh(vertices);
   for (const auto& [a, b] : edges) uf.join(a, b);
   return uf.count;
 }
@@ -66,8 +68,8 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
     lo = a + hi;
     hi = a + 3 * hi;
   };
-  subset_transform(std::span<std::int64_t>(plain_sums), weigh);
-  subset_transform(std::span<std::int64_t>(merged_sums), weigh);
+  common::subset_transform(std::span<std::int64_t>(plain_sums), weigh);
+  common::subset_transform(std::span<std::int64_t>(merged_sums), weigh);
 
   const bool connected = component_count(vertices, edges) == 1;
   const int skipped = variant.chord_filter && shared_leaf != 0 ? chords_between_2_and_4(edges) : 0;
@@ -100,3 +102,5 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
 template void Check::evaluate<sorvin_variant>(int, const EdgeList&);
 template void Check::evaluate<kelmar_variant>(int, const EdgeList&);
 template void Check::evaluate<dravon_variant>(int, const EdgeList&);
+
+}  // namespace checkers

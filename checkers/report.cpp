@@ -4,6 +4,8 @@
 
 #include <numeric>
 
+namespace checkers {
+
 namespace {
 
 // Both parts divided by gcd(|num|, |den|); den > 0 keeps the gcd at least 1. Stored parts
@@ -22,3 +24,5 @@ void write_report(const Check& check, std::ostream& out) {
   write_fraction(out, check.proper_num, check.proper_den);
   out << ' ' << check.best_stubs << ' ' << check.best_mask << '\n';
 }
+
+}  // namespace checkers

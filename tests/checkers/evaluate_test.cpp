@@ -11,6 +11,8 @@
 #include "checkers/subset_tables.hpp"
 #include "tests/checkers/definitions.hpp"
 
+namespace checkers {
+
 namespace {
 
 constexpr std::int32_t marked_stubs = 7;  // cur_stubs and cur_mask of every test record
@@ -218,7 +220,7 @@ EdgeList random_edges(std::mt19937& rng, int vertices) {
   std::uniform_int_distribution<int> vertex(0, vertices - 1);
   std::uniform_int_distribution<int> size(4, 10);
   EdgeList edges(static_cast<std::size_t>(size(rng)));
-  for (Edge& e : edges) e = {vertex(rng), vertex(rng)};
+  for (common::Edge& e : edges) e = {vertex(rng), vertex(rng)};
   return edges;
 }
 
@@ -306,3 +308,5 @@ TEST(Evaluate, MatchesDefinitionsOnRandomLists) {
 }
 
 }  // namespace
+
+}  // namespace checkers

@@ -13,6 +13,8 @@
 #include "tests/checkers/search_counts.hpp"
 #include "tests/support/program_run.hpp"
 
+namespace checkers {
+
 namespace {
 
 using Line = std::array<std::int64_t, 9>;
@@ -32,7 +34,7 @@ Line parse_line(const std::string& text) {
 }
 
 std::string run_checker(const std::string& name, const std::vector<std::string>& args = {}) {
-  const ProgramResult result = run_program(program_path(name), args, "");
+  const common::ProgramResult result = common::run_program(common::program_path(name), args, "");
   EXPECT_EQ(result.status, 0) << name;
   EXPECT_EQ(result.err, "") << name;
   return result.out;
@@ -126,3 +128,5 @@ TEST(Checkers, SameAsDirectScoring) {
 }
 
 }  // namespace
+
+}  // namespace checkers
