@@ -7,6 +7,8 @@
 #include "checkers/check.hpp"
 #include "common/command_line.hpp"
 
+namespace checkers {
+
 // The --help text of a checker; `what` says how it completes the stubs.
 inline std::string checker_usage(const std::string& name, const std::string& what) {
   return "Usage: " + name + " [--help | --version]\n\n" +
@@ -20,9 +22,12 @@ inline std::string checker_usage(const std::string& name, const std::string& wha
 template <Variant variant>
 int checker_main(int argc, const char* const* argv, const char* name, const char* what) {
   const std::string usage = checker_usage(name, what);
-  const ProgramInfo info{name, usage.c_str(), false};
-  Options options;
-  if (const auto status = parse_command_line(argc, argv, info, options, std::cout, std::cerr))
+  const common::ProgramInfo info{name, usage.c_str(), false};
+  common::Options options;
+  if (const auto status =
+          common::parse_command_line(argc, argv, info, options, std::cout, std::cerr))
     return *status;
   return run_both_searches<variant>();
 }
+
+}  // namespace checkers

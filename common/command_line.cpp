@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace common {
+
 #ifndef SUITE_VERSION
 #error "SUITE_VERSION is set by the build"
 #endif
@@ -38,3 +40,5 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, const P
   }
   return std::nullopt;
 }
+
+}  // namespace common

@@ -6,6 +6,8 @@
 #include <optional>
 #include <ostream>
 
+namespace common {
+
 struct ProgramInfo {
   const char* name;
   const char* usage;  // the --help text, ending in a newline
@@ -23,3 +25,5 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, const P
 
 // The version of the suite, as `<name> <version>`.
 void print_version(const ProgramInfo& info, std::ostream& out);
+
+}  // namespace common

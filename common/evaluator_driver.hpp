@@ -9,6 +9,8 @@
 
 #include "common/graph_input.hpp"
 
+namespace common {
+
 // Exit statuses of the evaluators.
 inline constexpr int status_end = 0;          // the input ended cleanly
 inline constexpr int status_bad_input = 1;    // an input fault or a refused header
@@ -41,3 +43,5 @@ Outcome drive(std::streambuf& in, HeaderRule rule, Evaluate&& evaluate) {
     if (!evaluate(graph, weights, why)) return {status_failed_test, input.position(), why};
   }
 }
+
+}  // namespace common

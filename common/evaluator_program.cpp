@@ -3,6 +3,8 @@
 
 #include <iostream>
 
+namespace common {
+
 void write_explanation(const char* name, const Outcome& outcome, std::ostream& err) {
   err << name << ": ";
   if (outcome.graph > 0) err << "graph " << outcome.graph << ": ";
@@ -21,3 +23,5 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
   }
   return outcome.status;
 }
+
+}  // namespace common

@@ -8,7 +8,11 @@
 #include "common/command_line.hpp"
 #include "common/evaluator_driver.hpp"
 
+namespace common {
+
 // One line, `<name>: graph <position>: <reason>`, or `<name>: <reason>` for the weights.
 void write_explanation(const char* name, const Outcome& outcome, std::ostream& err);
 
 int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, EvaluatorRun run);
+
+}  // namespace common

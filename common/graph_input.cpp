@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+namespace common {
+
 namespace {
 
 std::string quoted(const std::string& token) {
@@ -94,3 +96,5 @@ InputStatus GraphInput::next(Graph& graph) {
   }
   return InputStatus::ok;
 }
+
+}  // namespace common

@@ -7,13 +7,15 @@
 // stops reading at once and leaves a one-line reason for diagnostics.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include "common/edge.hpp"
 #include "common/token_reader.hpp"
+
+namespace common {
 
 struct Weights {
   std::int64_t x_weight0 = 0;
@@ -21,8 +23,6 @@ struct Weights {
   std::int64_t x_weight1 = 0;
   std::int64_t y_weight1 = 0;
 };
-
-using Edge = std::array<int, 2>;
 
 struct Graph {
   int n = 0;
@@ -61,3 +61,5 @@ class GraphInput {
   std::int64_t position_ = 0;
   std::string fault_;
 };
+
+}  // namespace common

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+namespace common {
+
 namespace {
 
 bool is_space(int c) {
@@ -56,3 +58,5 @@ ReadStatus TokenReader::read(int& value) {
   if (status == ReadStatus::ok) value = static_cast<int>(wide);
   return status;
 }
+
+}  // namespace common

@@ -9,6 +9,8 @@
 #include <streambuf>
 #include <string>
 
+namespace common {
+
 enum class ReadStatus {
   ok,            // a well-formed token within range
   end,           // only white space was left
@@ -35,3 +37,5 @@ class TokenReader {
   std::streambuf* in_;
   std::string token_;
 };
+
+}  // namespace common

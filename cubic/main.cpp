@@ -26,5 +26,5 @@ constexpr const char* usage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  return evaluator_main(argc, argv, {"morvane", usage, true}, run_morvane);
+  return common::evaluator_main(argc, argv, {"morvane", usage, true}, cubic::run_morvane);
 }

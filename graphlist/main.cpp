@@ -25,5 +25,5 @@ constexpr const char* usage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  return evaluator_main(argc, argv, {"pellux", usage, true}, run_pellux);
+  return common::evaluator_main(argc, argv, {"pellux", usage, true}, graphlist::run_pellux);
 }

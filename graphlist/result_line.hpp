@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <ostream>
 
+namespace graphlist {
+
 struct Winner {
   int mask = 0;
   int kind = 0;
@@ -19,3 +21,5 @@ inline void write_result_line(std::ostream& out, const Winner& w) {
   out << w.mask << ' ' << w.kind << ' ' << w.side << ' ' << w.x << ' ' << w.y << ' ' << w.den0
       << ' ' << w.den1 << '\n';
 }
+
+}  // namespace graphlist

@@ -10,6 +10,8 @@
 
 #include "tests/support/program_run.hpp"
 
+namespace checkers {
+
 namespace {
 
 using Line = std::array<std::int64_t, 9>;
@@ -29,7 +31,7 @@ Line parse_line(const std::string& text) {
 }
 
 std::string run_checker(const std::string& name, const std::vector<std::string>& args = {}) {
-  const ProgramResult result = run_program(program_path(name), args, "");
+  const common::ProgramResult result = common::run_program(common::program_path(name), args, "");
   EXPECT_EQ(result.status, 0) << name;
   EXPECT_EQ(result.err, "") << name;
   return result.out;
@@ -103,3 +105,5 @@ TEST(Checkers, SameAsDirectScoring) {
 }
 
 }  // namespace
+
+}  // namespace checkers

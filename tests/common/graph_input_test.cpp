@@ -6,6 +6,8 @@
 
 #include "common/evaluator_driver.hpp"
 
+namespace common {
+
 namespace {
 
 // Accepts 2 <= n <= 10 and 0 <= m <= 14, as a stand-in for a program's own header rule.
@@ -95,3 +97,5 @@ TEST(GraphInput, ValuesAndReusedStorage) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -6,6 +6,8 @@
 
 #include "common/evaluator_driver.hpp"
 
+namespace common {
+
 struct EvaluatorResult {
   std::string out;
   Outcome outcome;
@@ -17,3 +19,5 @@ inline EvaluatorResult run_in_process(EvaluatorRun run, const std::string& input
   const Outcome outcome = run(in, out);
   return {out.str(), outcome};
 }
+
+}  // namespace common

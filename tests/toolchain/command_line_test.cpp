@@ -5,6 +5,8 @@
 
 #include "tests/support/program_run.hpp"
 
+namespace common {
+
 namespace {
 
 const char* const programs[] = {"dravon", "kelmar", "sorvin", "pellux", "morvane"};
@@ -51,3 +53,5 @@ TEST(CommandLine, ExplainIsAnOptionOfTheEvaluatorsOnly) {
 }
 
 }  // namespace
+
+}  // namespace common

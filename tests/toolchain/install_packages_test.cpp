@@ -11,6 +11,8 @@
 
 #include "tests/support/program_run.hpp"
 
+namespace common {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -121,3 +123,5 @@ TEST_F(InstallPackages, AFailedInstallFails) {
 }
 
 }  // namespace
+
+}  // namespace common
