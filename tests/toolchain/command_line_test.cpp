@@ -44,7 +44,8 @@ TEST_P(CommandLine, AnyOtherArgumentIsAUsageError) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, ::testing::ValuesIn(programs));
+INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, ::testing::ValuesIn(programs),
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 TEST(CommandLine, ExplainIsAnOptionOfTheEvaluatorsOnly) {
   EXPECT_EQ(run_program(program_path("sorvin"), {"--explain"}, "").status, 1);
