@@ -21,8 +21,9 @@ namespace cubic {
 
 namespace {
 
-common::Outcome run_two_lanes(std::streambuf& in, std::ostream& out) {
-  return run_morvane_with(in, out, common::VectorWidth::narrow);
+common::Outcome run_two_lanes(std::streambuf& in, std::ostream& out,
+                              const common::RunControl& control) {
+  return run_morvane_with(in, out, control, common::VectorWidth::narrow);
 }
 
 // morvane with the widest vectors the processor has, and with two lanes, against the reference.
