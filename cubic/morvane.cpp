@@ -68,23 +68,26 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
   return true;
 }
 
-common::Outcome run_morvane(std::streambuf& in, std::ostream& out) {
-  return run_morvane_with(in, out, common::VectorWidth::widest);
+common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
+                            const common::RunControl& control) {
+  return run_morvane_with(in, out, control, common::VectorWidth::widest);
 }
 
-common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out, common::VectorWidth width) {
+common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out,
+                                 const common::RunControl& control, common::VectorWidth width) {
   CubicEvaluator evaluator(width);
-  return common::drive(
-      in, header_rule,
-      [&](const common::Graph& graph, const common::Weights& weights, std::string& why) {
-        Winner winner;
-        if (!evaluator.evaluate(graph, weights, winner, why)) {
-          add_shape_note(graph, why);
-          return false;
-        }
-        write_result_line(out, winner);
-        return true;
-      });
+  return common::drive(in, out, header_rule, control,
+                       [&](const common::Graph& graph, const common::Weights& weights,
+                           common::WinnerFields& fields, std::string& why) {
+                         Winner winner;
+                         if (!evaluator.evaluate(graph, weights, winner, why)) {
+                           add_shape_note(graph, why);
+                           return false;
+                         }
+                         write_result_line(out, winner);
+                         fields = winner_fields(winner);
+                         return true;
+                       });
 }
 
 }  // namespace cubic

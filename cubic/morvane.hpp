@@ -42,8 +42,10 @@ class CubicEvaluator {
 };
 
 // Runs morvane on `in`, writing result lines to `out`. Status 0, 1 or 2 (evaluator_driver.hpp).
-common::Outcome run_morvane(std::streambuf& in, std::ostream& out);
+common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
+                            const common::RunControl& control);
 // The same with a chosen sweep width (tests run both).
-common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out, common::VectorWidth width);
+common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out,
+                                 const common::RunControl& control, common::VectorWidth width);
 
 }  // namespace cubic

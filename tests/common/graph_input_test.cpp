@@ -50,10 +50,12 @@ TEST_P(GraphInputRules, StatusPositionAndReason) {
   const Case& c = GetParam();
   std::stringbuf in(c.input);
   int graphs_read = 0;
-  const Outcome outcome = drive(in, small_header, [&](const Graph&, const Weights&, std::string&) {
-    ++graphs_read;
-    return true;
-  });
+  std::ostringstream out;
+  const Outcome outcome = drive(in, out, small_header, {},
+                                [&](const Graph&, const Weights&, WinnerFields&, std::string&) {
+                                  ++graphs_read;
+                                  return true;
+                                });
   EXPECT_EQ(outcome.status, c.status);
   EXPECT_EQ(graphs_read, c.graphs_read);
   if (c.status != 0) {
