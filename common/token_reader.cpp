@@ -1,7 +1,6 @@
 // Strict integer tokens: see token_reader.hpp for the grammar.
 #include "common/token_reader.hpp"
 
-
 namespace common {
 
 namespace {
