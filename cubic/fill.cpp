@@ -60,12 +60,15 @@ Components components_above(const common::Graph& graph, std::size_t mask, int bi
   return c;
 }
 
-void fill(const common::Graph& graph, std::span<Counts> table) {
-  const Layout layout(static_cast<int>(graph.edges.size()));
-  for (std::size_t base = 0; base < table.size(); base += layout.block_size()) {
-    fill_block(graph, components_above(graph, base, layout.low_bits), layout.low_bits,
-               table.subspan(base, layout.block_size()));
+void fill(const common::Graph& graph, std::span<Counts> stored, const Layout& layout) {
+  for (std::size_t row = 0; row < layout.rows(); ++row) {
+    fill_block(graph, components_above(graph, row << layout.low_bits, layout.low_bits),
+               layout.low_bits, stored.subspan(row * layout.stride, layout.block_size()));
   }
+}
+
+void fill(const common::Graph& graph, std::span<Counts> table) {
+  fill(graph, table, Layout(static_cast<int>(graph.edges.size())));
 }
 
 }  // namespace cubic

@@ -10,6 +10,7 @@
 #include "cubic/fill.hpp"
 #include "cubic/pair.hpp"
 #include "tests/cubic/definitions.hpp"
+#include "tests/cubic/each_target.hpp"
 #include "tests/cubic/reference.hpp"
 
 namespace cubic {
@@ -33,12 +34,22 @@ TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
       c = {static_cast<std::int64_t>(rng() % 7) - 3, static_cast<std::int64_t>(rng() % 2)};
     std::vector<Counts> plain = table;
     reference_transform(plain);
-    for (const common::VectorWidth width :
-         {common::VectorWidth::widest, common::VectorWidth::narrow}) {
+    for_each_target([&] {
       std::vector<Counts> blocked = table;
-      transform(blocked, Layout(m), width);
+      transform(blocked, Layout(m));
       ASSERT_EQ(blocked, plain) << "m = " << m;
-    }
+      // The same in rows with pads between them, the pads left as they were.
+      const Layout padded = Layout::padded(m);
+      std::vector<Counts> stored(padded.stored_size(), Counts{5, 7});
+      for (std::size_t mask = 0; mask < table.size(); ++mask)
+        stored[padded.index(mask)] = table[mask];
+      transform(stored, padded);
+      std::size_t untouched = 0;
+      for (std::size_t mask = 0; mask < table.size(); ++mask)
+        ASSERT_EQ(stored[padded.index(mask)], plain[mask]) << "m = " << m << " mask " << mask;
+      for (const Counts& c : stored) untouched += c == Counts{5, 7} ? 1 : 0;
+      ASSERT_GE(untouched, stored.size() - table.size()) << "m = " << m;
+    });
   }
 }
 
