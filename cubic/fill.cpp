@@ -2,7 +2,6 @@
 #include "cubic/fill.hpp"
 
 #include "common/parity.hpp"
-#include "cubic/layout.hpp"
 
 namespace cubic {
 
@@ -58,17 +57,6 @@ Components components_above(const common::Graph& graph, std::size_t mask, int bi
              graph.edges[static_cast<std::size_t>(e)][1]);
   }
   return c;
-}
-
-void fill(const common::Graph& graph, std::span<Counts> stored, const Layout& layout) {
-  for (std::size_t row = 0; row < layout.rows(); ++row) {
-    fill_block(graph, components_above(graph, row << layout.low_bits, layout.low_bits),
-               layout.low_bits, stored.subspan(row * layout.stride, layout.block_size()));
-  }
-}
-
-void fill(const common::Graph& graph, std::span<Counts> table) {
-  fill(graph, table, Layout(static_cast<int>(graph.edges.size())));
 }
 
 }  // namespace cubic

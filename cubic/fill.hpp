@@ -6,7 +6,6 @@
 
 #include "common/graph_input.hpp"
 #include "cubic/components.hpp"
-#include "cubic/layout.hpp"
 #include "cubic/table.hpp"
 
 namespace cubic {
@@ -20,11 +19,5 @@ void fill_block(const common::Graph& graph, const Components& above, int bits,
 
 // The components of the edges of `mask` (bits at and above `bits` only).
 Components components_above(const common::Graph& graph, std::size_t mask, int bits);
-
-// Fills the whole stored table. Precondition: stored.size() == layout.stored_size(), layout.m
-// = graph.edges.size() <= 21.
-void fill(const common::Graph& graph, std::span<Counts> stored, const Layout& layout);
-// The same for the flat table of 2^m entries indexed by mask.
-void fill(const common::Graph& graph, std::span<Counts> table);
 
 }  // namespace cubic

@@ -15,8 +15,11 @@ namespace cubic {
 // high-bit transform chunk by chunk in place (after_chunk sees each chunk fully transformed,
 // while it is in cache); and the caller's pass over the finished rows.
 template <class AfterChunk>
-void CubicEvaluator::prepare(const common::Graph& graph, const Layout& layout,
-                             AfterChunk&& after_chunk) {
+Layout CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_chunk) {
+  const Layout layout = Layout::padded(static_cast<int>(graph.edges.size()));
+  // The storage only grows, so a table of each size is allocated at most once per run.
+  if (storage_.size() < layout.stored_size()) storage_.resize(layout.stored_size());
+  stored_ = std::span(storage_).first(layout.stored_size());
   // Every entry is written by the fill, so the storage needs no clearing between graphs.
   for (std::size_t row = 0; row < layout.rows(); ++row) {
     const std::span<Counts> block = stored_.subspan(row * layout.stride, layout.block_size());
@@ -31,34 +34,35 @@ void CubicEvaluator::prepare(const common::Graph& graph, const Layout& layout,
                layout.low_bits, block);
     transform_low(block);
   }
-  if (layout.high_bits == 0) return;
-  for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
-    transform_chunk(stored_, layout, first);
-    after_chunk(first);
-  }
+  transform_high(stored_, layout, after_chunk);
+  return layout;
+}
+
+std::vector<Counts> CubicEvaluator::transformed(const common::Graph& graph) {
+  const Layout layout = prepare(graph, [](std::size_t) {});
+  std::vector<Counts> table(table_size(layout.m));
+  for (std::size_t mask = 0; mask < table.size(); ++mask) table[mask] = stored_[layout.index(mask)];
+  return table;
 }
 
 bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights& weights,
                               Winner& winner, std::string& why) {
   const int m = static_cast<int>(graph.edges.size());
-  const Layout layout = Layout::padded(m);
-  // The storage only grows, so a table of each size is allocated at most once per run.
-  if (storage_.size() < layout.stored_size()) storage_.resize(layout.stored_size());
-  stored_ = std::span(storage_).first(layout.stored_size());
   const auto nothing = [](std::size_t) {};
   if (!FastScan::applies(weights, m)) {
-    prepare(graph, layout, nothing);
+    const Layout layout = prepare(graph, nothing);
     return scan(stored_, layout, weights, winner, why);
   }
   if (!every_edge_in_and_out_of_trees(graph)) {
     // Some edge fails J >= 1 or K >= 1 at all its pairs; the reason is that of the first
     // failed test in the defining order.
-    prepare(graph, layout, nothing);
+    const Layout layout = prepare(graph, nothing);
     why = first_failure(stored_, layout);
     return false;
   }
+  const Layout layout = Layout::padded(m);
   FastScan fast(layout, weights);
-  prepare(graph, layout, [&](std::size_t first) {
+  prepare(graph, [&](std::size_t first) {
     if (!fast.failed()) fast.high_chunk(stored_.data(), first);
   });
   for (std::size_t row = 0; row < layout.rows() && !fast.failed(); ++row)
@@ -80,19 +84,21 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
   return scan(stored_, layout, weights, winner, why);
 }
 
-common::Outcome run_morvane(std::streambuf& in, std::ostream& out) {
+common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
+                            const common::RunControl& control) {
   CubicEvaluator evaluator;
-  return common::drive(
-      in, header_rule,
-      [&](const common::Graph& graph, const common::Weights& weights, std::string& why) {
-        Winner winner;
-        if (!evaluator.evaluate(graph, weights, winner, why)) {
-          add_shape_note(graph, why);
-          return false;
-        }
-        write_result_line(out, winner);
-        return true;
-      });
+  return common::drive(in, out, header_rule, control,
+                       [&](const common::Graph& graph, const common::Weights& weights,
+                           common::WinnerFields& fields, std::string& why) {
+                         Winner winner;
+                         if (!evaluator.evaluate(graph, weights, winner, why)) {
+                           add_shape_note(graph, why);
+                           return false;
+                         }
+                         write_result_line(out, winner);
+                         fields = winner_fields(winner);
+                         return true;
+                       });
 }
 
 }  // namespace cubic

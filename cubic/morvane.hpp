@@ -23,17 +23,22 @@ class CubicEvaluator {
   bool evaluate(const common::Graph& graph, const common::Weights& weights, Winner& winner,
                 std::string& why);
 
+  // The graph's table, filled and transformed as evaluate does before it scans, read out of
+  // its padded rows by mask.
+  std::vector<Counts> transformed(const common::Graph& graph);
+
  private:
-  // Fill and transform in place; for the fast scan, each chunk's high-bit pairs are scanned
-  // while it is in cache (after_chunk).
+  // Fill and transform in place, in padded rows; for the fast scan, each chunk's high-bit pairs
+  // are scanned while it is in cache (after_chunk).
   template <class AfterChunk>
-  void prepare(const common::Graph& graph, const Layout& layout, AfterChunk&& after_chunk);
+  Layout prepare(const common::Graph& graph, AfterChunk&& after_chunk);
 
   std::vector<Counts> storage_;
   std::span<Counts> stored_;
 };
 
 // Runs morvane on `in`, writing result lines to `out`. Status 0, 1 or 2 (evaluator_driver.hpp).
-common::Outcome run_morvane(std::streambuf& in, std::ostream& out);
+common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
+                            const common::RunControl& control);
 
 }  // namespace cubic

@@ -57,11 +57,6 @@ bool scan(std::span<const Counts> stored, const Layout& layout, const common::We
                    });
 }
 
-bool scan(std::span<const Counts> table, int m, const common::Weights& weights, Winner& winner,
-          std::string& why) {
-  return scan(table, Layout(m), weights, winner, why);
-}
-
 std::string first_failure(std::span<const Counts> stored, const Layout& layout) {
   std::string why;
   each_pair(stored, layout, [&](int k, std::size_t i, const Counts& lower, const Counts& upper) {

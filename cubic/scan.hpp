@@ -19,9 +19,6 @@ namespace cubic {
 // Precondition: stored.size() == layout.stored_size(), transformed.
 bool scan(std::span<const Counts> stored, const Layout& layout, const common::Weights& weights,
           Winner& winner, std::string& why);
-// The same on the flat table of 2^m entries.
-bool scan(std::span<const Counts> table, int m, const common::Weights& weights, Winner& winner,
-          std::string& why);
 
 // The reason of the first failed test in the defining order, or "" when every test holds.
 std::string first_failure(std::span<const Counts> stored, const Layout& layout);

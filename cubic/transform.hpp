@@ -33,16 +33,19 @@ void transform_low(std::span<Counts> block);
 // the rows `stride` entries apart (the high bits of the masks). Precondition: width >= 32.
 void transform_rows(Counts* base, std::size_t rows, std::size_t stride, std::size_t width);
 
-// The high-bit passes of one chunk in place: the columns [first, first + chunk_width) of every
-// row of the stored table. A low pass never crosses a block and a high pass never crosses a
-// column, so the low passes of every block, then the high passes of every chunk, visit each
-// pair of each bit once, with both entries already through all lower bits' passes: the order
-// of the definition, bit by bit, as far as any entry can tell.
-inline void transform_chunk(std::span<Counts> stored, const Layout& layout, std::size_t first) {
-  transform_rows(stored.data() + first, layout.rows(), layout.stride, layout.chunk_width());
+// The high-bit passes, chunk by chunk in place: the columns [first, first + chunk_width) of
+// every row, once every block has had its low passes; after_chunk(first) sees each chunk fully
+// transformed while it is in cache. A low pass never crosses a block and a high pass never
+// crosses a column, so each pass visits its pairs with both entries already through the passes
+// of every lower bit, as in the order of the definition (passes of the same bit on disjoint
+// entries commute trivially). Precondition: stored.size() == layout.stored_size().
+template <class AfterChunk>
+void transform_high(std::span<Counts> stored, const Layout& layout, AfterChunk&& after_chunk) {
+  if (layout.high_bits == 0) return;
+  for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
+    transform_rows(stored.data() + first, layout.rows(), layout.stride, layout.chunk_width());
+    after_chunk(first);
+  }
 }
-
-// All passes. Precondition: stored.size() == layout.stored_size().
-void transform(std::span<Counts> stored, const Layout& layout);
 
 }  // namespace cubic

@@ -4,7 +4,6 @@
 // weights of every sign class, at the bounds of the fast scan and beyond, where products wrap.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -139,25 +138,34 @@ TEST(Agreement, NautyFamilies) {
 }
 
 // The bundled cubic graph on 14 vertices: a table of 2^21 entries, with a positive, a signed
-// and a zero class, and on both sides of the wrap bound of m = 21.
+// and a zero class, and at the wrap bound of m = 21.
 TEST(Agreement, MaxSizeTable) {
   const std::vector<common::Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
   ASSERT_EQ(graphs.size(), 1u);
   ASSERT_EQ(graphs[0].edges.size(), 21u);
   const std::string w = std::to_string(wrap_free_limit(21));
-  const std::string above = std::to_string(wrap_free_limit(21) + 1);
-  for (const std::string& weights :
-       {std::string("2 3 5 7"), std::string("1 -2 -1 3"), std::string("0 1 0 -1"),
-        w + " -" + w + " 3 " + w, above + " -" + w + " 3 " + w})
+  for (const std::string& weights : {std::string("2 3 5 7"), std::string("1 -2 -1 3"),
+                                     std::string("0 1 0 -1"), w + " -" + w + " 3 " + w})
     expect_agreement(input_text(weights, graphs));
 }
 
+// The same table through the exact scan, with a weight just beyond the wrap bound of m = 21.
 TEST(Agreement, MaxSizeTableExactScan) {
   const std::vector<common::Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
-  const common::EvaluatorResult fast =
-      common::run_in_process(run_morvane, input_text("-1 2 3 -4", graphs));
+  const std::int64_t above = wrap_free_limit(21) + 1;
+  ASSERT_FALSE(FastScan::applies({above, 2, 3, -4}, 21));
+  expect_agreement(input_text(std::to_string(above) + " 2 3 -4", graphs));
+}
+
+// A signed class at m = 21: the reference's line, which is also recorded here, so that both
+// readings cannot drift together.
+TEST(Agreement, MaxSizeTableRecordedLine) {
+  const std::vector<common::Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
+  const std::string input = input_text("-1 2 3 -4", graphs);
+  expect_agreement(input);
+  const common::EvaluatorResult fast = common::run_in_process(run_morvane, input);
   EXPECT_EQ(fast.outcome.status, 0);
-  EXPECT_EQ(std::count(fast.out.begin(), fast.out.end(), '\n'), 1);
+  EXPECT_EQ(fast.out, "4 1557992 2 0 9319536 0 1779200 17898752 \n");
 }
 
 }  // namespace

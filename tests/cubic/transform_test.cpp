@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
 #include <vector>
 
-#include "cubic/fill.hpp"
+#include "cubic/layout.hpp"
+#include "cubic/morvane.hpp"
 #include "cubic/pair.hpp"
 #include "tests/cubic/definitions.hpp"
 #include "tests/cubic/each_target.hpp"
@@ -17,17 +20,25 @@ namespace cubic {
 
 namespace {
 
+// The table as morvane fills and transforms it before its scan.
 std::vector<Counts> transformed(const common::Graph& g) {
-  const int m = static_cast<int>(g.edges.size());
-  std::vector<Counts> table(table_size(m));
-  fill(g, table);
-  transform(table, Layout(m));
-  return table;
+  CubicEvaluator evaluator;
+  return evaluator.transformed(g);
 }
 
-// Arbitrary values, so that a pass applied twice, skipped or misplaced shows.
+// The passes in the evaluator's order, on a table stored in `layout`: the low bits row by row,
+// then the high bits chunk by chunk in place.
+void transform_in_blocks(std::vector<Counts>& stored, const Layout& layout) {
+  for (std::size_t row = 0; row < layout.rows(); ++row)
+    transform_low(std::span(stored).subspan(row * layout.stride, layout.block_size()));
+  transform_high(stored, layout, [](std::size_t) {});
+}
+
+// Arbitrary values, so that a pass applied twice, skipped or misplaced shows; on every target,
+// in flat rows and in padded ones, whose pads no pass may touch.
 TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
   std::mt19937_64 rng(3);
+  const Counts pad{5, 7};
   for (int m = 1; m <= 17; ++m) {
     std::vector<Counts> table(table_size(m));
     for (Counts& c : table)
@@ -35,20 +46,19 @@ TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
     std::vector<Counts> plain = table;
     reference_transform(plain);
     for_each_target([&] {
-      std::vector<Counts> blocked = table;
-      transform(blocked, Layout(m));
-      ASSERT_EQ(blocked, plain) << "m = " << m;
-      // The same in rows with pads between them, the pads left as they were.
-      const Layout padded = Layout::padded(m);
-      std::vector<Counts> stored(padded.stored_size(), Counts{5, 7});
-      for (std::size_t mask = 0; mask < table.size(); ++mask)
-        stored[padded.index(mask)] = table[mask];
-      transform(stored, padded);
-      std::size_t untouched = 0;
-      for (std::size_t mask = 0; mask < table.size(); ++mask)
-        ASSERT_EQ(stored[padded.index(mask)], plain[mask]) << "m = " << m << " mask " << mask;
-      for (const Counts& c : stored) untouched += c == Counts{5, 7} ? 1 : 0;
-      ASSERT_GE(untouched, stored.size() - table.size()) << "m = " << m;
+      for (const Layout& layout : {Layout(m), Layout::padded(m)}) {
+        std::vector<Counts> stored(layout.stored_size(), pad);
+        for (std::size_t mask = 0; mask < table.size(); ++mask)
+          stored[layout.index(mask)] = table[mask];
+        transform_in_blocks(stored, layout);
+        std::vector<bool> used(stored.size());
+        for (std::size_t mask = 0; mask < table.size(); ++mask) {
+          ASSERT_EQ(stored[layout.index(mask)], plain[mask]) << "m = " << m << " mask " << mask;
+          used[layout.index(mask)] = true;
+        }
+        for (std::size_t t = 0; t < stored.size(); ++t)
+          ASSERT_TRUE(used[t] || stored[t] == pad) << "m = " << m << " pad " << t;
+      }
     });
   }
 }
@@ -62,6 +72,21 @@ TEST(Transform, MatchesClosedFormsOnRandomGraphs) {
           << input_text("", {g});
     }
   }
+}
+
+// Graphs whose tables span several blocks (m >= 15), with loops and repeated edges, and one
+// evaluator reused across sizes as morvane reuses it: its table against the direct reading.
+TEST(Transform, EvaluatorTableMatchesDirectReading) {
+  std::mt19937_64 rng(9);
+  for_each_target([&] {
+    CubicEvaluator evaluator;
+    for (const int n : {14, 10, 12, 4}) {
+      const common::Graph g = n % 4 == 0 ? random_bridgeless(n, rng) : random_multigraph(n, rng);
+      std::vector<Counts> want = reference_fill(g);
+      reference_transform(want);
+      ASSERT_EQ(evaluator.transformed(g), want) << "n = " << n << "\n" << input_text("", {g});
+    }
+  });
 }
 
 TEST(PairQuantities, MatchSumsOverSubsets) {
