@@ -153,7 +153,8 @@ TEST(Summary, WrittenWhateverTheEnd) {
   const Case cases[] = {
       {"", 0, "pellux: 0 graphs, 0 failed, T s\n"},
       {"1 1 1 1\n", 0, "pellux: 0 graphs, 0 failed, T s\n"},
-      {"1 1", 1, "pellux: weights: input ends after 2 of the 4 weights\npellux: 0 graphs, 0 failed, T s\n"},
+      {"1 1", 1,
+       "pellux: weights: input ends after 2 of the 4 weights\npellux: 0 graphs, 0 failed, T s\n"},
       {"1 1 1 1\n3 3 0 1 1 2 2 0\n2 1 0 1\n11 0\n", 1,
        "pellux: graph 3: header 11 0: more than 10 vertices\n"
        "pellux: 2 graphs, 0 failed, T s, smallest 4/3 at graph 2\n"},
