@@ -34,7 +34,7 @@ std::string pellux_graphs() {
   std::string text;
   for (int g = 0; g < 60; ++g) {
     const int n = 2 + static_cast<int>(rng() % 6);
-    const int m = n - 1 + static_cast<int>(rng() % (16 - n));
+    const int m = n - 1 + static_cast<int>(rng() % static_cast<unsigned>(16 - n));
     text += std::to_string(n) + " " + std::to_string(m);
     for (int e = 0; e < m; ++e) {
       // The first n - 1 edges join vertex e + 1 to an earlier one: a spanning tree, mostly.
