@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "tests/cubic/reference.hpp"
 #include "tests/graphlist/reference.hpp"
 #include "tests/support/in_process.hpp"
+#include "tests/support/masked_times.hpp"
 #include "tests/support/program_run.hpp"
 
 namespace common {
@@ -105,11 +105,6 @@ std::string expected_summary(const std::string& program, const std::string& weig
   return text + "\n";
 }
 
-std::string without_time(const std::string& err) {
-  static const std::regex seconds(R"(([a-z]+: \d+ graphs, \d+ failed, )\d+\.\d{3}( s))");
-  return std::regex_replace(err, seconds, "$1T$2");
-}
-
 struct Family {
   const char* program;
   EvaluatorRun reference;
@@ -134,7 +129,7 @@ TEST_P(Summary, SmallestValueFromTheDefinitions) {
       EXPECT_EQ(r.out, reference.out) << f.program << " " << weights;
       EXPECT_EQ(r.status, reference.outcome.status) << f.program << " " << weights;
       const bool stopped = !keep_going && reference.outcome.status == status_failed_test;
-      EXPECT_EQ(without_time(r.err), expected_summary(f.program, weights, reference.out, stopped))
+      EXPECT_EQ(masked_times(r.err), expected_summary(f.program, weights, reference.out, stopped))
           << weights;
     }
   }
@@ -166,7 +161,7 @@ TEST(Summary, WrittenWhateverTheEnd) {
     const ProgramResult r =
         run_program(program_path("pellux"), {"--summary", "--explain"}, c.input);
     EXPECT_EQ(r.status, c.status) << c.input;
-    EXPECT_EQ(without_time(r.err), c.err) << c.input;
+    EXPECT_EQ(masked_times(r.err), c.err) << c.input;
   }
 }
 
