@@ -21,7 +21,8 @@ constexpr const char* usage =
     "Exit status: 0 at the end of input; 1 for bad input (a malformed or out-of-range token,\n"
     "fewer than four weights, a cut-short graph, a header outside the rule); 2 when a graph\n"
     "fails a test of the scan (it is disconnected, or has a bridge or a loop). No line is\n"
-    "written for the graph concerned, and nothing after it is read.\n";
+    "written for the graph concerned, and nothing after it is read. 3 when standard input\n"
+    "cannot be read or standard output not written.\n";
 
 }  // namespace
 

@@ -78,7 +78,7 @@ Outcome run_morvane(std::streambuf& in, std::ostream& out) {
 
 Outcome run_morvane_with(std::streambuf& in, std::ostream& out, VectorWidth width) {
   CubicEvaluator evaluator(width);
-  return drive(in, morvane_header,
+  return drive(in, out, morvane_header,
                [&](const Graph& graph, const Weights& weights, std::string& why) {
                  Winner winner;
                  if (!evaluator.evaluate(graph, weights, winner, why)) {

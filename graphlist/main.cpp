@@ -20,7 +20,8 @@ constexpr const char* usage =
     "Exit status: 0 at the end of input; 1 for bad input (a malformed or out-of-range token,\n"
     "fewer than four weights, a cut-short graph, a graph beyond the limits); 2 when a graph\n"
     "fails a test of the scan (for instance it is disconnected). No line is written for the\n"
-    "graph concerned, and nothing after it is read.\n";
+    "graph concerned, and nothing after it is read. 3 when standard input cannot be read or\n"
+    "standard output not written.\n";
 
 }  // namespace
 

@@ -23,5 +23,5 @@ Outcome run_pellux(std::streambuf& in, std::ostream& out) {
     write_result_line(out, winner);
     return true;
   };
-  return drive(in, pellux_header_rule, evaluate);
+  return drive(in, out, pellux_header_rule, evaluate);
 }

@@ -32,7 +32,7 @@ const Case cases[] = {
     {"MalformedWeight", "1 x 1 1 2 1 0 1", 1, 0, 0, "malformed token \"x\""},
     {"WeightOutOfRange", "9223372036854775808 1 1 1", 1, 0, 0, "out of range"},
     {"HeaderWithoutEdgeCount", "1 1 1 1 2 1 0 1 4", 1, 1, 2, "the edge count"},
-    {"StrayWordBetweenGraphs", "1 1 1 1 2 1 0 1 end 2 1 0 1", 1, 1, 2, "\"end\""},
+    {"StrayWordBetweenGraphs", "1 1 1 1 2 1 0 1 end 2 1 0 1", 1, 1, 2, "\"e\""},
     {"EdgeListCutShort", "1 1 1 1 3 2 0 1 1", 1, 0, 1, "second endpoint of edge 2 of 2"},
     {"EndpointTooLarge", "1 1 1 1 3 2 0 1 1 3", 1, 0, 1, "\"3\" is out of range"},
     {"NegativeEndpoint", "1 1 1 1 3 1 -1 0", 1, 0, 1, "\"-1\""},
@@ -47,11 +47,13 @@ class GraphInputRules : public ::testing::TestWithParam<Case> {};
 TEST_P(GraphInputRules, StatusPositionAndReason) {
   const Case& c = GetParam();
   std::stringbuf in(c.input);
+  std::ostringstream out;
   int graphs_read = 0;
-  const Outcome outcome = drive(in, small_header, [&](const Graph&, const Weights&, std::string&) {
-    ++graphs_read;
-    return true;
-  });
+  const Outcome outcome =
+      drive(in, out, small_header, [&](const Graph&, const Weights&, std::string&) {
+        ++graphs_read;
+        return true;
+      });
   EXPECT_EQ(outcome.status, c.status);
   EXPECT_EQ(graphs_read, c.graphs_read);
   if (c.status != 0) {

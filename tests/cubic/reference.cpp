@@ -97,7 +97,7 @@ bool reference_scan(const std::vector<Counts>& table, int m, const Weights& w, W
 
 Outcome run_morvane_reference(std::streambuf& in, std::ostream& out) {
   return drive(
-      in, morvane_header, [&](const Graph& graph, const Weights& weights, std::string& why) {
+      in, out, morvane_header, [&](const Graph& graph, const Weights& weights, std::string& why) {
         std::vector<Counts> table = reference_fill(graph);
         reference_transform(table);
         Winner win;

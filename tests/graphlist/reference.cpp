@@ -97,5 +97,5 @@ Outcome run_pellux_reference(std::streambuf& in, std::ostream& out) {
         << ' ' << w.den1 << '\n';
     return true;
   };
-  return drive(in, pellux_header_rule, evaluate);
+  return drive(in, out, pellux_header_rule, evaluate);
 }
