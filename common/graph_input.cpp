@@ -6,12 +6,14 @@
 
 #include "common/printable.hpp"
 
+namespace common {
+
 namespace {
 
 // The token as a diagnostic shows it: escaped, and marked with "..." where it was cut.
 std::string quoted(const TokenReader& reader) {
   std::string shown(1, '"');
-  shown += common::printable(reader.token());
+  shown += printable(reader.token());
   if (reader.token_cut()) shown += "...";
   shown += '"';
   return shown;
@@ -107,3 +109,5 @@ InputStatus GraphInput::next(Graph& graph) {
   }
   return InputStatus::ok;
 }
+
+}  // namespace common

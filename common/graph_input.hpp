@@ -5,16 +5,18 @@
 // Every other fault (malformed or out-of-range token, missing weights, a header with n but no
 // m, an edge list cut short, an endpoint outside 0 ... n-1, a header the program refuses)
 // stops reading at once and leaves a one-line reason for diagnostics. A read error of the
-// input (common::FdInput) stops it the same way, as `failed` rather than `fault`.
+// input (FdInput) stops it the same way, as `failed` rather than `fault`.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include "common/edge.hpp"
 #include "common/token_reader.hpp"
+
+namespace common {
 
 struct Weights {
   std::int64_t x_weight0 = 0;
@@ -22,8 +24,6 @@ struct Weights {
   std::int64_t x_weight1 = 0;
   std::int64_t y_weight1 = 0;
 };
-
-using Edge = std::array<int, 2>;
 
 struct Graph {
   int n = 0;
@@ -65,3 +65,5 @@ class GraphInput {
   std::string fault_;
   InputStatus stop_ = InputStatus::fault;  // how the last refusal stopped the input
 };
+
+}  // namespace common

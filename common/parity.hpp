@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+namespace common {
+
 constexpr std::int64_t parity_sign(int components) {
   return (components & 1) != 0 ? 1 : -1;
 }
+
+}  // namespace common

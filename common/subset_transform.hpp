@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <span>
 
+namespace common {
+
 // Entries per cache block for the low passes: 2^12 entries of up to 32 bytes = 128 KiB.
 inline constexpr std::size_t transform_block = std::size_t{1} << 12;
 
@@ -30,3 +32,5 @@ void subset_transform(std::span<Row> table, Combine combine) {
     }
   }
 }
+
+}  // namespace common

@@ -5,6 +5,8 @@
 
 #include "common/fd_input.hpp"
 
+namespace common {
+
 namespace {
 
 bool is_space(int c) {
@@ -14,7 +16,7 @@ bool is_space(int c) {
 }  // namespace
 
 TokenReader::TokenReader(std::streambuf& in)
-    : in_(&in), source_(dynamic_cast<const common::FdInput*>(&in)) {}
+    : in_(&in), source_(dynamic_cast<const FdInput*>(&in)) {}
 
 bool TokenReader::input_failed() const {
   return source_ != nullptr && source_->failed();
@@ -67,3 +69,5 @@ ReadStatus TokenReader::read(int& value) {
   if (status == ReadStatus::ok) value = static_cast<int>(wide);
   return status;
 }
+
+}  // namespace common

@@ -5,7 +5,7 @@
 // or a value outside the requested range, is a fault the caller must report. A token is
 // refused at its first byte that cannot belong to one, and nothing after that byte is read.
 //
-// On a common::FdInput, a read error is told apart from the end of input: a token that it
+// On an FdInput, a read error is told apart from the end of input: a token that it
 // cuts short is no token.
 #pragma once
 
@@ -13,17 +13,17 @@
 #include <streambuf>
 #include <string>
 
+namespace common {
+
 enum class ReadStatus {
   ok,            // a well-formed token within range
   end,           // only white space was left
   malformed,     // not an optional sign followed by digits
   out_of_range,  // well-formed, but outside [lo, hi]
-  failed,        // the input could not be read (common::FdInput::error says why)
+  failed,        // the input could not be read (FdInput::error says why)
 };
 
-namespace common {
 class FdInput;
-}
 
 class TokenReader {
  public:
@@ -47,7 +47,9 @@ class TokenReader {
   bool input_failed() const;
 
   std::streambuf* in_;
-  const common::FdInput* source_;  // `in_` when it is an FdInput, else null
+  const FdInput* source_;  // `in_` when it is an FdInput, else null
   std::string token_;
   std::size_t token_length_ = 0;
 };
+
+}  // namespace common

@@ -6,6 +6,8 @@
 
 #include "cubic/transform.hpp"
 
+namespace cubic {
+
 namespace {
 
 bool within_limit(std::int64_t w) {
@@ -65,17 +67,17 @@ SweepFunction sweep_for(bool wide, int active, bool ratio) {
 
 }  // namespace
 
-bool FastScan::applies(const Weights& w) {
+bool FastScan::applies(const common::Weights& w) {
   for (const std::int64_t v : {w.x_weight0, w.y_weight0, w.x_weight1, w.y_weight1})
     if (!within_limit(v)) return false;
   return w.x_weight0 >= 1 && w.x_weight1 >= 1 && 5 * w.x_weight0 + 4 * w.y_weight0 > 0 &&
          5 * w.x_weight1 + 4 * w.y_weight1 > 0;
 }
 
-std::array<FastScan::Candidate, 6> FastScan::candidates(const Weights& w) {
-  // Kind 0: x = 9U + 5A, y = 4A, shift pc, den 4J | 4J + 4K.
-  // Kind 1: x = 3R = 3U + 3A, shift pc + 1, den 2J | 5J + 2K.
-  // Kind 2: x = R = U + A, shift pc + 2, den J | 4J + K.
+std::array<FastScan::Candidate, 6> FastScan::candidates(const common::Weights& w) {
+  // KindValues 0: x = 9U + 5A, y = 4A, shift pc, den 4J | 4J + 4K.
+  // KindValues 1: x = 3R = 3U + 3A, shift pc + 1, den 2J | 5J + 2K.
+  // KindValues 2: x = R = U + A, shift pc + 2, den J | 4J + K.
   return {{{9 * w.x_weight0, 5 * w.x_weight0 + 4 * w.y_weight0, 4, 0},
            {9 * w.x_weight1, 5 * w.x_weight1 + 4 * w.y_weight1, 4, 4},
            {6 * w.x_weight0, 6 * w.x_weight0, 2, 0},
@@ -84,7 +86,7 @@ std::array<FastScan::Candidate, 6> FastScan::candidates(const Weights& w) {
            {4 * w.x_weight1, 4 * w.x_weight1, 4, 1}}};
 }
 
-std::array<bool, 6> FastScan::possible(const Weights& weights) {
+std::array<bool, 6> FastScan::possible(const common::Weights& weights) {
   const auto all = candidates(weights);
   std::array<bool, 6> result{};
   for (std::size_t c = 0; c < 6; ++c) {
@@ -95,7 +97,7 @@ std::array<bool, 6> FastScan::possible(const Weights& weights) {
   return result;
 }
 
-FastScan::FastScan(const Layout& layout, const Weights& weights, VectorWidth width)
+FastScan::FastScan(const Layout& layout, const common::Weights& weights, common::VectorWidth width)
     : layout_(layout), weights_(weights) {
   const auto all = candidates(weights);
   const auto can_win = possible(weights);
@@ -104,7 +106,7 @@ FastScan::FastScan(const Layout& layout, const Weights& weights, VectorWidth wid
     shapes_[static_cast<std::size_t>(active_++)] = all[c];
     ratio_ = ratio_ && all[c].alpha == all[c].gamma;
   }
-  const bool wide = use_wide(width);
+  const bool wide = common::use_wide(width);
   lanes_ = wide ? 4 : 2;
   sweep_ = sweep_for(wide, active_, ratio_);
   rescale();
@@ -134,9 +136,9 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
   const auto kinds = pair_kinds(q);
   bool lowered = false;
   for (int kind = 0; kind < 3; ++kind) {
-    const Kind& v = kinds[static_cast<std::size_t>(kind)];
+    const KindValues& v = kinds[static_cast<std::size_t>(kind)];
     for (int side = 0; side < 2; ++side) {
-      const i128 num =
+      const common::i128 num =
           side == 0
               ? candidate_numerator(v.x, v.y, weights_.x_weight0, weights_.y_weight0, pc + kind)
               : candidate_numerator(v.x, v.y, weights_.x_weight1, weights_.y_weight1, pc + kind);
@@ -144,8 +146,8 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
       const std::uint64_t key = order_key(k, i, kind, side);
       if (has_best_) {
         // No wrap under the conditions of fast_scan.hpp: the true cross products.
-        const i128 left = wrapping_mul(num, best_den_);
-        const i128 right = wrapping_mul(best_num_, den);
+        const common::i128 left = common::wrapping_mul(num, best_den_);
+        const common::i128 right = common::wrapping_mul(best_num_, den);
         if (left > right || (left == right && key > best_key_)) continue;
       }
       has_best_ = true;
@@ -196,3 +198,5 @@ void FastScan::high_chunk(std::span<const Counts> chunk, std::size_t first) {
            mask_of);
   }
 }
+
+}  // namespace cubic

@@ -1,5 +1,5 @@
 // The edge-pair scan in cache order, for weights under which its winner provably equals that
-// of the defining order (exact_scan.hpp):
+// of the defining order (scan.hpp):
 //  - every candidate numerator of a pair that passes the tests is positive: both x-weights are
 //    at least 1 and 5 x + 4 y > 0 for both weight pairs (a numerator is alpha U + gamma A with
 //    alpha, gamma > 0, U >= 1, A >= 0, see Candidate below);
@@ -25,18 +25,21 @@
 
 #include "common/graph_input.hpp"
 #include "cubic/candidates.hpp"
-#include "cubic/counts.hpp"
 #include "cubic/layout.hpp"
 #include "cubic/pair_sweep.hpp"
+#include "cubic/table.hpp"
+
+namespace cubic {
 
 inline constexpr std::int64_t fast_weight_limit = std::int64_t{1} << 24;
 
 class FastScan {
  public:
   // Whether the weights meet the conditions above.
-  static bool applies(const Weights& weights);
+  static bool applies(const common::Weights& weights);
 
-  FastScan(const Layout& layout, const Weights& weights, VectorWidth width = VectorWidth::widest);
+  FastScan(const Layout& layout, const common::Weights& weights,
+           common::VectorWidth width = common::VectorWidth::widest);
 
   // The pairs of the low bits within the block of entries base ... base + block_size() - 1.
   void low_block(const Counts* block, std::size_t base);
@@ -52,10 +55,10 @@ class FastScan {
   struct Candidate {
     std::int64_t alpha, gamma, delta, epsilon;
   };
-  static std::array<Candidate, 6> candidates(const Weights& weights);
+  static std::array<Candidate, 6> candidates(const common::Weights& weights);
   // The candidates (in kind, side order) that can be the winner for some table: those that no
   // other candidate beats, or ties while coming first, at every pair.
-  static std::array<bool, 6> possible(const Weights& weights);
+  static std::array<bool, 6> possible(const common::Weights& weights);
 
  private:
   // The pairs of bit q of a region held in cache (a block or a gathered chunk), whose entry b
@@ -67,7 +70,7 @@ class FastScan {
   void rescale();
 
   Layout layout_;
-  Weights weights_;
+  common::Weights weights_;
   int active_ = 0;
   bool ratio_ = true;                  // every possible candidate has alpha = gamma
   std::array<Candidate, 6> shapes_{};  // the possible candidates, first active_ of them
@@ -76,8 +79,10 @@ class FastScan {
   int lanes_ = 2;
   std::int64_t bad_ = 0;  // negative once a pair failed a test
   bool has_best_ = false;
-  i128 best_num_ = 0;
+  common::i128 best_num_ = 0;
   std::int64_t best_den_ = 1;
   std::uint64_t best_key_ = 0;
   Winner winner_;
 };
+
+}  // namespace cubic

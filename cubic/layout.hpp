@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace cubic {
+
 // A block of 2^12 entries of 16 bytes is 64 KiB (second-level cache).
 inline constexpr int block_bits = 12;
 // A chunk of 2^5 columns in each of at most 2^9 rows is 256 KiB (second-level cache).
@@ -26,3 +28,5 @@ struct Layout {
   std::size_t chunk_width() const { return std::size_t{1} << width_bits(); }
   std::size_t chunk_size() const { return chunk_width() * rows(); }
 };
+
+}  // namespace cubic

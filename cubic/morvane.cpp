@@ -1,20 +1,22 @@
 // The per-graph pipeline of morvane and its main loop.
 #include "cubic/morvane.hpp"
 
-#include "cubic/exact_scan.hpp"
 #include "cubic/fast_scan.hpp"
 #include "cubic/fill.hpp"
-#include "cubic/header_rule.hpp"
 #include "cubic/layout.hpp"
+#include "cubic/limits.hpp"
 #include "cubic/result_line.hpp"
+#include "cubic/scan.hpp"
 #include "cubic/spanning_edges.hpp"
 #include "cubic/transform.hpp"
+
+namespace cubic {
 
 // Three passes over the table: fill and low-bit transform block by block; high-bit transform
 // chunk by chunk (after_chunk sees each chunk fully transformed, before it goes back); and the
 // caller's pass over the finished blocks.
 template <class AfterChunk>
-void CubicEvaluator::prepare(const Graph& graph, AfterChunk&& after_chunk) {
+void CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_chunk) {
   const Layout layout(static_cast<int>(graph.edges.size()));
   // Every entry is written by the fill, so the storage needs no clearing between graphs.
   for (std::size_t base = 0; base < table_.size(); base += layout.block_size()) {
@@ -40,15 +42,15 @@ void CubicEvaluator::prepare(const Graph& graph, AfterChunk&& after_chunk) {
   }
 }
 
-bool CubicEvaluator::evaluate(const Graph& graph, const Weights& weights, Winner& winner,
-                              std::string& why) {
+bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights& weights,
+                              Winner& winner, std::string& why) {
   const int m = static_cast<int>(graph.edges.size());
   // The storage only grows, so a table of each size is allocated at most once per run.
   if (storage_.size() < table_size(m)) storage_.resize(table_size(m));
   table_ = std::span(storage_).first(table_size(m));
   if (!FastScan::applies(weights)) {
     prepare(graph, [](std::span<const Counts>, std::size_t) {});
-    return exact_scan(table_, m, weights, winner, why);
+    return scan(table_, m, weights, winner, why);
   }
   if (!every_edge_in_and_out_of_trees(graph)) {
     // Some edge fails J >= 1 or K >= 1 at all its pairs; the reason is that of the first
@@ -58,34 +60,40 @@ bool CubicEvaluator::evaluate(const Graph& graph, const Weights& weights, Winner
     return false;
   }
   const Layout layout(m);
-  FastScan scan(layout, weights, width_);
+  FastScan fast(layout, weights, width_);
   prepare(graph, [&](std::span<const Counts> chunk, std::size_t first) {
-    if (!scan.failed()) scan.high_chunk(chunk, first);
+    if (!fast.failed()) fast.high_chunk(chunk, first);
   });
-  for (std::size_t base = 0; base < table_.size() && !scan.failed(); base += layout.block_size())
-    scan.low_block(table_.data() + base, base);
-  if (scan.failed()) {
+  for (std::size_t base = 0; base < table_.size() && !fast.failed(); base += layout.block_size())
+    fast.low_block(table_.data() + base, base);
+  if (fast.failed()) {
     why = first_failure(table_, m);
     return false;
   }
-  winner = scan.winner();
+  winner = fast.winner();
   return true;
 }
 
-Outcome run_morvane(std::streambuf& in, std::ostream& out) {
-  return run_morvane_with(in, out, VectorWidth::widest);
+common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
+                            const common::RunControl& control) {
+  return run_morvane_with(in, out, control, common::VectorWidth::widest);
 }
 
-Outcome run_morvane_with(std::streambuf& in, std::ostream& out, VectorWidth width) {
+common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out,
+                                 const common::RunControl& control, common::VectorWidth width) {
   CubicEvaluator evaluator(width);
-  return drive(in, out, morvane_header,
-               [&](const Graph& graph, const Weights& weights, std::string& why) {
-                 Winner winner;
-                 if (!evaluator.evaluate(graph, weights, winner, why)) {
-                   add_shape_note(graph, why);
-                   return false;
-                 }
-                 write_result(out, winner);
-                 return true;
-               });
+  return common::drive(in, out, header_rule, control,
+                       [&](const common::Graph& graph, const common::Weights& weights,
+                           common::WinnerFields& fields, std::string& why) {
+                         Winner winner;
+                         if (!evaluator.evaluate(graph, weights, winner, why)) {
+                           add_shape_note(graph, why);
+                           return false;
+                         }
+                         write_result_line(out, winner);
+                         fields = winner_fields(winner);
+                         return true;
+                       });
 }
+
+}  // namespace cubic

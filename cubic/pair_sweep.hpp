@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cubic/counts.hpp"
-#include "cubic/lanes.hpp"
+#include "cubic/table.hpp"
+#include "cubic/vectors.hpp"
+
+namespace cubic {
 
 // The four-lane vectors pass between always-inlined helpers inside the functions compiled for
 // AVX2, so no call of them crosses an ABI boundary: the ABI notice is beside the point here.
@@ -144,7 +146,7 @@ template <int L, int Active, bool Ratio>
         const Int hi23 =
             __builtin_shufflevector(__builtin_bit_cast(Int2, hi[offset[2]]),
                                     __builtin_bit_cast(Int2, hi[offset[3]]), 0, 1, 2, 3);
-        // Lanes in the order of pairs 0, 2, 1, 3 (one unpack per field); their powers 2^pc
+        // Int64x2 in the order of pairs 0, 2, 1, 3 (one unpack per field); their powers 2^pc
         // times 1, 2, 2, 4 are the same in either order.
         s0 = __builtin_shufflevector(lo01, lo23, 0, 4, 2, 6);
         t0 = __builtin_shufflevector(lo01, lo23, 1, 5, 3, 7);
@@ -208,3 +210,5 @@ using SweepFunction = std::size_t (*)(const Counts*, int, std::size_t, std::size
                                       const SweepCheck*, std::int64_t&);
 
 #pragma GCC diagnostic pop
+
+}  // namespace cubic

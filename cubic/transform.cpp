@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace cubic {
+
 namespace {
 
 // Butterflies (lo[t], hi[t]) for t < n; with Wide, two at a time while two remain.
@@ -16,12 +18,12 @@ template <bool Wide>
   std::size_t t = 0;
   if constexpr (Wide) {
     for (; t + 2 <= n; t += 2) {
-      Lanes4 l, h;
+      Int64x4 l, h;
       std::memcpy(&l, lo + t, sizeof l);
       std::memcpy(&h, hi + t, sizeof h);
-      const Lanes4 sum = l + h;
-      const Lanes4 new_lo = sum + h + (h & sign_lanes4);
-      const Lanes4 new_hi = sum + (l & tree_lanes4);
+      const Int64x4 sum = l + h;
+      const Int64x4 new_lo = sum + h + (h & sign_lanes4);
+      const Int64x4 new_hi = sum + (l & tree_lanes4);
       std::memcpy(static_cast<void*>(lo + t), &new_lo, sizeof new_lo);
       std::memcpy(static_cast<void*>(hi + t), &new_hi, sizeof new_hi);
     }
@@ -37,14 +39,14 @@ template <bool Wide>
   std::size_t t = 0;
   if constexpr (Wide) {
     for (; t + 2 <= n; t += 2) {
-      Lanes4 v[4];
+      Int64x4 v[4];
       std::memcpy(&v[0], a + t, sizeof v[0]);
       std::memcpy(&v[1], b + t, sizeof v[1]);
       std::memcpy(&v[2], c + t, sizeof v[2]);
       std::memcpy(&v[3], d + t, sizeof v[3]);
-      const auto fly = [](Lanes4& l, Lanes4& h) {
-        const Lanes4 sum = l + h;
-        const Lanes4 new_lo = sum + h + (h & sign_lanes4);
+      const auto fly = [](Int64x4& l, Int64x4& h) {
+        const Int64x4 sum = l + h;
+        const Int64x4 new_lo = sum + h + (h & sign_lanes4);
         h = sum + (l & tree_lanes4);
         l = new_lo;
       };
@@ -114,8 +116,8 @@ void row_passes_wide(std::span<Counts> chunk, std::size_t width) {
 
 }  // namespace
 
-void transform_low(std::span<Counts> block, VectorWidth width) {
-  if (use_wide(width)) {
+void transform_low(std::span<Counts> block, common::VectorWidth width) {
+  if (common::use_wide(width)) {
     low_passes_wide(block);
   } else {
     low_passes<false>(block);
@@ -140,22 +142,24 @@ void scatter_chunk(std::span<const Counts> chunk, const Layout& layout, std::siz
   }
 }
 
-void transform_rows(std::span<Counts> chunk, std::size_t width, VectorWidth lanes) {
-  if (use_wide(lanes)) {
-    row_passes_wide(chunk, width);
+void transform_rows(std::span<Counts> chunk, std::size_t columns, common::VectorWidth width) {
+  if (common::use_wide(width)) {
+    row_passes_wide(chunk, columns);
   } else {
-    row_passes<false>(chunk, width);
+    row_passes<false>(chunk, columns);
   }
 }
 
-void transform(std::span<Counts> table, const Layout& layout, VectorWidth lanes) {
+void transform(std::span<Counts> table, const Layout& layout, common::VectorWidth width) {
   for (std::size_t base = 0; base < table.size(); base += layout.block_size())
-    transform_low(table.subspan(base, layout.block_size()), lanes);
+    transform_low(table.subspan(base, layout.block_size()), width);
   if (layout.high_bits == 0) return;
   std::vector<Counts> chunk(layout.chunk_size());
   for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
     gather_chunk(table, layout, first, chunk);
-    transform_rows(chunk, layout.chunk_width(), lanes);
+    transform_rows(chunk, layout.chunk_width(), width);
     scatter_chunk(chunk, layout, first, table);
   }
 }
+
+}  // namespace cubic

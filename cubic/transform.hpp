@@ -12,24 +12,27 @@
 #include <cstddef>
 #include <span>
 
-#include "cubic/counts.hpp"
-#include "cubic/lanes.hpp"
 #include "cubic/layout.hpp"
+#include "cubic/table.hpp"
+#include "cubic/vectors.hpp"
+
+namespace cubic {
 
 // One butterfly of the pass of a bit: lo is the entry without the bit, hi the entry with it.
 //   lo.sign <- lo.sign + 3 hi.sign    hi.sign <- lo.sign + hi.sign
 //   lo.tree <- lo.tree + 2 hi.tree    hi.tree <- hi.tree + 2 lo.tree
 // as lanes: with sum = l + h, lo = sum + h + (h on the sign lane), hi = sum + (l on the tree lane).
 inline void butterfly(Counts& lo, Counts& hi) {
-  const Lanes l = load(lo);
-  const Lanes h = load(hi);
-  const Lanes sum = l + h;
+  const Int64x2 l = load(lo);
+  const Int64x2 h = load(hi);
+  const Int64x2 sum = l + h;
   store(lo, sum + h + (h & sign_lane));
   store(hi, sum + (l & tree_lane));
 }
 
 // The passes of every bit of a block's index (the low bits of the table's masks).
-void transform_low(std::span<Counts> block, VectorWidth width = VectorWidth::widest);
+void transform_low(std::span<Counts> block,
+                   common::VectorWidth width = common::VectorWidth::widest);
 
 // The high bits are done on chunks: the columns [first, first + chunk_width) of every row,
 // gathered into rows() consecutive rows of chunk_width entries (no cache-set conflicts, unlike
@@ -40,9 +43,11 @@ void scatter_chunk(std::span<const Counts> chunk, const Layout& layout, std::siz
                    std::span<Counts> table);
 
 // The passes of every bit of the row index of a gathered chunk (the high bits of the masks).
-void transform_rows(std::span<Counts> chunk, std::size_t width,
-                    VectorWidth lanes = VectorWidth::widest);
+void transform_rows(std::span<Counts> chunk, std::size_t columns,
+                    common::VectorWidth width = common::VectorWidth::widest);
 
 // All passes. Precondition: table.size() == 2^layout.m.
 void transform(std::span<Counts> table, const Layout& layout,
-               VectorWidth lanes = VectorWidth::widest);
+               common::VectorWidth width = common::VectorWidth::widest);
+
+}  // namespace cubic

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 
+namespace graphlist {
+
 namespace {
 
 // w moved down by the margin: at most w - (margin - 4u) |w| after rounding.
@@ -33,7 +35,7 @@ std::uint32_t lane_bits(Bits bits) {
 
 }  // namespace
 
-CandidateFilter::CandidateFilter(const Weights& weights) {
+CandidateFilter::CandidateFilter(const common::Weights& weights) {
   const auto x0 = static_cast<double>(weights.x_weight0);
   const auto x1 = static_cast<double>(weights.x_weight1);
   Coefficients& c = coefficients_;
@@ -46,12 +48,12 @@ CandidateFilter::CandidateFilter(const Weights& weights) {
   c.kind2_side1_z = rounded_down(4 * x1);
 }
 
-void CandidateFilter::threshold(i128 min_num, std::int64_t min_den) {
+void CandidateFilter::threshold(common::i128 min_num, std::int64_t min_den) {
   // The quotient is within 4 units of 2^-24 of min_num / min_den; the margin puts it above.
   const auto quotient =
       static_cast<float>(static_cast<double>(min_num) / static_cast<double>(min_den));
   const float above = quotient + filter_margin * std::fabs(quotient);
-  threshold_ = Floats{above, above / 2, above / 2, above / 4};
+  threshold_ = Float32x4{above, above / 2, above / 2, above / 4};
 }
 
 // open_lanes takes and returns eight-lane vectors by value in open_eight; it is internal and
@@ -84,17 +86,17 @@ template <class L, class F>
 
 // The open bits of quad k of a block at 4 k.
 [[gnu::always_inline]] inline std::uint64_t quad_open(const CandidateFilter::Coefficients& c,
-                                                      const Quad& quad, Floats scaled,
+                                                      const Quad& quad, Float32x4 scaled,
                                                       std::size_t k) {
-  const Lanes open = open_lanes(
-      c, load_lanes(quad[column::plain_sign]), load_lanes(quad[column::merged_sign]),
-      load_lanes(quad[column::plain_tree]), load_lanes(quad[column::merged_tree]), scaled);
+  const Int32x4 open = open_lanes(
+      c, load_vector(quad[column::plain_sign]), load_vector(quad[column::merged_sign]),
+      load_vector(quad[column::plain_tree]), load_vector(quad[column::merged_tree]), scaled);
   const Bits bits = __builtin_convertvector(open, Bits) & Bits{1, 2, 4, 8};
   return std::uint64_t{lane_bits(bits)} << (4 * k);
 }
 
 std::uint64_t open_four(const CandidateFilter::Coefficients& c, std::span<const Quad> quads,
-                        Floats threshold) {
+                        Float32x4 threshold) {
   std::uint64_t open = 0;
   for (std::size_t k = 0; k < quads.size(); ++k) {
     open |= quad_open(c, quads[k], threshold * quad_scales[k], k);
@@ -111,19 +113,19 @@ using WideBits = std::uint32_t __attribute__((vector_size(32)));
 // call it on any compiler.
 [[gnu::always_inline]] inline std::uint64_t quad_pair_open(const CandidateFilter::Coefficients& c,
                                                            std::span<const Quad> quads,
-                                                           Floats threshold, std::size_t k) {
-  WideLanes columns[4];
+                                                           Float32x4 threshold, std::size_t k) {
+  Int32x8 columns[4];
   for (std::size_t col = 0; col < 4; ++col) {
-    columns[col] = __builtin_shufflevector(load_lanes(quads[k][col]), load_lanes(quads[k + 1][col]),
-                                           0, 1, 2, 3, 4, 5, 6, 7);
+    columns[col] = __builtin_shufflevector(load_vector(quads[k][col]),
+                                           load_vector(quads[k + 1][col]), 0, 1, 2, 3, 4, 5, 6, 7);
   }
-  const Floats low = threshold * quad_scales[k], high = threshold * quad_scales[k + 1];
+  const Float32x4 low = threshold * quad_scales[k], high = threshold * quad_scales[k + 1];
   const WideFloats scaled = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
-  const WideLanes lanes =
+  const Int32x8 open =
       open_lanes(c, columns[column::plain_sign], columns[column::merged_sign],
                  columns[column::plain_tree], columns[column::merged_tree], scaled);
   const WideBits bits =
-      __builtin_convertvector(lanes, WideBits) & WideBits{1, 2, 4, 8, 16, 32, 64, 128};
+      __builtin_convertvector(open, WideBits) & WideBits{1, 2, 4, 8, 16, 32, 64, 128};
   const std::uint32_t both =
       bits[0] | bits[1] | bits[2] | bits[3] | bits[4] | bits[5] | bits[6] | bits[7];
   return std::uint64_t{both} << (4 * k);
@@ -131,7 +133,7 @@ using WideBits = std::uint32_t __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) std::uint64_t open_eight(const CandidateFilter::Coefficients& c,
                                                          std::span<const Quad> quads,
-                                                         Floats threshold) {
+                                                         Float32x4 threshold) {
   std::uint64_t open = 0;
   std::size_t k = 0;
   for (; k + 1 < quads.size(); k += 2) open |= quad_pair_open(c, quads, threshold, k);
@@ -140,7 +142,7 @@ __attribute__((target("avx2"))) std::uint64_t open_eight(const CandidateFilter::
 }
 #else
 std::uint64_t open_eight(const CandidateFilter::Coefficients& c, std::span<const Quad> quads,
-                         Floats threshold) {
+                         Float32x4 threshold) {
   return open_four(c, quads, threshold);
 }
 #endif
@@ -148,8 +150,10 @@ std::uint64_t open_eight(const CandidateFilter::Coefficients& c, std::span<const
 }  // namespace
 
 std::uint64_t CandidateFilter::open_masks(std::span<const Quad> quads, std::size_t base,
-                                          VectorWidth width) const {
-  const Floats threshold = threshold_ * std::ldexp(1.0f, -std::popcount(base));
-  return use_wide(width) ? open_eight(coefficients_, quads, threshold)
-                         : open_four(coefficients_, quads, threshold);
+                                          common::VectorWidth width) const {
+  const Float32x4 threshold = threshold_ * std::ldexp(1.0f, -std::popcount(base));
+  return common::use_wide(width) ? open_eight(coefficients_, quads, threshold)
+                                 : open_four(coefficients_, quads, threshold);
 }
+
+}  // namespace graphlist

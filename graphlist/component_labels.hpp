@@ -11,9 +11,11 @@
 
 #include "common/nibble_labels.hpp"
 
+namespace graphlist {
+
 struct ComponentLabels {
-  static constexpr int lanes = 10;
-  static constexpr std::uint64_t lane_ones = 0x0000'0011'1111'1111;  // 1 in each label nibble
+  static constexpr int label_count = 10;
+  static constexpr std::uint64_t label_ones = 0x0000'0011'1111'1111;  // 1 in each label nibble
   static constexpr int edges_at = 48;
   static constexpr int components_at = 52;
 
@@ -22,7 +24,7 @@ struct ComponentLabels {
   // Every vertex alone: n components, no edge. Precondition: 0 <= n <= 10.
   static constexpr ComponentLabels fresh(int n) {
     std::uint64_t word = static_cast<std::uint64_t>(n) << components_at;
-    for (int v = 0; v < lanes; ++v) word |= static_cast<std::uint64_t>(v) << (4 * v);
+    for (int v = 0; v < label_count; ++v) word |= static_cast<std::uint64_t>(v) << (4 * v);
     return {word};
   }
 
@@ -42,7 +44,9 @@ struct ComponentLabels {
     const std::uint64_t la = label(shift_a);
     const std::uint64_t lb = label(shift_b);
     const std::uint64_t merged = static_cast<std::uint64_t>(la != lb);
-    return {(relabel_nibbles(word, lb, la, lane_ones) + (std::uint64_t{1} << edges_at)) -
+    return {(common::relabel_nibbles(word, lb, la, label_ones) + (std::uint64_t{1} << edges_at)) -
             (merged << components_at)};
   }
 };
+
+}  // namespace graphlist

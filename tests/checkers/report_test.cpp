@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+namespace checkers {
+
 namespace {
 
 std::string report(const Check& check) {
@@ -38,3 +40,5 @@ TEST(Report, LargestStoredParts) {
 }
 
 }  // namespace
+
+}  // namespace checkers

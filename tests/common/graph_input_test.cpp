@@ -6,6 +6,8 @@
 
 #include "common/evaluator_driver.hpp"
 
+namespace common {
+
 namespace {
 
 // Accepts 2 <= n <= 10 and 0 <= m <= 14, as a stand-in for a program's own header rule.
@@ -47,13 +49,13 @@ class GraphInputRules : public ::testing::TestWithParam<Case> {};
 TEST_P(GraphInputRules, StatusPositionAndReason) {
   const Case& c = GetParam();
   std::stringbuf in(c.input);
-  std::ostringstream out;
   int graphs_read = 0;
-  const Outcome outcome =
-      drive(in, out, small_header, [&](const Graph&, const Weights&, std::string&) {
-        ++graphs_read;
-        return true;
-      });
+  std::ostringstream out;
+  const Outcome outcome = drive(in, out, small_header, {},
+                                [&](const Graph&, const Weights&, WinnerFields&, std::string&) {
+                                  ++graphs_read;
+                                  return true;
+                                });
   EXPECT_EQ(outcome.status, c.status);
   EXPECT_EQ(graphs_read, c.graphs_read);
   if (c.status != 0) {
@@ -97,3 +99,5 @@ TEST(GraphInput, ValuesAndReusedStorage) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+namespace common {
+
 namespace {
 
 struct Read {
@@ -91,3 +93,5 @@ TEST(TokenReader, KeepsTheStartOfALongToken) {
 }
 
 }  // namespace
+
+}  // namespace common

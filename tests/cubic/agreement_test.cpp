@@ -4,7 +4,6 @@
 // weights that need the exact one (zero, negative, tied, huge, wrapping).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -18,17 +17,20 @@
 #include "tests/support/in_process.hpp"
 #include "tests/support/program_run.hpp"
 
+namespace cubic {
+
 namespace {
 
-Outcome run_two_lanes(std::streambuf& in, std::ostream& out) {
-  return run_morvane_with(in, out, VectorWidth::narrow);
+common::Outcome run_two_lanes(std::streambuf& in, std::ostream& out,
+                              const common::RunControl& control) {
+  return run_morvane_with(in, out, control, common::VectorWidth::narrow);
 }
 
 // morvane with the widest vectors the processor has, and with two lanes, against the reference.
 void expect_agreement(const std::string& input) {
-  const EvaluatorResult slow = run_in_process(run_morvane_reference, input);
+  const common::EvaluatorResult slow = common::run_in_process(run_morvane_reference, input);
   for (const auto run : {run_morvane, run_two_lanes}) {
-    const EvaluatorResult fast = run_in_process(run, input);
+    const common::EvaluatorResult fast = common::run_in_process(run, input);
     ASSERT_EQ(fast.out, slow.out) << input;
     ASSERT_EQ(fast.outcome.status, slow.outcome.status) << input;
     ASSERT_EQ(fast.outcome.graph, slow.outcome.graph) << input;
@@ -76,7 +78,7 @@ const std::vector<std::string> weight_sets = all_weights();
 
 bool takes_fast_scan(const std::string& text) {
   std::istringstream in(text);
-  Weights w;
+  common::Weights w;
   in >> w.x_weight0 >> w.y_weight0 >> w.x_weight1 >> w.y_weight1;
   return FastScan::applies(w);
 }
@@ -89,17 +91,17 @@ TEST(Agreement, WeightSetsCoverBothScans) {
 TEST(Agreement, RandomMultigraphs) {
   std::mt19937_64 rng(11);
   for (const std::string& w : weight_sets) {
-    std::vector<Graph> graphs;
+    std::vector<common::Graph> graphs;
     for (int n = 4; n <= 9; ++n) graphs.push_back(random_multigraph(n, rng));
     // One graph per input: most fail a test, which ends the input.
-    for (const Graph& g : graphs) expect_agreement(input_text(w, {g}));
+    for (const common::Graph& g : graphs) expect_agreement(input_text(w, {g}));
   }
 }
 
 TEST(Agreement, BridgelessGraphs) {
   std::mt19937_64 rng(12);
   for (const std::string& w : weight_sets) {
-    std::vector<Graph> graphs;
+    std::vector<common::Graph> graphs;
     for (int n = 4; n <= 10; ++n) graphs.push_back(random_bridgeless(n, rng));
     expect_agreement(input_text(w, graphs));
   }
@@ -117,7 +119,7 @@ TEST(Agreement, FailureAfterGoodGraphs) {
 }
 
 TEST(Agreement, NautyFamilies) {
-  if (!on_path("nauty-geng")) GTEST_SKIP() << "nauty-geng is not on PATH";
+  if (!common::on_path("nauty-geng")) GTEST_SKIP() << "nauty-geng is not on PATH";
   const std::vector<std::string> pipelines = {
       "nauty-geng -q -c -d3 -D3 10 | nauty-pickg -q -c2: | nauty-listg -e -q",
       "nauty-geng -q -c -d3 -D3 8 | nauty-listg -e -q",
@@ -125,11 +127,11 @@ TEST(Agreement, NautyFamilies) {
       "nauty-geng -q -c -d2 -D3 9 13:13 | nauty-pickg -q -c2: | nauty-listg -e -q",
   };
   for (const std::string& pipeline : pipelines) {
-    const std::vector<Graph> graphs = nauty_graphs(pipeline);
+    const std::vector<common::Graph> graphs = nauty_graphs(pipeline);
     ASSERT_FALSE(graphs.empty()) << pipeline;
     for (const std::string& w : {std::string("1 1 1 1"), std::string("2 3 5 7"),
                                  std::string("0 0 0 0"), max + " 1 1 " + min}) {
-      for (const Graph& g : graphs) {
+      for (const common::Graph& g : graphs) {
         if (g.edges.size() != static_cast<std::size_t>(g.n + g.n / 2)) continue;
         expect_agreement(input_text(w, {g}));
       }
@@ -139,17 +141,24 @@ TEST(Agreement, NautyFamilies) {
 
 // The bundled cubic graph on 14 vertices: a table of 2^21 entries, through both scans.
 TEST(Agreement, MaxSizeTable) {
-  const std::vector<Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
+  const std::vector<common::Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
   ASSERT_EQ(graphs.size(), 1u);
   ASSERT_EQ(graphs[0].edges.size(), 21u);
   expect_agreement(input_text("2 3 5 7", graphs));
 }
 
+// The same table through the exact scan (a negative weight keeps the fast one out): the
+// reference's line, which is also recorded here, so that both readings cannot drift together.
 TEST(Agreement, MaxSizeTableExactScan) {
-  const std::vector<Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
-  const EvaluatorResult fast = run_in_process(run_morvane, input_text("-1 2 3 -4", graphs));
+  const std::vector<common::Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
+  const std::string input = input_text("-1 2 3 -4", graphs);
+  ASSERT_FALSE(takes_fast_scan(input));
+  expect_agreement(input);
+  const common::EvaluatorResult fast = common::run_in_process(run_morvane, input);
   EXPECT_EQ(fast.outcome.status, 0);
-  EXPECT_EQ(std::count(fast.out.begin(), fast.out.end(), '\n'), 1);
+  EXPECT_EQ(fast.out, "4 1557992 2 0 9319536 0 1779200 17898752 \n");
 }
 
 }  // namespace
+
+}  // namespace cubic

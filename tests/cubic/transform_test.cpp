@@ -12,9 +12,11 @@
 #include "tests/cubic/definitions.hpp"
 #include "tests/cubic/reference.hpp"
 
+namespace cubic {
+
 namespace {
 
-std::vector<Counts> transformed(const Graph& g) {
+std::vector<Counts> transformed(const common::Graph& g) {
   const int m = static_cast<int>(g.edges.size());
   std::vector<Counts> table(table_size(m));
   fill(g, table);
@@ -31,7 +33,8 @@ TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
       c = {static_cast<std::int64_t>(rng() % 7) - 3, static_cast<std::int64_t>(rng() % 2)};
     std::vector<Counts> plain = table;
     reference_transform(plain);
-    for (const VectorWidth width : {VectorWidth::widest, VectorWidth::narrow}) {
+    for (const common::VectorWidth width :
+         {common::VectorWidth::widest, common::VectorWidth::narrow}) {
       std::vector<Counts> blocked = table;
       transform(blocked, Layout(m), width);
       ASSERT_EQ(blocked, plain) << "m = " << m;
@@ -43,7 +46,7 @@ TEST(Transform, MatchesClosedFormsOnRandomGraphs) {
   std::mt19937_64 rng(4);
   for (int n = 4; n <= 6; ++n) {
     for (int run = 0; run < 3; ++run) {
-      const Graph g = run == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
+      const common::Graph g = run == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
       ASSERT_EQ(transformed(g), transformed_by_definition(counts_by_definition(g)))
           << input_text("", {g});
     }
@@ -54,7 +57,7 @@ TEST(PairQuantities, MatchSumsOverSubsets) {
   std::mt19937_64 rng(6);
   for (int n = 4; n <= 6; ++n) {
     for (int run = 0; run < 3; ++run) {
-      const Graph g = run == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
+      const common::Graph g = run == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
       const auto filled = counts_by_definition(g);
       const auto table = transformed(g);
       const int m = static_cast<int>(g.edges.size());
@@ -80,7 +83,7 @@ TEST(PairQuantities, MatchSumsOverSubsets) {
 TEST(PairQuantities, IdentitiesOfTheTransformedTable) {
   std::mt19937_64 rng(8);
   for (int n = 4; n <= 10; ++n) {
-    const Graph g = random_multigraph(n, rng);
+    const common::Graph g = random_multigraph(n, rng);
     const auto table = transformed(g);
     const int m = static_cast<int>(g.edges.size());
     for (int k = 0; k < m; ++k) {
@@ -100,3 +103,5 @@ TEST(PairQuantities, IdentitiesOfTheTransformedTable) {
 }
 
 }  // namespace
+
+}  // namespace cubic

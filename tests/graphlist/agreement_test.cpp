@@ -16,6 +16,8 @@
 #include "tests/support/in_process.hpp"
 #include "tests/support/program_run.hpp"
 
+namespace graphlist {
+
 namespace {
 
 constexpr std::int64_t int64_max = std::numeric_limits<std::int64_t>::max();
@@ -23,8 +25,8 @@ constexpr std::int64_t int64_min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t two_62 = std::int64_t{1} << 62;
 
 void expect_agreement(const std::string& input) {
-  const EvaluatorResult fast = run_in_process(run_pellux, input);
-  const EvaluatorResult direct = run_in_process(run_pellux_reference, input);
+  const common::EvaluatorResult fast = common::run_in_process(run_pellux, input);
+  const common::EvaluatorResult direct = common::run_in_process(run_pellux_reference, input);
   EXPECT_EQ(fast.out, direct.out) << input;
   EXPECT_EQ(fast.outcome.status, direct.outcome.status) << input;
   EXPECT_EQ(fast.outcome.graph, direct.outcome.graph) << input;
@@ -95,8 +97,8 @@ TEST(Reasons, FirstFailingMaskAndTest) {
        "mask 0: v = -448 < 1 (and TP = 0: the graph is disconnected)"},
   };
   for (const Case& c : cases) {
-    const EvaluatorResult fast = run_in_process(run_pellux, c.input);
-    EXPECT_EQ(fast.outcome.status, status_failed_test) << c.input;
+    const common::EvaluatorResult fast = common::run_in_process(run_pellux, c.input);
+    EXPECT_EQ(fast.outcome.status, common::status_failed_test) << c.input;
     EXPECT_EQ(fast.outcome.graph, c.graph) << c.input;
     EXPECT_EQ(fast.outcome.reason, c.reason) << c.input;
     expect_agreement(c.input);
@@ -149,8 +151,10 @@ TEST(Agreement, ExtremeWeightsOnLargestGraphs) {
 }
 
 TEST(Agreement, NautyBiconnectedFamily) {
-  if (!on_path("nauty-geng") || !on_path("nauty-listg")) GTEST_SKIP() << "nauty not installed";
-  const ProgramResult family = run_shell("nauty-geng -q -C 7 0:14 | nauty-listg -e -q");
+  if (!common::on_path("nauty-geng") || !common::on_path("nauty-listg"))
+    GTEST_SKIP() << "nauty not installed";
+  const common::ProgramResult family =
+      common::run_shell("nauty-geng -q -C 7 0:14 | nauty-listg -e -q");
   ASSERT_EQ(family.status, 0);
   ASSERT_FALSE(family.out.empty());
   for (const char* weights : {"1 1 1 1\n", "2 -3 5 7\n", "-1 4 0 -2\n"})
@@ -158,3 +162,5 @@ TEST(Agreement, NautyBiconnectedFamily) {
 }
 
 }  // namespace
+
+}  // namespace graphlist

@@ -7,6 +7,8 @@
 
 #include "tests/support/program_run.hpp"
 
+namespace graphlist {
+
 namespace {
 
 struct Golden {
@@ -79,7 +81,7 @@ class PelluxGolden : public ::testing::TestWithParam<Golden> {};
 
 TEST_P(PelluxGolden, OutputAndStatus) {
   const Golden& c = GetParam();
-  const ProgramResult r = run_program(program_path("pellux"), {}, c.input);
+  const common::ProgramResult r = common::run_program(common::program_path("pellux"), {}, c.input);
   EXPECT_EQ(r.out, c.out);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.err, "");
@@ -89,3 +91,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, PelluxGolden, ::testing::ValuesIn(cases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
+
+}  // namespace graphlist

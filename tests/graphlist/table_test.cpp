@@ -1,34 +1,39 @@
 // The filled and transformed subset table against the definitions, on random multigraphs with
 // loops and repeated edges, and the worked rows of the single edge and two parallel edges; the
 // transform both with eight lanes (where the processor has AVX2) and with four.
+#include "graphlist/table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "graphlist/subset_table.hpp"
-#include "graphlist/table_transform.hpp"
+#include "graphlist/fill.hpp"
+#include "graphlist/transform.hpp"
 #include "tests/graphlist/definitions.hpp"
+
+namespace graphlist {
 
 namespace {
 
 using Rows = std::vector<std::array<std::int64_t, 4>>;
 
 // Every row of pellux's table, after the fill and optionally the transform.
-Rows pellux_rows(const Graph& graph, bool transformed, VectorWidth width = VectorWidth::widest) {
+Rows pellux_rows(const common::Graph& graph, bool transformed,
+                 common::VectorWidth width = common::VectorWidth::widest) {
   const int m = static_cast<int>(graph.edges.size());
   std::vector<Quad> table(quad_count(m));
   std::vector<std::uint64_t> labels(quad_count(m));
-  fill_subset_table(graph, table, labels);
-  if (transformed) transform_table(table, m, width);
+  fill(graph, table, labels);
+  if (transformed) transform(table, m, width);
   Rows rows(std::size_t{1} << m);
   for (std::size_t mask = 0; mask < rows.size(); ++mask)
     for (std::size_t col = 0; col < 4; ++col) rows[mask][col] = entry(table, mask, col);
   return rows;
 }
 
-Graph graph_of(int n, std::vector<Edge> edges) {
-  return Graph{n, std::move(edges)};
+common::Graph graph_of(int n, std::vector<common::Edge> edges) {
+  return common::Graph{n, std::move(edges)};
 }
 
 TEST(SubsetTable, SingleEdgeRows) {
@@ -37,7 +42,7 @@ TEST(SubsetTable, SingleEdgeRows) {
   EXPECT_EQ(pellux_rows(graph_of(2, {{1, 0}}), false), expected);
   const Rows transformed = {{2, 4, 2, 1}, {0, 2, 1, 2}};
   EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), true), transformed);
-  EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), true, VectorWidth::narrow), transformed);
+  EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), true, common::VectorWidth::narrow), transformed);
 }
 
 TEST(SubsetTable, ParallelEdgesAreNoSpanningTreeTogether) {
@@ -66,7 +71,8 @@ TEST(SubsetTable, FillMatchesDefinitionOnRandomMultigraphs) {
     const int n = 2 + static_cast<int>(rng() % 9);
     const int m = static_cast<int>(rng() % 15);
     const bool connected = m >= n - 1 && rng() % 2 == 0;
-    const Graph graph = random_multigraph(rng, n, trial < 20 ? 14 : m, connected && trial >= 20);
+    const common::Graph graph =
+        random_multigraph(rng, n, trial < 20 ? 14 : m, connected && trial >= 20);
     ASSERT_EQ(pellux_rows(graph, false), table_by_definition(graph)) << graph_text(graph);
   }
 }
@@ -76,9 +82,10 @@ TEST(SubsetTable, TransformMatchesDefinitionOnRandomMultigraphs) {
   for (int trial = 0; trial < 200; ++trial) {
     const int n = 2 + static_cast<int>(rng() % 6);
     const int m = static_cast<int>(rng() % 10);
-    const Graph graph = random_multigraph(rng, n, m, m >= n - 1 && rng() % 2 == 0);
+    const common::Graph graph = random_multigraph(rng, n, m, m >= n - 1 && rng() % 2 == 0);
     const Rows expected = transform_by_definition(table_by_definition(graph));
-    for (const VectorWidth width : {VectorWidth::widest, VectorWidth::narrow}) {
+    for (const common::VectorWidth width :
+         {common::VectorWidth::widest, common::VectorWidth::narrow}) {
       ASSERT_EQ(pellux_rows(graph, true, width), expected) << graph_text(graph);
     }
   }
@@ -91,16 +98,19 @@ TEST(SubsetTable, TransformMatchesPlainPassesOnLargeTables) {
   for (int trial = 0; trial < 40; ++trial) {
     const int n = 2 + static_cast<int>(rng() % 9);
     const int m = trial < 10 ? 6 + trial % 5 : 11 + trial % 4;
-    const Graph graph = random_multigraph(rng, n, m, m >= n - 1 && rng() % 4 != 0);
+    const common::Graph graph = random_multigraph(rng, n, m, m >= n - 1 && rng() % 4 != 0);
     const Rows filled = table_by_definition(graph);
     if (m <= 8) {
       ASSERT_EQ(transform_by_passes(filled), transform_by_definition(filled));
     }
     const Rows expected = transform_by_passes(filled);
-    for (const VectorWidth width : {VectorWidth::widest, VectorWidth::narrow}) {
+    for (const common::VectorWidth width :
+         {common::VectorWidth::widest, common::VectorWidth::narrow}) {
       ASSERT_EQ(pellux_rows(graph, true, width), expected) << graph_text(graph);
     }
   }
 }
 
 }  // namespace
+
+}  // namespace graphlist

@@ -7,6 +7,8 @@
 
 #include "tests/support/program_run.hpp"
 
+namespace common {
+
 namespace {
 
 // The single edge (0, 1) on two vertices passes pellux's scan; K4 passes morvane's.
@@ -125,3 +127,5 @@ TEST(LargestTable, PelluxAtFourteenEdgesStaysWithin8MiB) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -6,6 +6,8 @@
 
 #include "tests/support/program_run.hpp"
 
+namespace common {
+
 namespace {
 
 struct Case {
@@ -68,3 +70,5 @@ TEST(Explain, SilentWhenTheRunSucceeds) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -7,6 +7,8 @@
 
 #include "tests/support/program_run.hpp"
 
+namespace common {
+
 namespace {
 
 struct Pipeline {
@@ -54,3 +56,5 @@ INSTANTIATE_TEST_SUITE_P(Families, NautyPipeline, ::testing::ValuesIn(pipelines)
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
+
+}  // namespace common

@@ -10,6 +10,8 @@
 
 #include "tests/support/program_run.hpp"
 
+namespace common {
+
 namespace {
 
 class Shard : public ::testing::Test {
@@ -86,3 +88,5 @@ TEST_F(Shard, RefusesWeightsThatAreNotFourIntegers) {
 }
 
 }  // namespace
+
+}  // namespace common

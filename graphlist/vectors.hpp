@@ -10,21 +10,25 @@
 
 #include "common/vector_width.hpp"
 
-using Lanes = std::int32_t __attribute__((vector_size(16)));
-using WideLanes = std::int32_t __attribute__((vector_size(32)));
-using Floats = float __attribute__((vector_size(16)));
+namespace graphlist {
 
-inline Lanes load_lanes(const std::array<std::int32_t, 4>& from) {
-  Lanes lanes;
+using Int32x4 = std::int32_t __attribute__((vector_size(16)));
+using Int32x8 = std::int32_t __attribute__((vector_size(32)));
+using Float32x4 = float __attribute__((vector_size(16)));
+
+inline Int32x4 load_vector(const std::array<std::int32_t, 4>& from) {
+  Int32x4 lanes;
   std::memcpy(&lanes, from.data(), sizeof lanes);
   return lanes;
 }
 
-inline void store_lanes(std::array<std::int32_t, 4>& to, Lanes lanes) {
+inline void store_vector(std::array<std::int32_t, 4>& to, Int32x4 lanes) {
   std::memcpy(to.data(), &lanes, sizeof lanes);
 }
 
 // Four lanes as floats: exact below 2^24 in magnitude, else rounded to nearest (2^-24 relative).
-inline Floats to_floats(Lanes lanes) {
-  return __builtin_convertvector(lanes, Floats);
+inline Float32x4 to_floats(Int32x4 lanes) {
+  return __builtin_convertvector(lanes, Float32x4);
 }
+
+}  // namespace graphlist

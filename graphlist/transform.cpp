@@ -6,12 +6,14 @@
 // stored a few times instead of once per bit. The passes commute and every pair is combined
 // exactly once per bit, so the values are those of the bit-by-bit order, to the last bit.
 // Where the processor has AVX2, a quad is two vectors of eight lanes instead of four of four.
-#include "graphlist/table_transform.hpp"
+#include "graphlist/transform.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "graphlist/lanes.hpp"
+#include "graphlist/vectors.hpp"
+
+namespace graphlist {
 
 // The helpers below take and return eight-lane vectors by value; they are internal and always
 // inlined, into the function compiled for AVX2, so no call of them crosses an ABI boundary.
@@ -28,7 +30,7 @@ constexpr int sweep_bits = 3;
 // wide, two of eight (the two sign columns, then the two tree columns).
 template <bool Wide>
 struct QuadVectors {
-  using V = Lanes;
+  using V = Int32x4;
   static constexpr std::size_t count = 4;
   static constexpr bool sign(std::size_t k) { return k < 2; }
   static constexpr V bit0_lo = {-1, 0, -1, 0};
@@ -39,7 +41,7 @@ struct QuadVectors {
 
 template <>
 struct QuadVectors<true> {
-  using V = WideLanes;
+  using V = Int32x8;
   static constexpr std::size_t count = 2;
   static constexpr bool sign(std::size_t k) { return k == 0; }
   static constexpr V bit0_lo = {-1, 0, -1, 0, -1, 0, -1, 0};
@@ -99,10 +101,10 @@ template <bool Wide, bool sign>
 }
 
 // The quad bits of `half`, 2 half, ..., 2^(bits - 1) half for the group of quads at `at`
-// (its bits there clear), vector k of each quad, with the lane passes first when `lanes` is
+// (its bits there clear), vector k of each quad, with the lane passes first when `lane_bits` is
 // 1 or 2.
 template <bool Wide, std::size_t k, int bits>
-[[gnu::always_inline]] inline void sweep_vector(Quad* at, std::size_t half, int lanes) {
+[[gnu::always_inline]] inline void sweep_vector(Quad* at, std::size_t half, int lane_bits) {
   using Q = QuadVectors<Wide>;
   using V = typename Q::V;
   constexpr bool sign = Q::sign(k);
@@ -110,7 +112,7 @@ template <bool Wide, std::size_t k, int bits>
   V x[count];
   for (int i = 0; i < count; ++i) {
     x[i] = load<V>(at[static_cast<std::size_t>(i) * half][k * 4 / Q::count].data());
-    if (lanes != 0) x[i] = in_quad<Wide, sign>(x[i], lanes == 2);
+    if (lane_bits != 0) x[i] = in_quad<Wide, sign>(x[i], lane_bits == 2);
   }
   for (int h = 1; h < count; h <<= 1) {
     for (int i = 0; i < count; ++i) {
@@ -124,15 +126,15 @@ template <bool Wide, std::size_t k, int bits>
 
 template <bool Wide, int bits>
 [[gnu::always_inline]] inline void sweep(Quad* first, std::size_t quads, std::size_t half,
-                                         int lanes) {
+                                         int lane_bits) {
   for (std::size_t start = 0; start < quads; start += half << bits) {
     for (std::size_t t = start; t < start + half; ++t) {
       Quad* at = first + t;
-      sweep_vector<Wide, 0, bits>(at, half, lanes);
-      sweep_vector<Wide, 1, bits>(at, half, lanes);
+      sweep_vector<Wide, 0, bits>(at, half, lane_bits);
+      sweep_vector<Wide, 1, bits>(at, half, lane_bits);
       if constexpr (!Wide) {
-        sweep_vector<Wide, 2, bits>(at, half, lanes);
-        sweep_vector<Wide, 3, bits>(at, half, lanes);
+        sweep_vector<Wide, 2, bits>(at, half, lane_bits);
+        sweep_vector<Wide, 3, bits>(at, half, lane_bits);
       }
     }
   }
@@ -141,27 +143,27 @@ template <bool Wide, int bits>
 // The quad bits low .. low + bits - 1 (bits 0 to 3) over `quads` quads from `first`.
 template <bool Wide>
 [[gnu::always_inline]] inline void sweep_bits_of(Quad* first, std::size_t quads, int low, int bits,
-                                                 int lanes) {
+                                                 int lane_bits) {
   const std::size_t half = std::size_t{1} << low;
   switch (bits) {
     case 0:
-      sweep<Wide, 0>(first, quads, half, lanes);
+      sweep<Wide, 0>(first, quads, half, lane_bits);
       break;
     case 1:
-      sweep<Wide, 1>(first, quads, half, lanes);
+      sweep<Wide, 1>(first, quads, half, lane_bits);
       break;
     case 2:
-      sweep<Wide, 2>(first, quads, half, lanes);
+      sweep<Wide, 2>(first, quads, half, lane_bits);
       break;
     default:
-      sweep<Wide, 3>(first, quads, half, lanes);
+      sweep<Wide, 3>(first, quads, half, lane_bits);
       break;
   }
 }
 
 template <bool Wide>
-[[gnu::always_inline]] inline void transform(std::span<Quad> table, int m) {
-  const int lanes = std::min(m, 2);
+[[gnu::always_inline]] inline void all_passes(std::span<Quad> table, int m) {
+  const int lane_bits = std::min(m, 2);
   const int quad_bits = std::max(m - 2, 0);
   const std::size_t size = table.size();
   // The first sweep also does the lane passes; with no quad bit it is a sweep of zero bits.
@@ -171,7 +173,7 @@ template <bool Wide>
     int low = 0;
     do {
       const int bits = std::min(sweep_bits, low_end - low);
-      sweep_bits_of<Wide>(table.data() + start, block, low, bits, low == 0 ? lanes : 0);
+      sweep_bits_of<Wide>(table.data() + start, block, low, bits, low == 0 ? lane_bits : 0);
       low += bits;
     } while (low < low_end);
   }
@@ -181,22 +183,24 @@ template <bool Wide>
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("avx2"))) void transform_wide(std::span<Quad> table, int m) {
-  transform<true>(table, m);
+__attribute__((target("avx2"))) void all_passes_wide(std::span<Quad> table, int m) {
+  all_passes<true>(table, m);
 }
 #else
-void transform_wide(std::span<Quad> table, int m) {
-  transform<false>(table, m);
+void all_passes_wide(std::span<Quad> table, int m) {
+  all_passes<false>(table, m);
 }
 #endif
 
 }  // namespace
 
-void transform_table(std::span<Quad> table, int m, VectorWidth width) {
+void transform(std::span<Quad> table, int m, common::VectorWidth width) {
   if (m <= 0) return;
-  if (use_wide(width)) {
-    transform_wide(table, m);
+  if (common::use_wide(width)) {
+    all_passes_wide(table, m);
   } else {
-    transform<false>(table, m);
+    all_passes<false>(table, m);
   }
 }
+
+}  // namespace graphlist

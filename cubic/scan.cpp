@@ -1,9 +1,11 @@
-// The edge-pair scan in its defining order; see exact_scan.hpp.
-#include "cubic/exact_scan.hpp"
+// The edge-pair scan in its defining order; see scan.hpp.
+#include "cubic/scan.hpp"
 
 #include <bit>
 
 #include "common/smallest_fraction.hpp"
+
+namespace cubic {
 
 namespace {
 
@@ -25,9 +27,9 @@ bool each_pair(std::span<const Counts> table, int m, Visit&& visit) {
 
 }  // namespace
 
-bool exact_scan(std::span<const Counts> table, int m, const Weights& weights, Winner& winner,
-                std::string& why) {
-  SmallestFraction smallest;
+bool scan(std::span<const Counts> table, int m, const common::Weights& weights, Winner& winner,
+          std::string& why) {
+  common::SmallestFraction smallest;
   winner = Winner{};
   return each_pair(table, m, [&](int k, std::size_t i, const Counts& lower, const Counts& upper) {
     const PairQuantities q = pair_quantities(lower, upper);
@@ -38,7 +40,7 @@ bool exact_scan(std::span<const Counts> table, int m, const Weights& weights, Wi
     const int pc = std::popcount(i);
     const auto kinds = pair_kinds(q);
     for (int kind = 0; kind < 3; ++kind) {
-      const Kind& v = kinds[static_cast<std::size_t>(kind)];
+      const KindValues& v = kinds[static_cast<std::size_t>(kind)];
       const int shift = pc + kind;
       if (smallest.offer(candidate_numerator(v.x, v.y, weights.x_weight0, weights.y_weight0, shift),
                          v.den0))
@@ -61,3 +63,5 @@ std::string first_failure(std::span<const Counts> table, int m) {
   });
   return why;
 }
+
+}  // namespace cubic

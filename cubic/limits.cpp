@@ -1,9 +1,9 @@
-// The header rule of morvane; see header_rule.hpp.
-#include "cubic/header_rule.hpp"
+// The header rule of morvane: 4 <= n <= 14 and m = n + floor(n/2).
+#include "cubic/limits.hpp"
 
-#include "cubic/counts.hpp"
+namespace cubic {
 
-std::string morvane_header(int n, int m) {
+std::string header_rule(int n, int m) {
   if (n < min_vertices || n > max_vertices) {
     return "vertex count " + std::to_string(n) + " is outside " + std::to_string(min_vertices) +
            " to " + std::to_string(max_vertices);
@@ -15,3 +15,5 @@ std::string morvane_header(int n, int m) {
   }
   return "";
 }
+
+}  // namespace cubic

@@ -5,7 +5,7 @@
 // components, c' its components once vertices 0 and 1 are identified and b = |S|:
 //   plain_sign  = +1 if c is odd, else -1     merged_sign = +1 if c' is odd, else -1
 //   plain_tree  = 1 if c == 1 and b == n - 1  merged_tree = 1 if c' == 1 and b == n - 2
-// Transformed (table_transform.hpp), the same columns hold P, M, TP and TM.
+// Transformed (transform.hpp), the same columns hold P, M, TP and TM.
 //
 // Layout: rows by quads, quad k holding the masks 4k .. 4k+3 column by column (entry
 // [column][lane] is mask 4k + lane), so that one column of a quad is one vector. A table has
@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <span>
 
-#include "common/graph_input.hpp"
+namespace graphlist {
 
 namespace column {
 inline constexpr std::size_t plain_sign = 0;
@@ -42,7 +42,4 @@ inline std::int32_t entry(std::span<const Quad> table, std::size_t mask, std::si
   return table[mask >> 2][col][mask & 3];
 }
 
-// Fills every row. Preconditions: 2 <= graph.n <= 10, every endpoint below n,
-// m = graph.edges.size() <= 14 and table.size() == labels.size() == quad_count(m).
-// `labels` receives the component labels of the first mask of every quad.
-void fill_subset_table(const Graph& graph, std::span<Quad> table, std::span<std::uint64_t> labels);
+}  // namespace graphlist

@@ -11,11 +11,13 @@
 #include "tests/cubic/definitions.hpp"
 #include "tests/cubic/reference.hpp"
 
+namespace cubic {
+
 namespace {
 
-const Graph k4{4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}};
+const common::Graph k4{4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}};
 
-std::vector<Counts> filled(const Graph& g) {
+std::vector<Counts> filled(const common::Graph& g) {
   std::vector<Counts> table(table_size(static_cast<int>(g.edges.size())));
   fill(g, table);
   return table;
@@ -45,7 +47,7 @@ TEST(Components, JoinAgreesWithUnionFind) {
   for (int run = 0; run < 2000; ++run) {
     const int n = 1 + static_cast<int>(rng() % Components::capacity);
     Components packed = Components::alone(n);
-    UF uf = UF::fresh(n);
+    common::UF uf = common::UF::fresh(n);
     bool forest = true;
     for (int step = 0; step < 20; ++step) {
       const int a = static_cast<int>(rng() % static_cast<unsigned>(n));
@@ -67,7 +69,7 @@ TEST(Fill, MatchesGraphSearchOnRandomGraphs) {
   std::mt19937_64 rng(1);
   for (int n = 4; n <= 9; ++n) {
     for (int run = 0; run < 6; ++run) {
-      const Graph g = run % 2 == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
+      const common::Graph g = run % 2 == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
       ASSERT_EQ(filled(g), counts_by_definition(g)) << input_text("", {g});
     }
   }
@@ -76,11 +78,13 @@ TEST(Fill, MatchesGraphSearchOnRandomGraphs) {
 TEST(Fill, MatchesDirectReadingAboveTheBlock) {
   std::mt19937_64 rng(2);
   for (const int n : {10, 11, 12}) {
-    const Graph g = random_multigraph(n, rng);
+    const common::Graph g = random_multigraph(n, rng);
     ASSERT_EQ(filled(g), reference_fill(g)) << input_text("", {g});
-    const Graph h = random_bridgeless(n, rng);
+    const common::Graph h = random_bridgeless(n, rng);
     ASSERT_EQ(filled(h), reference_fill(h)) << input_text("", {h});
   }
 }
 
 }  // namespace
+
+}  // namespace cubic

@@ -9,12 +9,16 @@
 
 #include "common/graph_input.hpp"
 #include "cubic/candidates.hpp"
-#include "cubic/counts.hpp"
+#include "cubic/table.hpp"
+
+namespace cubic {
 
 // Returns true with the winner, or false with the reason of the first failed test.
 // Precondition: table.size() == 2^m, transformed.
-bool exact_scan(std::span<const Counts> table, int m, const Weights& weights, Winner& winner,
-                std::string& why);
+bool scan(std::span<const Counts> table, int m, const common::Weights& weights, Winner& winner,
+          std::string& why);
 
 // The reason of the first failed test in the defining order, or "" when every test holds.
 std::string first_failure(std::span<const Counts> table, int m);
+
+}  // namespace cubic

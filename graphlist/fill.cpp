@@ -2,14 +2,16 @@
 // its lowest edge, plus that edge, so each mask costs one edge addition on a word. Only the
 // first mask of each quad keeps its labels; the other three follow from six of its labels
 // and the two relabellings that edges 0 and 1 make.
-#include "graphlist/subset_table.hpp"
+#include "graphlist/fill.hpp"
 
 #include <bit>
 #include <vector>
 
 #include "graphlist/component_labels.hpp"
-#include "graphlist/lanes.hpp"
 #include "graphlist/limits.hpp"
+#include "graphlist/vectors.hpp"
+
+namespace graphlist {
 
 namespace {
 
@@ -34,27 +36,27 @@ class RowLookup {
   }
 
   // The row of index 2 * (16 c + b) + (1 if 0 and 1 are joined).
-  Lanes at(unsigned index) const { return load_lanes(rows_[index]); }
+  Int32x4 at(unsigned index) const { return load_vector(rows_[index]); }
 
  private:
   std::array<std::array<std::int32_t, 4>, 16 * 16 * 2> rows_{};
 };
 
 // Four rows (one per lane of the quad) turned into the quad's four columns.
-void store_transposed(Quad& quad, Lanes r0, Lanes r1, Lanes r2, Lanes r3) {
-  const Lanes lo01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
-  const Lanes hi01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
-  const Lanes lo23 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
-  const Lanes hi23 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
-  store_lanes(quad[0], __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5));
-  store_lanes(quad[1], __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7));
-  store_lanes(quad[2], __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5));
-  store_lanes(quad[3], __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7));
+void store_transposed(Quad& quad, Int32x4 r0, Int32x4 r1, Int32x4 r2, Int32x4 r3) {
+  const Int32x4 lo01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+  const Int32x4 hi01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+  const Int32x4 lo23 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+  const Int32x4 hi23 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+  store_vector(quad[0], __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5));
+  store_vector(quad[1], __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7));
+  store_vector(quad[2], __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5));
+  store_vector(quad[3], __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7));
 }
 
 }  // namespace
 
-void fill_subset_table(const Graph& graph, std::span<Quad> table, std::span<std::uint64_t> labels) {
+void fill(const common::Graph& graph, std::span<Quad> table, std::span<std::uint64_t> labels) {
   const RowLookup lookup(graph.n);
   // Edges beyond m (only for m < 2) are loops at vertex 0: they change nothing, and the rows
   // they produce are padding.
@@ -93,3 +95,5 @@ void fill_subset_table(const Graph& graph, std::span<Quad> table, std::span<std:
                   (a != b ? 32u : 0u)));
   }
 }
+
+}  // namespace graphlist

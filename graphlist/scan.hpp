@@ -8,9 +8,13 @@
 
 #include "common/graph_input.hpp"
 #include "graphlist/result_line.hpp"
-#include "graphlist/subset_table.hpp"
+#include "graphlist/table.hpp"
+
+namespace graphlist {
 
 // Returns true with the winner, or false with the first failed test in `why`.
 // Precondition: table.size() == quad_count(m), transformed.
-bool scan_candidates(std::span<const Quad> table, int m, const Weights& weights, Winner& winner,
-                     std::string& why);
+bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
+          std::string& why);
+
+}  // namespace graphlist

@@ -1,6 +1,6 @@
 // The scan, block by block: the filter names the masks that may win or fail a test, those
 // get their six exact offers, the others are dropped (their candidates cannot be taken).
-#include "graphlist/candidate_scan.hpp"
+#include "graphlist/scan.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -9,18 +9,20 @@
 #include "graphlist/candidate_filter.hpp"
 #include "graphlist/candidates.hpp"
 
+namespace graphlist {
+
 namespace {
 
 struct Scan {
-  const Weights& weights;
-  SmallestFraction smallest;
+  const common::Weights& weights;
+  common::SmallestFraction smallest;
   Winner winner;
 
   // Tests the mask and offers its six candidates exactly as written; false on a failed test.
   bool offer_all(std::span<const Quad> table, unsigned mask, std::string& why) {
     const MaskValues values = mask_values(table, mask);
     if (!passes_tests(values)) {
-      why = failed_test(values, mask);
+      why = failed_test_reason(values, mask);
       return false;
     }
     for (int kind = 0; kind < 3; ++kind) {
@@ -45,12 +47,12 @@ struct Scan {
 // of a block stay a safe superset; should min_num become 0 at the end of an open mask (with
 // this candidate order it cannot once it was nonzero at the start of the block, but the
 // scan does not rely on that), the masks after it are offered one by one again.
-bool scan_candidates(std::span<const Quad> table, int m, const Weights& weights, Winner& winner,
-                     std::string& why) {
-  Scan scan{weights, {}, {}};
-  SmallestFraction& smallest = scan.smallest;
+bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
+          std::string& why) {
+  Scan state{weights, {}, {}};
+  common::SmallestFraction& smallest = state.smallest;
   CandidateFilter filter(weights);
-  i128 threshold_num = 0;
+  common::i128 threshold_num = 0;
   std::int64_t threshold_den = 1;
   const std::size_t masks = std::size_t{1} << m;
   for (std::size_t base = 0; base < masks; base += filter_block) {
@@ -62,7 +64,7 @@ bool scan_candidates(std::span<const Quad> table, int m, const Weights& weights,
     std::size_t next = base;  // the masks of the block below `next` are done
     while (next < end) {
       if (smallest.min_num == 0) {
-        if (!scan.offer_all(table, static_cast<unsigned>(next), why)) return false;
+        if (!state.offer_all(table, static_cast<unsigned>(next), why)) return false;
         ++next;
         continue;
       }
@@ -77,7 +79,7 @@ bool scan_candidates(std::span<const Quad> table, int m, const Weights& weights,
       while (open != 0) {
         const std::size_t mask = base + static_cast<std::size_t>(std::countr_zero(open));
         open &= open - 1;
-        if (!scan.offer_all(table, static_cast<unsigned>(mask), why)) return false;
+        if (!state.offer_all(table, static_cast<unsigned>(mask), why)) return false;
         if (smallest.min_num == 0) {
           next = mask + 1;
           break;
@@ -85,6 +87,8 @@ bool scan_candidates(std::span<const Quad> table, int m, const Weights& weights,
       }
     }
   }
-  winner = scan.winner;
+  winner = state.winner;
   return true;
 }
+
+}  // namespace graphlist
