@@ -32,9 +32,6 @@ class TokenReader {
   // Reads the next token into `value` if it lies in [lo, hi]; `value` is untouched otherwise.
   ReadStatus read(std::int64_t& value, std::int64_t lo, std::int64_t hi);
 
-  // Reads the next token as an `int` (the whole `int` range).
-  ReadStatus read(int& value);
-
   // The bytes of the last token read, up to the byte that refused it, cut to the first
   // `max_kept`; for diagnostics. `token_cut` says whether the token was longer.
   const std::string& token() const { return token_; }

@@ -26,8 +26,9 @@ class CubicEvaluator {
   bool evaluate(const common::Graph& graph, const common::Weights& weights, Winner& winner,
                 std::string& why);
 
-  // The transformed table of the last graph evaluated.
-  std::span<const Counts> table() const { return table_; }
+  // The graph's table, filled and transformed as evaluate does before it scans; valid until
+  // the next call.
+  std::span<const Counts> transformed(const common::Graph& graph);
 
  private:
   // Fill and transform; for the fast scan, the high-bit pairs are scanned while in cache.

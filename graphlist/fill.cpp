@@ -7,6 +7,7 @@
 #include <bit>
 #include <vector>
 
+#include "common/parity.hpp"
 #include "graphlist/component_labels.hpp"
 #include "graphlist/limits.hpp"
 #include "graphlist/vectors.hpp"
@@ -14,10 +15,6 @@
 namespace graphlist {
 
 namespace {
-
-std::int32_t parity_sign32(int components) {
-  return (components & 1) != 0 ? 1 : -1;
-}
 
 // The row of every (c, b, whether 0 and 1 are joined), looked up by the labels' key.
 class RowLookup {
@@ -28,8 +25,8 @@ class RowLookup {
         for (int joined = 0; joined < 2; ++joined) {
           const int merged = joined != 0 ? c : c - 1;
           rows_[static_cast<std::size_t>((c * 16 + b) * 2 + joined)] = {
-              parity_sign32(c), parity_sign32(merged), std::int32_t{c == 1 && b == n - 1},
-              std::int32_t{merged == 1 && b == n - 2}};
+              common::parity_sign(c), common::parity_sign(merged),
+              std::int32_t{c == 1 && b == n - 1}, std::int32_t{merged == 1 && b == n - 2}};
         }
       }
     }

@@ -3,8 +3,9 @@
 // inside a quad; bits from 2 on pair whole quads, column vector with column vector. Up to three
 // quad bits are done per sweep with their 8 vectors held in registers, and the sweeps of the
 // low quad bits run block by block in first-level cache, so that each entry is loaded and
-// stored a few times instead of once per bit. The passes commute and every pair is combined
-// exactly once per bit, so the values are those of the bit-by-bit order, to the last bit.
+// stored a few times instead of once per bit. The bits are still taken in increasing order for
+// every entry; a sweep or a block only groups entries that no pass of its bits pairs with an
+// entry outside the group, so the values are those of the bit-by-bit order, to the last bit.
 // Where the processor has AVX2, a quad is two vectors of eight lanes instead of four of four.
 #include "graphlist/transform.hpp"
 

@@ -17,18 +17,13 @@ using Int32x8 = std::int32_t __attribute__((vector_size(32)));
 using Float32x4 = float __attribute__((vector_size(16)));
 
 inline Int32x4 load_vector(const std::array<std::int32_t, 4>& from) {
-  Int32x4 lanes;
-  std::memcpy(&lanes, from.data(), sizeof lanes);
-  return lanes;
+  Int32x4 v;
+  std::memcpy(&v, from.data(), sizeof v);
+  return v;
 }
 
-inline void store_vector(std::array<std::int32_t, 4>& to, Int32x4 lanes) {
-  std::memcpy(to.data(), &lanes, sizeof lanes);
-}
-
-// Four lanes as floats: exact below 2^24 in magnitude, else rounded to nearest (2^-24 relative).
-inline Float32x4 to_floats(Int32x4 lanes) {
-  return __builtin_convertvector(lanes, Float32x4);
+inline void store_vector(std::array<std::int32_t, 4>& to, Int32x4 v) {
+  std::memcpy(to.data(), &v, sizeof v);
 }
 
 }  // namespace graphlist

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace search_counts {
+namespace checkers::search_counts {
 
 // Centres 0 and 1, leaves 2 to n - 1; in the shared-leaf run leaf 3 hangs from both centres.
 struct Configuration {
@@ -114,4 +114,4 @@ inline Counts split(const std::vector<Configuration>& configurations, bool filte
   return counts;
 }
 
-}  // namespace search_counts
+}  // namespace checkers::search_counts

@@ -1,6 +1,7 @@
 // The evaluators' input rules: clean ends, every fault stops at once, storage is reused.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct Case {
   std::int64_t graph;  // position reported with the outcome
   const char* reason;  // a part of the reason text
 };
+
+// gtest prints a case by its name, not its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const Case cases[] = {
     {"EmptyInput", "", 0, 0, 0, ""},

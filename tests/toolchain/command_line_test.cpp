@@ -54,7 +54,8 @@ TEST_P(CommandLine, AnyOtherArgumentIsAUsageError) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, ::testing::ValuesIn(programs));
+INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, ::testing::ValuesIn(programs),
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 TEST(CommandLine, EvaluatorOptionsBelongToTheEvaluatorsOnly) {
   for (const char* option : {"--explain", "--keep-going", "--summary", "--progress"}) {
