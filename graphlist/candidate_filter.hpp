@@ -50,7 +50,8 @@ class CandidateFilter {
  public:
   explicit CandidateFilter(const common::Weights& weights);
 
-  // Sets the threshold to min_num / min_den. Precondition: min_num != 0, min_den >= 1.
+  // Sets the threshold q to min_num / min_den. Precondition: min_den >= 1. At q = 0 the masks
+  // left open are those that may hold a negative candidate or fail a test.
   void threshold(common::i128 min_num, std::int64_t min_den);
 
   // Bit i set when mask base + i may hold a winner or fails a test. Preconditions: a threshold
