@@ -1,9 +1,11 @@
 // The scan's start past the masks that cannot change its outcome, against the direct reading:
 // every sign class of the four weights (each below, at and above 0), with magnitudes on both
-// sides of 2^24, on random multigraphs whose first failing or negative mask falls anywhere.
+// sides of 2^24, on random multigraphs whose first failing or negative mask falls anywhere; on
+// every Highway target this processor supports.
 #include "graphlist/scan_start.hpp"
 
 #include <gtest/gtest.h>
+#include <hwy/tests/hwy_gtest.h>
 
 #include <cstdint>
 #include <random>
@@ -32,7 +34,10 @@ std::size_t start_of(const common::Graph& graph, const common::Weights& weights)
   return scan_start(table, m, weights);
 }
 
-TEST(ScanStart, EverySignClassAgreesWithDirectReading) {
+class ScanStart : public hwy::TestWithParamTarget {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(ScanStart);
+
+TEST_P(ScanStart, EverySignClassAgreesWithDirectReading) {
   const std::int64_t magnitudes[] = {1, 2, 3, 7, 1000, two_24 - 1, two_24, two_24 + 1};
   std::mt19937_64 rng(8128);
   int interior_starts = 0;
