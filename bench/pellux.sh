@@ -23,7 +23,8 @@ if grep -qw avx2 /proc/cpuinfo 2>/dev/null; then
 else
   echo "no AVX2 found: pellux runs its four-lane (SSE2) transform and filter"
 fi
-echo "input: $(($(wc -l < "$work/input") / 2)) biconnected graphs on 10 vertices, m <= 14, weights 1 1 1 1"
+graphs=$(($(wc -l < "$work/input") / 2))
+echo "input: $graphs biconnected graphs on 10 vertices, m <= 14, weights 1 1 1 1"
 
 . "$here/side_by_side.sh"
 side_by_side pellux "$bin/pellux" "$ref/pellux_reference" "$work/input" "$work"

@@ -28,7 +28,9 @@ side_by_side() {
   echo "outputs identical: $(wc -l < "$work/fast.out") lines, status $fast_status"
   printf '%-18s %s s (best of %d)\n' "$name:" "$best_fast" "$reps"
   printf '%-18s %s s (best of %d)\n' "${name}_reference:" "$best_slow" "$reps"
-  printf '%-18s %sx\n' "ratio:" "$(awk -v a="$best_slow" -v b="$best_fast" 'BEGIN { printf "%.1f", a / b }')"
+  local ratio
+  ratio=$(awk -v a="$best_slow" -v b="$best_fast" 'BEGIN { printf "%.1f", a / b }')
+  printf '%-18s %sx\n' "ratio:" "$ratio"
 }
 
 # peak_kib <bin folder> <program> <input>: peak resident memory of the program alone, in KiB.

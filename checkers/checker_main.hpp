@@ -9,14 +9,23 @@
 
 namespace checkers {
 
-// The --help text of a checker; `what` says how it completes the stubs.
+// The --help text of a checker, within 80 columns; `what` (at most 50 characters) says how it
+// completes the stubs.
 inline std::string checker_usage(const std::string& name, const std::string& what) {
-  return "Usage: " + name + " [--help | --version]\n\n" +
-         "Reads nothing. Scores every completion of every two-centre configuration (" + what +
-         ")\nand prints two report lines, disjoint leaves then a shared leaf, of nine fields:\n"
-         "  shared_leaf best_num best_den graphs cases proper_num proper_den best_stubs best_mask\n"
-         "with both fractions in lowest terms.\n\n"
-         "Exit status: 0; an assertion failure \"w>=o && o>=0\" aborts the process.\n";
+  return "Usage: " + name + " [OPTION]\n" +
+         "Score every completion of every two-centre configuration\n(" + what +
+         ") and write two report lines,\ndisjoint leaves then a shared leaf, of nine fields:\n"
+         "  shared_leaf best_num best_den graphs cases proper_num proper_den\n"
+         "  best_stubs best_mask\n"
+         "with both fractions in lowest terms. Nothing is read.\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help     display this help and exit\n"
+         "      --version  output version information and exit\n"
+         "\n"
+         "Exit status:\n"
+         "  0  the run ended; should the check \"w>=o && o>=0\" ever fail, the process\n"
+         "     aborts with the standard assertion message instead\n";
 }
 
 template <Variant variant>

@@ -9,8 +9,8 @@
 //   In full, |T[k]| <= sum over all edge subsets of their weight product = 4^4 * 4^(m - 4).
 // - The scan reaches d and s only after the assertion, so 0 <= o <= w <= 4^m: then
 //   0 <= d <= 4^m and 0 < s <= 2 * 4^m. Every stored fraction is such a pair or the initial
-//   1/1, whichever earlier graph it came from, so each cross product is at most
-//   4^m * 2 * 4^m = 2^(4m + 1) <= 2^61.
+//   1/1, whichever earlier graph (of at most 15 edges too) it came from, so each cross
+//   product is at most 4^15 * 2 * 4^15 = 2^61.
 // - The bound is tight: with 16 edges, V = 2 and base edges (0, 1), (0, 0), (0, 0), (0, 0),
 //   twelve chords (0, 1) store s = 2^33 - 128 at their full mask, and a second graph of
 //   sixteen loops at 0 then has d = 2^32, a product past 2^64.
@@ -82,7 +82,8 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
     // clang-format on
     ++cases;
     if (w == 0) continue;
-    // 0 <= d <= 4^m and 0 < s <= 2 * 4^m, so both products are at most 2^(4m + 1).
+    // 0 <= d <= 4^m and 0 < s <= 2 * 4^m, and so are the stored parts: both products are
+    // at most 2^(4 max_evaluate_edges + 1).
     static_assert(4 * max_evaluate_edges + 1 < 63);
     const std::int64_t d = w - o;
     const std::int64_t s = w + o;  // positive: w > 0 and o >= 0

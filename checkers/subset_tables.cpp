@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 
+#include "common/parity.hpp"
 #include "common/union_find.hpp"
 
 namespace checkers {
@@ -124,7 +125,7 @@ void fill_subset_tables(int vertices, const EdgeList& edges, std::span<std::int6
       roots.centre0 = uf.find(0);
       roots.centre1 = uf.find(1);
       const FoldedSums sums = fold_base_edges(roots);
-      const std::int64_t sign = (uf.count & 1) != 0 ? 1 : -1;
+      const std::int64_t sign = common::parity_sign(uf.count);
       plain_sums[static_cast<std::size_t>(k)] += sign * sums.plain;
       merged_sums[static_cast<std::size_t>(k)] += sign * sums.merged;
       return;

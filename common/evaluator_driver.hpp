@@ -1,5 +1,6 @@
 // The main loop shared by the two evaluators: read a graph, evaluate it (which writes its
-// result line), go on; stop at the end of input, at an input fault or at a failed test.
+// result line), go on; stop at the end of input, at an input fault or at a failed test (with
+// keep_going, a failed test writes the line "-" instead and the run goes on).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "common/graph_input.hpp"
+#include "common/winner_fields.hpp"
 
 namespace common {
 
@@ -22,25 +24,56 @@ struct Outcome {
   std::string reason;      // empty for status_end
 };
 
-// A whole evaluator run: standard input in, result lines out (run_pellux, run_morvane).
-using EvaluatorRun = Outcome (*)(std::streambuf& in, std::ostream& out);
+// Told by the main loop of the end of every graph evaluated (for the summary and progress).
+class RunObserver {
+ public:
+  virtual void result(std::int64_t graph, const Weights& weights, const WinnerFields& fields) = 0;
+  // Called before the run stops, or with keep_going after the line "-" is written.
+  virtual void failed(std::int64_t graph, const std::string& why) = 0;
 
-// `evaluate(const Graph&, const Weights&, std::string& why)` writes the graph's result line
-// and returns true, or returns false with `why` set when a test fails (nothing written).
+ protected:
+  ~RunObserver() = default;
+};
+
+// What the options ask of a run beyond its lines; the default is the plain run.
+struct RunControl {
+  // A graph that fails a test gets the line "-" and the run goes on; it then ends with
+  // status_failed_test if any graph failed (reason empty: the observer had each one).
+  bool keep_going = false;
+  RunObserver* observer = nullptr;
+};
+
+// A whole evaluator run: standard input in, result lines out (run_pellux, run_morvane).
+using EvaluatorRun = Outcome (*)(std::streambuf& in, std::ostream& out, const RunControl& control);
+
+// `evaluate(const Graph&, const Weights&, WinnerFields&, std::string& why)` writes the graph's
+// result line and returns true with the line's fields, or returns false with `why` set when a
+// test fails (nothing written).
 template <class Evaluate>
-Outcome drive(std::streambuf& in, HeaderRule rule, Evaluate&& evaluate) {
+Outcome drive(std::streambuf& in, std::ostream& out, HeaderRule rule, const RunControl& control,
+              Evaluate&& evaluate) {
   GraphInput input(in, rule);
   Weights weights;
   const InputStatus first = input.weights(weights);
   if (first == InputStatus::end) return {};
   if (first == InputStatus::fault) return {status_bad_input, 0, "weights: " + input.fault()};
   Graph graph;
+  bool any_failed = false;
   for (;;) {
     const InputStatus status = input.next(graph);
-    if (status == InputStatus::end) return {};
+    if (status == InputStatus::end)
+      return any_failed ? Outcome{status_failed_test, 0, {}} : Outcome{};
     if (status == InputStatus::fault) return {status_bad_input, input.position(), input.fault()};
     std::string why;
-    if (!evaluate(graph, weights, why)) return {status_failed_test, input.position(), why};
+    WinnerFields fields;
+    if (evaluate(graph, weights, fields, why)) {
+      if (control.observer != nullptr) control.observer->result(input.position(), weights, fields);
+      continue;
+    }
+    if (control.keep_going) out << "-\n";
+    if (control.observer != nullptr) control.observer->failed(input.position(), why);
+    if (!control.keep_going) return {status_failed_test, input.position(), why};
+    any_failed = true;
   }
 }
 

@@ -1,8 +1,6 @@
 // Strict integer tokens: see token_reader.hpp for the grammar.
 #include "common/token_reader.hpp"
 
-#include <limits>
-
 namespace common {
 
 namespace {
@@ -49,14 +47,6 @@ ReadStatus TokenReader::read(std::int64_t& value, std::int64_t lo, std::int64_t 
   if (parsed < lo || parsed > hi) return ReadStatus::out_of_range;
   value = parsed;
   return ReadStatus::ok;
-}
-
-ReadStatus TokenReader::read(int& value) {
-  std::int64_t wide = 0;
-  const ReadStatus status =
-      read(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-  if (status == ReadStatus::ok) value = static_cast<int>(wide);
-  return status;
 }
 
 }  // namespace common

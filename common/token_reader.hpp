@@ -25,9 +25,6 @@ class TokenReader {
   // Reads the next token into `value` if it lies in [lo, hi]; `value` is untouched otherwise.
   ReadStatus read(std::int64_t& value, std::int64_t lo, std::int64_t hi);
 
-  // Reads the next token as an `int` (the whole `int` range).
-  ReadStatus read(int& value);
-
   // The text of the last token read, cut to its first `max_kept` characters; for diagnostics.
   const std::string& token() const { return token_; }
 

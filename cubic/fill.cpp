@@ -2,7 +2,6 @@
 #include "cubic/fill.hpp"
 
 #include "common/parity.hpp"
-#include "cubic/layout.hpp"
 
 namespace cubic {
 
@@ -58,14 +57,6 @@ Components components_above(const common::Graph& graph, std::size_t mask, int bi
              graph.edges[static_cast<std::size_t>(e)][1]);
   }
   return c;
-}
-
-void fill(const common::Graph& graph, std::span<Counts> table) {
-  const Layout layout(static_cast<int>(graph.edges.size()));
-  for (std::size_t base = 0; base < table.size(); base += layout.block_size()) {
-    fill_block(graph, components_above(graph, base, layout.low_bits), layout.low_bits,
-               table.subspan(base, layout.block_size()));
-  }
 }
 
 }  // namespace cubic

@@ -20,7 +20,4 @@ void fill_block(const common::Graph& graph, const Components& above, int bits,
 // The components of the edges of `mask` (bits at and above `bits` only).
 Components components_above(const common::Graph& graph, std::size_t mask, int bits);
 
-// Fills the whole table. Precondition: table.size() == 2^m, m = graph.edges.size() <= 21.
-void fill(const common::Graph& graph, std::span<Counts> table);
-
 }  // namespace cubic

@@ -17,7 +17,11 @@ namespace cubic {
 // caller's pass over the finished blocks.
 template <class AfterChunk>
 void CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_chunk) {
-  const Layout layout(static_cast<int>(graph.edges.size()));
+  const int m = static_cast<int>(graph.edges.size());
+  // The storage only grows, so a table of each size is allocated at most once per run.
+  if (storage_.size() < table_size(m)) storage_.resize(table_size(m));
+  table_ = std::span(storage_).first(table_size(m));
+  const Layout layout(m);
   // Every entry is written by the fill, so the storage needs no clearing between graphs.
   for (std::size_t base = 0; base < table_.size(); base += layout.block_size()) {
     const std::span<Counts> block = table_.subspan(base, layout.block_size());
@@ -31,32 +35,22 @@ void CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_chun
     fill_block(graph, components_above(graph, base, layout.low_bits), layout.low_bits, block);
     transform_low(block, width_);
   }
-  if (layout.high_bits == 0) return;
-  if (chunk_.size() < layout.chunk_size()) chunk_.resize(layout.chunk_size());
-  const std::span<Counts> chunk = std::span(chunk_).first(layout.chunk_size());
-  for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
-    gather_chunk(table_, layout, first, chunk);
-    transform_rows(chunk, layout.chunk_width(), width_);
-    after_chunk(std::span<const Counts>(chunk), first);
-    scatter_chunk(chunk, layout, first, table_);
-  }
+  transform_high(table_, layout, chunk_, width_, after_chunk);
+}
+
+std::span<const Counts> CubicEvaluator::transformed(const common::Graph& graph) {
+  prepare(graph, [](std::span<const Counts>, std::size_t) {});
+  return table_;
 }
 
 bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights& weights,
                               Winner& winner, std::string& why) {
   const int m = static_cast<int>(graph.edges.size());
-  // The storage only grows, so a table of each size is allocated at most once per run.
-  if (storage_.size() < table_size(m)) storage_.resize(table_size(m));
-  table_ = std::span(storage_).first(table_size(m));
-  if (!FastScan::applies(weights)) {
-    prepare(graph, [](std::span<const Counts>, std::size_t) {});
-    return scan(table_, m, weights, winner, why);
-  }
+  if (!FastScan::applies(weights)) return scan(transformed(graph), m, weights, winner, why);
   if (!every_edge_in_and_out_of_trees(graph)) {
     // Some edge fails J >= 1 or K >= 1 at all its pairs; the reason is that of the first
     // failed test in the defining order.
-    prepare(graph, [](std::span<const Counts>, std::size_t) {});
-    why = first_failure(table_, m);
+    why = first_failure(transformed(graph), m);
     return false;
   }
   const Layout layout(m);
@@ -74,23 +68,26 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
   return true;
 }
 
-common::Outcome run_morvane(std::streambuf& in, std::ostream& out) {
-  return run_morvane_with(in, out, common::VectorWidth::widest);
+common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
+                            const common::RunControl& control) {
+  return run_morvane_with(in, out, control, common::VectorWidth::widest);
 }
 
-common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out, common::VectorWidth width) {
+common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out,
+                                 const common::RunControl& control, common::VectorWidth width) {
   CubicEvaluator evaluator(width);
-  return common::drive(
-      in, header_rule,
-      [&](const common::Graph& graph, const common::Weights& weights, std::string& why) {
-        Winner winner;
-        if (!evaluator.evaluate(graph, weights, winner, why)) {
-          add_shape_note(graph, why);
-          return false;
-        }
-        write_result_line(out, winner);
-        return true;
-      });
+  return common::drive(in, out, header_rule, control,
+                       [&](const common::Graph& graph, const common::Weights& weights,
+                           common::WinnerFields& fields, std::string& why) {
+                         Winner winner;
+                         if (!evaluator.evaluate(graph, weights, winner, why)) {
+                           add_shape_note(graph, why);
+                           return false;
+                         }
+                         write_result_line(out, winner);
+                         fields = winner_fields(winner);
+                         return true;
+                       });
 }
 
 }  // namespace cubic

@@ -26,8 +26,9 @@ class CubicEvaluator {
   bool evaluate(const common::Graph& graph, const common::Weights& weights, Winner& winner,
                 std::string& why);
 
-  // The transformed table of the last graph evaluated.
-  std::span<const Counts> table() const { return table_; }
+  // The graph's table, filled and transformed as evaluate does before it scans; valid until
+  // the next call.
+  std::span<const Counts> transformed(const common::Graph& graph);
 
  private:
   // Fill and transform; for the fast scan, the high-bit pairs are scanned while in cache.
@@ -41,8 +42,10 @@ class CubicEvaluator {
 };
 
 // Runs morvane on `in`, writing result lines to `out`. Status 0, 1 or 2 (evaluator_driver.hpp).
-common::Outcome run_morvane(std::streambuf& in, std::ostream& out);
+common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
+                            const common::RunControl& control);
 // The same with a chosen sweep width (tests run both).
-common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out, common::VectorWidth width);
+common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out,
+                                 const common::RunControl& control, common::VectorWidth width);
 
 }  // namespace cubic

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include "common/winner_fields.hpp"
+
 namespace cubic {
 
 // The record of the winning candidate, printed as the graph's result line.
@@ -19,6 +21,10 @@ struct Winner {
 
   friend bool operator==(const Winner&, const Winner&) = default;
 };
+
+inline common::WinnerFields winner_fields(const Winner& w) {
+  return {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1};
+}
 
 // The eight fields of the winner, each followed by one space, and "\n"; not flushed.
 inline void write_result_line(std::ostream& out, const Winner& w) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace cubic {
 
@@ -147,18 +146,6 @@ void transform_rows(std::span<Counts> chunk, std::size_t columns, common::Vector
     row_passes_wide(chunk, columns);
   } else {
     row_passes<false>(chunk, columns);
-  }
-}
-
-void transform(std::span<Counts> table, const Layout& layout, common::VectorWidth width) {
-  for (std::size_t base = 0; base < table.size(); base += layout.block_size())
-    transform_low(table.subspan(base, layout.block_size()), width);
-  if (layout.high_bits == 0) return;
-  std::vector<Counts> chunk(layout.chunk_size());
-  for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
-    gather_chunk(table, layout, first, chunk);
-    transform_rows(chunk, layout.chunk_width(), width);
-    scatter_chunk(chunk, layout, first, table);
   }
 }
 

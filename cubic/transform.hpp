@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 #include "cubic/layout.hpp"
 #include "cubic/table.hpp"
@@ -46,8 +47,21 @@ void scatter_chunk(std::span<const Counts> chunk, const Layout& layout, std::siz
 void transform_rows(std::span<Counts> chunk, std::size_t columns,
                     common::VectorWidth width = common::VectorWidth::widest);
 
-// All passes. Precondition: table.size() == 2^layout.m.
-void transform(std::span<Counts> table, const Layout& layout,
-               common::VectorWidth width = common::VectorWidth::widest);
+// The passes of every high bit, chunk by chunk, once every block has had its low passes:
+// after_chunk(chunk, first) sees each chunk fully transformed before it is scattered back.
+// `chunk` is scratch storage, grown as needed. Precondition: table.size() == 2^layout.m.
+template <class AfterChunk>
+void transform_high(std::span<Counts> table, const Layout& layout, std::vector<Counts>& chunk,
+                    common::VectorWidth width, AfterChunk&& after_chunk) {
+  if (layout.high_bits == 0) return;
+  if (chunk.size() < layout.chunk_size()) chunk.resize(layout.chunk_size());
+  const std::span<Counts> rows = std::span(chunk).first(layout.chunk_size());
+  for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
+    gather_chunk(table, layout, first, rows);
+    transform_rows(rows, layout.chunk_width(), width);
+    after_chunk(std::span<const Counts>(rows), first);
+    scatter_chunk(rows, layout, first, table);
+  }
+}
 
 }  // namespace cubic

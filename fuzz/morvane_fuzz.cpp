@@ -2,6 +2,7 @@
 // most 10 vertices (2^15 subsets) are compared with the direct reference; beyond that the
 // reference takes too long for a fuzzing loop, and the tests compare the large graphs.
 #include <algorithm>
+#include <sstream>
 
 #include "cubic/limits.hpp"
 #include "cubic/morvane.hpp"
@@ -23,8 +24,10 @@ std::string recording_header(int n, int m) {
 bool small_graphs_only(const std::string& input) {
   largest_n = 0;
   std::stringbuf in(input);
-  common::drive(in, recording_header,
-                [](const common::Graph&, const common::Weights&, std::string&) { return true; });
+  std::ostringstream out;
+  common::drive(in, out, recording_header, {},
+                [](const common::Graph&, const common::Weights&, common::WinnerFields&,
+                   std::string&) { return true; });
   return largest_n <= largest_compared_n;
 }
 

@@ -29,12 +29,8 @@ struct ComponentLabels {
   }
 
   constexpr unsigned label(int shift) const { return static_cast<unsigned>(word >> shift) & 15u; }
-  constexpr int components() const { return static_cast<int>((word >> components_at) & 15); }
-  constexpr int edges() const { return static_cast<int>((word >> edges_at) & 15); }
   // (components, edges) as 16 * components + edges.
   constexpr unsigned key() const { return static_cast<unsigned>(word >> edges_at) & 0xffu; }
-  // Whether vertices 0 and 1 lie in one component.
-  constexpr bool joins_0_and_1() const { return ((word ^ (word >> 4)) & 15) == 0; }
 
   // Adds the edge whose endpoints have their labels at bits `shift_a` and `shift_b` (4 times
   // the vertex): every vertex labelled like b takes the label of a. A loop, or an edge inside

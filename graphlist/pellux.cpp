@@ -12,11 +12,12 @@
 
 namespace graphlist {
 
-common::Outcome run_pellux(std::streambuf& in, std::ostream& out) {
+common::Outcome run_pellux(std::streambuf& in, std::ostream& out,
+                           const common::RunControl& control) {
   std::vector<Quad> table;
   std::vector<std::uint64_t> labels;
   auto evaluate = [&](const common::Graph& graph, const common::Weights& weights,
-                      std::string& why) {
+                      common::WinnerFields& fields, std::string& why) {
     const int m = static_cast<int>(graph.edges.size());
     table.resize(quad_count(m));
     labels.resize(quad_count(m));
@@ -25,9 +26,10 @@ common::Outcome run_pellux(std::streambuf& in, std::ostream& out) {
     Winner winner;
     if (!scan(table, m, weights, winner, why)) return false;
     write_result_line(out, winner);
+    fields = winner_fields(winner);
     return true;
   };
-  return common::drive(in, header_rule, evaluate);
+  return common::drive(in, out, header_rule, control, evaluate);
 }
 
 }  // namespace graphlist

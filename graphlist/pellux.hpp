@@ -10,6 +10,7 @@
 namespace graphlist {
 
 // Reads `in` to its end, a fault or a failed test, writing one line per graph to `out`.
-common::Outcome run_pellux(std::streambuf& in, std::ostream& out);
+common::Outcome run_pellux(std::streambuf& in, std::ostream& out,
+                           const common::RunControl& control);
 
 }  // namespace graphlist

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include "common/winner_fields.hpp"
+
 namespace graphlist {
 
 struct Winner {
@@ -15,6 +17,10 @@ struct Winner {
   std::int64_t den0 = 0;
   std::int64_t den1 = 0;
 };
+
+inline common::WinnerFields winner_fields(const Winner& w) {
+  return {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1};
+}
 
 // "mask kind side x y den0 den1\n", in decimal, not flushed.
 inline void write_result_line(std::ostream& out, const Winner& w) {

@@ -1,5 +1,6 @@
 // Check::evaluate and its subset tables: the worked graphs as one table of cases, the
-// always-active assertion, the rejected inputs, and random edge lists against the definitions.
+// always-active assertion, the magnitudes at the largest accepted edge count, the rejected
+// inputs, and random edge lists against the definitions.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The evaluators' input rules: clean ends, every fault stops at once, storage is reused.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct Case {
   std::int64_t graph;  // position reported with the outcome
   const char* reason;  // a part of the reason text
 };
+
+// gtest prints a case by its name, not its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const Case cases[] = {
     {"EmptyInput", "", 0, 0, 0, ""},
@@ -50,10 +56,12 @@ TEST_P(GraphInputRules, StatusPositionAndReason) {
   const Case& c = GetParam();
   std::stringbuf in(c.input);
   int graphs_read = 0;
-  const Outcome outcome = drive(in, small_header, [&](const Graph&, const Weights&, std::string&) {
-    ++graphs_read;
-    return true;
-  });
+  std::ostringstream out;
+  const Outcome outcome = drive(in, out, small_header, {},
+                                [&](const Graph&, const Weights&, WinnerFields&, std::string&) {
+                                  ++graphs_read;
+                                  return true;
+                                });
   EXPECT_EQ(outcome.status, c.status);
   EXPECT_EQ(graphs_read, c.graphs_read);
   if (c.status != 0) {

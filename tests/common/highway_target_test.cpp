@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace common {
+
 namespace {
 
 TEST(HighwayTarget, NamesEachSelectedTarget) {
@@ -21,3 +23,5 @@ TEST(HighwayTarget, NamesEachSelectedTarget) {
 }
 
 }  // namespace
+
+}  // namespace common

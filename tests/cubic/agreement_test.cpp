@@ -4,7 +4,6 @@
 // weights that need the exact one (zero, negative, tied, huge, wrapping).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -22,8 +21,9 @@ namespace cubic {
 
 namespace {
 
-common::Outcome run_two_lanes(std::streambuf& in, std::ostream& out) {
-  return run_morvane_with(in, out, common::VectorWidth::narrow);
+common::Outcome run_two_lanes(std::streambuf& in, std::ostream& out,
+                              const common::RunControl& control) {
+  return run_morvane_with(in, out, control, common::VectorWidth::narrow);
 }
 
 // morvane with the widest vectors the processor has, and with two lanes, against the reference.
@@ -147,12 +147,16 @@ TEST(Agreement, MaxSizeTable) {
   expect_agreement(input_text("2 3 5 7", graphs));
 }
 
+// The same table through the exact scan (a negative weight keeps the fast one out): the
+// reference's line, which is also recorded here, so that both readings cannot drift together.
 TEST(Agreement, MaxSizeTableExactScan) {
   const std::vector<common::Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
-  const common::EvaluatorResult fast =
-      common::run_in_process(run_morvane, input_text("-1 2 3 -4", graphs));
+  const std::string input = input_text("-1 2 3 -4", graphs);
+  ASSERT_FALSE(takes_fast_scan(input));
+  expect_agreement(input);
+  const common::EvaluatorResult fast = common::run_in_process(run_morvane, input);
   EXPECT_EQ(fast.outcome.status, 0);
-  EXPECT_EQ(std::count(fast.out.begin(), fast.out.end(), '\n'), 1);
+  EXPECT_EQ(fast.out, "4 1557992 2 0 9319536 0 1779200 17898752 \n");
 }
 
 }  // namespace

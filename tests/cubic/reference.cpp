@@ -99,10 +99,12 @@ bool reference_scan(const std::vector<Counts>& table, int m, const common::Weigh
   return true;
 }
 
-common::Outcome run_morvane_reference(std::streambuf& in, std::ostream& out) {
+common::Outcome run_morvane_reference(std::streambuf& in, std::ostream& out,
+                                      const common::RunControl& control) {
   return common::drive(
-      in, header_rule,
-      [&](const common::Graph& graph, const common::Weights& weights, std::string& why) {
+      in, out, header_rule, control,
+      [&](const common::Graph& graph, const common::Weights& weights, common::WinnerFields& fields,
+          std::string& why) {
         std::vector<Counts> table = reference_fill(graph);
         reference_transform(table);
         Winner win;
@@ -112,6 +114,7 @@ common::Outcome run_morvane_reference(std::streambuf& in, std::ostream& out) {
         }
         out << win.edge << ' ' << win.mask << ' ' << win.kind << ' ' << win.side << ' ' << win.x
             << ' ' << win.y << ' ' << win.den0 << ' ' << win.den1 << ' ' << '\n';
+        fields = {win.mask, win.kind, win.side, win.x, win.y, win.den0, win.den1};
         return true;
       });
 }

@@ -19,6 +19,7 @@ void reference_transform(std::vector<Counts>& table);
 // True with the winner, or false with the reason of the first failed test.
 bool reference_scan(const std::vector<Counts>& table, int m, const common::Weights& weights,
                     Winner& winner, std::string& why);
-common::Outcome run_morvane_reference(std::streambuf& in, std::ostream& out);
+common::Outcome run_morvane_reference(std::streambuf& in, std::ostream& out,
+                                      const common::RunControl& control);
 
 }  // namespace cubic

@@ -8,6 +8,7 @@
 #include "common/union_find.hpp"
 #include "cubic/components.hpp"
 #include "cubic/fill.hpp"
+#include "cubic/layout.hpp"
 #include "tests/cubic/definitions.hpp"
 #include "tests/cubic/reference.hpp"
 
@@ -17,9 +18,14 @@ namespace {
 
 const common::Graph k4{4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}};
 
+// The table as the evaluator fills it: block by block, each on top of the edges above it.
 std::vector<Counts> filled(const common::Graph& g) {
-  std::vector<Counts> table(table_size(static_cast<int>(g.edges.size())));
-  fill(g, table);
+  const Layout layout(static_cast<int>(g.edges.size()));
+  std::vector<Counts> table(table_size(layout.m));
+  for (std::size_t base = 0; base < table.size(); base += layout.block_size()) {
+    fill_block(g, components_above(g, base, layout.low_bits), layout.low_bits,
+               std::span(table).subspan(base, layout.block_size()));
+  }
   return table;
 }
 

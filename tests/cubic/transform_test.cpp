@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
 #include <vector>
 
-#include "cubic/fill.hpp"
+#include "cubic/layout.hpp"
+#include "cubic/morvane.hpp"
 #include "cubic/pair.hpp"
 #include "tests/cubic/definitions.hpp"
 #include "tests/cubic/reference.hpp"
@@ -16,12 +19,21 @@ namespace cubic {
 
 namespace {
 
-std::vector<Counts> transformed(const common::Graph& g) {
-  const int m = static_cast<int>(g.edges.size());
-  std::vector<Counts> table(table_size(m));
-  fill(g, table);
-  transform(table, Layout(m));
-  return table;
+// The table as morvane fills and transforms it before its scan.
+std::vector<Counts> transformed(const common::Graph& g,
+                                common::VectorWidth width = common::VectorWidth::widest) {
+  CubicEvaluator evaluator(width);
+  const std::span<const Counts> table = evaluator.transformed(g);
+  return {table.begin(), table.end()};
+}
+
+// The passes in the evaluator's order: the low bits block by block, then the high bits.
+void transform_in_blocks(std::vector<Counts>& table, int m, common::VectorWidth width) {
+  const Layout layout(m);
+  std::vector<Counts> chunk;
+  for (std::size_t base = 0; base < table.size(); base += layout.block_size())
+    transform_low(std::span(table).subspan(base, layout.block_size()), width);
+  transform_high(table, layout, chunk, width, [](std::span<const Counts>, std::size_t) {});
 }
 
 // Arbitrary values, so that a pass applied twice, skipped or misplaced shows.
@@ -36,7 +48,7 @@ TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
     for (const common::VectorWidth width :
          {common::VectorWidth::widest, common::VectorWidth::narrow}) {
       std::vector<Counts> blocked = table;
-      transform(blocked, Layout(m), width);
+      transform_in_blocks(blocked, m, width);
       ASSERT_EQ(blocked, plain) << "m = " << m;
     }
   }
@@ -48,6 +60,25 @@ TEST(Transform, MatchesClosedFormsOnRandomGraphs) {
     for (int run = 0; run < 3; ++run) {
       const common::Graph g = run == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
       ASSERT_EQ(transformed(g), transformed_by_definition(counts_by_definition(g)))
+          << input_text("", {g});
+    }
+  }
+}
+
+// Graphs whose tables span several blocks (m >= 15), with loops and repeated edges, and one
+// evaluator reused across sizes as morvane reuses it: its table against the direct reading.
+TEST(Transform, EvaluatorTableMatchesDirectReading) {
+  std::mt19937_64 rng(9);
+  for (const common::VectorWidth width :
+       {common::VectorWidth::widest, common::VectorWidth::narrow}) {
+    CubicEvaluator evaluator(width);
+    for (const int n : {14, 10, 12, 4}) {
+      const common::Graph g = n % 4 == 0 ? random_bridgeless(n, rng) : random_multigraph(n, rng);
+      std::vector<Counts> want = reference_fill(g);
+      reference_transform(want);
+      const std::span<const Counts> got = evaluator.transformed(g);
+      ASSERT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()))
+          << "n = " << n << "\n"
           << input_text("", {g});
     }
   }

@@ -3,6 +3,7 @@
 // rule.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/support/program_run.hpp"
@@ -17,6 +18,11 @@ struct Golden {
   const char* out;
   int status;
 };
+
+// gtest prints a case by its name, not its bytes.
+void PrintTo(const Golden& c, std::ostream* out) {
+  *out << c.name;
+}
 
 #define SINGLE_EDGE "2 1\n0 1\n"
 #define PATH "3 2\n0 1\n1 2\n"

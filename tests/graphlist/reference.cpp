@@ -91,18 +91,20 @@ bool scan(const Table& table, const common::Weights& w, Winner& winner, std::str
 
 }  // namespace
 
-common::Outcome run_pellux_reference(std::streambuf& in, std::ostream& out) {
+common::Outcome run_pellux_reference(std::streambuf& in, std::ostream& out,
+                                     const common::RunControl& control) {
   auto evaluate = [&](const common::Graph& graph, const common::Weights& weights,
-                      std::string& why) {
+                      common::WinnerFields& fields, std::string& why) {
     Table table = fill(graph);
     transform(table);
     Winner w;
     if (!scan(table, weights, w, why)) return false;
     out << w.mask << ' ' << w.kind << ' ' << w.side << ' ' << w.x << ' ' << w.y << ' ' << w.den0
         << ' ' << w.den1 << '\n';
+    fields = {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1};
     return true;
   };
-  return common::drive(in, header_rule, evaluate);
+  return common::drive(in, out, header_rule, control, evaluate);
 }
 
 }  // namespace graphlist

@@ -9,6 +9,7 @@
 
 namespace graphlist {
 
-common::Outcome run_pellux_reference(std::streambuf& in, std::ostream& out);
+common::Outcome run_pellux_reference(std::streambuf& in, std::ostream& out,
+                                     const common::RunControl& control);
 
 }  // namespace graphlist

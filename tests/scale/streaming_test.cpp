@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "tests/support/program_run.hpp"
@@ -44,6 +45,11 @@ struct Family {
   int small_count;
   int large_count;
 };
+
+// gtest prints a case by its name, not its bytes.
+void PrintTo(const Family& c, std::ostream* out) {
+  *out << c.program;
+}
 
 class Streaming : public ::testing::TestWithParam<Family> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "tests/support/program_run.hpp"
@@ -17,6 +18,11 @@ struct Pipeline {
   const char* family;  // a nauty command writing graph6
   int status;
 };
+
+// gtest prints a case by its name, not its bytes.
+void PrintTo(const Pipeline& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const Pipeline pipelines[] = {
     {"PelluxBiconnected7", "pellux", "nauty-geng -q -C 7 0:14", 0},

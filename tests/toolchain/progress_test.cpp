@@ -1,0 +1,53 @@
+// --progress in whole runs: standard output as without it; off a terminal lines of their own,
+// the last one counting every graph; on a terminal one line in place, ended by a newline.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tests/support/program_run.hpp"
+#include "tests/support/terminal_run.hpp"
+
+namespace common {
+namespace {
+
+const std::regex report(R"(pellux: (\d+) graphs, \d+ graphs/s, \d+\.\d{3} s)");
+
+TEST(Progress, LinesOfTheirOwnOffATerminal) {
+  const std::string input = read_file(source_path("examples/pellux-biconnected6.txt"));
+  const ProgramResult plain = run_program(program_path("pellux"), {}, input);
+  const ProgramResult r = run_program(program_path("pellux"), {"--progress"}, input);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, plain.out);
+  ASSERT_FALSE(r.err.empty());
+  ASSERT_EQ(r.err.back(), '\n');
+  std::istringstream lines(r.err);
+  std::smatch match;
+  std::string count;
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_TRUE(std::regex_match(line, match, report)) << line;
+    count = match[1];
+  }
+  EXPECT_EQ(std::stoul(count),
+            static_cast<unsigned long>(std::count(r.out.begin(), r.out.end(), '\n')));
+}
+
+TEST(Progress, OneLineInPlaceOnATerminal) {
+  const std::string input = "1 1 1 1\n2 1 0 1\n2 1 0 1\n";
+  const ProgramResult r = run_with_terminal_err(program_path("pellux"), {"--progress"}, input);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "0 2 1 3 0 2 9\n0 2 1 3 0 2 9\n");
+  // A short run: the finish alone, written in place and ended by a newline.
+  ASSERT_GE(r.err.size(), 2u);
+  EXPECT_EQ(r.err.front(), '\r');
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  const std::string line =
+      r.err.substr(r.err.rfind('\r') + 1, r.err.size() - r.err.rfind('\r') - 2);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(line, match, report)) << line;
+  EXPECT_EQ(match[1], "2");
+}
+
+}  // namespace
+}  // namespace common
