@@ -17,7 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/parity.hpp"
 #include "graphlist/component_labels.hpp"
 #include "graphlist/limits.hpp"
 
@@ -25,7 +24,6 @@ HWY_BEFORE_NAMESPACE();
 namespace graphlist::HWY_NAMESPACE {
 namespace {
 
-<<<<<<< HEAD
 namespace hn = hwy::HWY_NAMESPACE;
 
 // Quads whose keys are gathered before their rows are written.
@@ -92,21 +90,6 @@ HWY_INLINE void rows_from_keys(const std::uint32_t* keys, Quad* quads, std::size
       hn::StoreU(merged_sign, d, quad[column::merged_sign].data() + j);
       hn::StoreU(plain_tree, d, quad[column::plain_tree].data() + j);
       hn::StoreU(merged_tree, d, quad[column::merged_tree].data() + j);
-=======
-// The row of every (c, b, whether 0 and 1 are joined), looked up by the labels' key.
-class RowLookup {
- public:
-  explicit RowLookup(int n) {
-    for (int c = 0; c <= max_vertices; ++c) {
-      for (int b = 0; b <= max_edges; ++b) {
-        for (int joined = 0; joined < 2; ++joined) {
-          const int merged = joined != 0 ? c : c - 1;
-          rows_[static_cast<std::size_t>((c * 16 + b) * 2 + joined)] = {
-              common::parity_sign(c), common::parity_sign(merged),
-              std::int32_t{c == 1 && b == n - 1}, std::int32_t{merged == 1 && b == n - 2}};
-        }
-      }
->>>>>>> main
     }
   }
 }

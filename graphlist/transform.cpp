@@ -1,22 +1,14 @@
 // One butterfly per edge bit. Per pair (lo = bit clear, hi = bit set) the sign columns become
 // (lo + 3 hi, lo + hi) and the tree columns (lo + 2 hi, 2 lo + hi). Bits 0 and 1 pair lanes
-<<<<<<< HEAD
 // inside a quad; bits from 2 on pair whole quads, vector with vector. Up to three quad bits are
 // done per sweep with their 8 vectors held in registers, and the sweeps of the low quad bits
 // run block by block in first-level cache, so that each entry is loaded and stored a few times
-// instead of once per bit. The passes commute and every pair is combined exactly once per bit,
-// so the values are those of the bit-by-bit order, to the last bit, on every target.
+// instead of once per bit. The bits are still taken in increasing order for every entry; a
+// sweep or a block only groups entries that no pass of its bits pairs with an entry outside
+// the group, so the values are those of the bit-by-bit order, to the last bit, on every
+// target.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "graphlist/transform.cpp"
-=======
-// inside a quad; bits from 2 on pair whole quads, column vector with column vector. Up to three
-// quad bits are done per sweep with their 8 vectors held in registers, and the sweeps of the
-// low quad bits run block by block in first-level cache, so that each entry is loaded and
-// stored a few times instead of once per bit. The bits are still taken in increasing order for
-// every entry; a sweep or a block only groups entries that no pass of its bits pairs with an
-// entry outside the group, so the values are those of the bit-by-bit order, to the last bit.
-// Where the processor has AVX2, a quad is two vectors of eight lanes instead of four of four.
->>>>>>> main
 #include "graphlist/transform.hpp"
 
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
