@@ -3,7 +3,6 @@
 
 #include "cubic/fast_scan.hpp"
 #include "cubic/fill.hpp"
-#include "cubic/layout.hpp"
 #include "cubic/limits.hpp"
 #include "cubic/result_line.hpp"
 #include "cubic/scan.hpp"
@@ -12,70 +11,82 @@
 
 namespace cubic {
 
-// Three passes over the table: fill and low-bit transform block by block; high-bit transform
-// chunk by chunk (after_chunk sees each chunk fully transformed, before it goes back); and the
-// caller's pass over the finished blocks.
+// Two passes over the stored table, then the caller's: fill and low-bit transform row by row;
+// high-bit transform chunk by chunk in place (after_chunk sees each chunk fully transformed,
+// while it is in cache); and the caller's pass over the finished rows.
 template <class AfterChunk>
-void CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_chunk) {
-  const int m = static_cast<int>(graph.edges.size());
+Layout CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_chunk) {
+  const Layout layout = Layout::padded(static_cast<int>(graph.edges.size()));
   // The storage only grows, so a table of each size is allocated at most once per run.
-  if (storage_.size() < table_size(m)) storage_.resize(table_size(m));
-  table_ = std::span(storage_).first(table_size(m));
-  const Layout layout(m);
+  if (storage_.size() < layout.stored_size()) storage_.resize(layout.stored_size());
+  stored_ = std::span(storage_).first(layout.stored_size());
   // Every entry is written by the fill, so the storage needs no clearing between graphs.
-  for (std::size_t base = 0; base < table_.size(); base += layout.block_size()) {
-    const std::span<Counts> block = table_.subspan(base, layout.block_size());
-    // The next block's lines are asked for, to be written, while this one is filled and
+  for (std::size_t row = 0; row < layout.rows(); ++row) {
+    const std::span<Counts> block = stored_.subspan(row * layout.stride, layout.block_size());
+    // The next row's lines are asked for, to be written, while this one is filled and
     // transformed (a hint only).
-    if (base + layout.block_size() < table_.size()) {
-      const Counts* next = table_.data() + base + layout.block_size();
+    if (row + 1 < layout.rows()) {
+      const Counts* next = block.data() + layout.stride;
       for (std::size_t t = 0; t < layout.block_size(); t += 64 / sizeof(Counts))
         __builtin_prefetch(next + t, 1, 2);
     }
-    fill_block(graph, components_above(graph, base, layout.low_bits), layout.low_bits, block);
-    transform_low(block, width_);
+    fill_block(graph, components_above(graph, row << layout.low_bits, layout.low_bits),
+               layout.low_bits, block);
+    transform_low(block);
   }
-  transform_high(table_, layout, chunk_, width_, after_chunk);
+  transform_high(stored_, layout, after_chunk);
+  return layout;
 }
 
-std::span<const Counts> CubicEvaluator::transformed(const common::Graph& graph) {
-  prepare(graph, [](std::span<const Counts>, std::size_t) {});
-  return table_;
+std::vector<Counts> CubicEvaluator::transformed(const common::Graph& graph) {
+  const Layout layout = prepare(graph, [](std::size_t) {});
+  std::vector<Counts> table(table_size(layout.m));
+  for (std::size_t mask = 0; mask < table.size(); ++mask) table[mask] = stored_[layout.index(mask)];
+  return table;
 }
 
 bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights& weights,
                               Winner& winner, std::string& why) {
   const int m = static_cast<int>(graph.edges.size());
-  if (!FastScan::applies(weights)) return scan(transformed(graph), m, weights, winner, why);
+  const auto nothing = [](std::size_t) {};
+  if (!FastScan::applies(weights, m)) {
+    const Layout layout = prepare(graph, nothing);
+    return scan(stored_, layout, weights, winner, why);
+  }
   if (!every_edge_in_and_out_of_trees(graph)) {
     // Some edge fails J >= 1 or K >= 1 at all its pairs; the reason is that of the first
     // failed test in the defining order.
-    why = first_failure(transformed(graph), m);
+    const Layout layout = prepare(graph, nothing);
+    why = first_failure(stored_, layout);
     return false;
   }
-  const Layout layout(m);
-  FastScan fast(layout, weights, width_);
-  prepare(graph, [&](std::span<const Counts> chunk, std::size_t first) {
-    if (!fast.failed()) fast.high_chunk(chunk, first);
+  const Layout layout = Layout::padded(m);
+  FastScan fast(layout, weights);
+  prepare(graph, [&](std::size_t first) {
+    if (!fast.failed()) fast.high_chunk(stored_.data(), first);
   });
-  for (std::size_t base = 0; base < table_.size() && !fast.failed(); base += layout.block_size())
-    fast.low_block(table_.data() + base, base);
+  for (std::size_t row = 0; row < layout.rows() && !fast.failed(); ++row)
+    fast.low_block(stored_.data() + row * layout.stride, row << layout.low_bits);
   if (fast.failed()) {
-    why = first_failure(table_, m);
+    why = first_failure(stored_, layout);
     return false;
   }
-  winner = fast.winner();
-  return true;
+  switch (fast.result()) {
+    case FastScan::Result::found:
+      winner = fast.winner();
+      return true;
+    case FastScan::Result::last_pair:
+      winner = last_pair_winner(stored_, layout, weights);
+      return true;
+    case FastScan::Result::exact:
+      break;
+  }
+  return scan(stored_, layout, weights, winner, why);
 }
 
 common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
                             const common::RunControl& control) {
-  return run_morvane_with(in, out, control, common::VectorWidth::widest);
-}
-
-common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out,
-                                 const common::RunControl& control, common::VectorWidth width) {
-  CubicEvaluator evaluator(width);
+  CubicEvaluator evaluator;
   return common::drive(in, out, header_rule, control,
                        [&](const common::Graph& graph, const common::Weights& weights,
                            common::WinnerFields& fields, std::string& why) {

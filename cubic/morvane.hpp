@@ -10,7 +10,7 @@
 
 #include "common/evaluator_driver.hpp"
 #include "cubic/candidates.hpp"
-#include "cubic/fast_scan.hpp"
+#include "cubic/layout.hpp"
 #include "cubic/table.hpp"
 
 namespace cubic {
@@ -19,33 +19,26 @@ namespace cubic {
 // beyond the first table of each size).
 class CubicEvaluator {
  public:
-  explicit CubicEvaluator(common::VectorWidth width = common::VectorWidth::widest)
-      : width_(width) {}
-
   // Fills, transforms and scans; true with the winner, or false with the first failed test.
   bool evaluate(const common::Graph& graph, const common::Weights& weights, Winner& winner,
                 std::string& why);
 
-  // The graph's table, filled and transformed as evaluate does before it scans; valid until
-  // the next call.
-  std::span<const Counts> transformed(const common::Graph& graph);
+  // The graph's table, filled and transformed as evaluate does before it scans, read out of
+  // its padded rows by mask.
+  std::vector<Counts> transformed(const common::Graph& graph);
 
  private:
-  // Fill and transform; for the fast scan, the high-bit pairs are scanned while in cache.
+  // Fill and transform in place, in padded rows; for the fast scan, each chunk's high-bit pairs
+  // are scanned while it is in cache (after_chunk).
   template <class AfterChunk>
-  void prepare(const common::Graph& graph, AfterChunk&& after_chunk);
+  Layout prepare(const common::Graph& graph, AfterChunk&& after_chunk);
 
-  common::VectorWidth width_;
   std::vector<Counts> storage_;
-  std::vector<Counts> chunk_;  // one gathered chunk of the high-bit passes
-  std::span<Counts> table_;
+  std::span<Counts> stored_;
 };
 
 // Runs morvane on `in`, writing result lines to `out`. Status 0, 1 or 2 (evaluator_driver.hpp).
 common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
                             const common::RunControl& control);
-// The same with a chosen sweep width (tests run both).
-common::Outcome run_morvane_with(std::streambuf& in, std::ostream& out,
-                                 const common::RunControl& control, common::VectorWidth width);
 
 }  // namespace cubic

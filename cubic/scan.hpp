@@ -8,17 +8,28 @@
 #include <string>
 
 #include "common/graph_input.hpp"
+#include "common/smallest_fraction.hpp"
 #include "cubic/candidates.hpp"
+#include "cubic/layout.hpp"
 #include "cubic/table.hpp"
 
 namespace cubic {
 
 // Returns true with the winner, or false with the reason of the first failed test.
-// Precondition: table.size() == 2^m, transformed.
-bool scan(std::span<const Counts> table, int m, const common::Weights& weights, Winner& winner,
-          std::string& why);
+// Precondition: stored.size() == layout.stored_size(), transformed.
+bool scan(std::span<const Counts> stored, const Layout& layout, const common::Weights& weights,
+          Winner& winner, std::string& why);
 
 // The reason of the first failed test in the defining order, or "" when every test holds.
-std::string first_failure(std::span<const Counts> table, int m);
+std::string first_failure(std::span<const Counts> stored, const Layout& layout);
+
+// Offers the six candidates of the pair (k, i) with quantities q, in the defining order.
+void offer_pair(const PairQuantities& q, int k, std::size_t i, const common::Weights& weights,
+                common::SmallestFraction& smallest, Winner& winner);
+
+// The winner of the last pair (edge m - 1, mask 2^(m-1) - 1) alone, its candidates offered
+// from a fresh SmallestFraction. Precondition: m >= 1 and that pair passes its tests.
+Winner last_pair_winner(std::span<const Counts> stored, const Layout& layout,
+                        const common::Weights& weights);
 
 }  // namespace cubic

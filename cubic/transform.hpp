@@ -11,56 +11,40 @@
 
 #include <cstddef>
 #include <span>
-#include <vector>
 
 #include "cubic/layout.hpp"
 #include "cubic/table.hpp"
-#include "cubic/vectors.hpp"
 
 namespace cubic {
 
 // One butterfly of the pass of a bit: lo is the entry without the bit, hi the entry with it.
 //   lo.sign <- lo.sign + 3 hi.sign    hi.sign <- lo.sign + hi.sign
 //   lo.tree <- lo.tree + 2 hi.tree    hi.tree <- hi.tree + 2 lo.tree
-// as lanes: with sum = l + h, lo = sum + h + (h on the sign lane), hi = sum + (l on the tree lane).
 inline void butterfly(Counts& lo, Counts& hi) {
-  const Int64x2 l = load(lo);
-  const Int64x2 h = load(hi);
-  const Int64x2 sum = l + h;
-  store(lo, sum + h + (h & sign_lane));
-  store(hi, sum + (l & tree_lane));
+  const Counts l = lo;
+  lo = {l.sign + 3 * hi.sign, l.tree + 2 * hi.tree};
+  hi = {l.sign + hi.sign, hi.tree + 2 * l.tree};
 }
 
 // The passes of every bit of a block's index (the low bits of the table's masks).
-void transform_low(std::span<Counts> block,
-                   common::VectorWidth width = common::VectorWidth::widest);
+void transform_low(std::span<Counts> block);
 
-// The high bits are done on chunks: the columns [first, first + chunk_width) of every row,
-// gathered into rows() consecutive rows of chunk_width entries (no cache-set conflicts, unlike
-// the power-of-two stride of the table), then scattered back.
-void gather_chunk(std::span<const Counts> table, const Layout& layout, std::size_t first,
-                  std::span<Counts> chunk);
-void scatter_chunk(std::span<const Counts> chunk, const Layout& layout, std::size_t first,
-                   std::span<Counts> table);
+// The passes of every bit of the row index over `rows` rows of `width` entries from `base`,
+// the rows `stride` entries apart (the high bits of the masks). Precondition: width >= 32.
+void transform_rows(Counts* base, std::size_t rows, std::size_t stride, std::size_t width);
 
-// The passes of every bit of the row index of a gathered chunk (the high bits of the masks).
-void transform_rows(std::span<Counts> chunk, std::size_t columns,
-                    common::VectorWidth width = common::VectorWidth::widest);
-
-// The passes of every high bit, chunk by chunk, once every block has had its low passes:
-// after_chunk(chunk, first) sees each chunk fully transformed before it is scattered back.
-// `chunk` is scratch storage, grown as needed. Precondition: table.size() == 2^layout.m.
+// The high-bit passes, chunk by chunk in place: the columns [first, first + chunk_width) of
+// every row, once every block has had its low passes; after_chunk(first) sees each chunk fully
+// transformed while it is in cache. A low pass never crosses a block and a high pass never
+// crosses a column, so each pass visits its pairs with both entries already through the passes
+// of every lower bit, as in the order of the definition (passes of the same bit on disjoint
+// entries commute trivially). Precondition: stored.size() == layout.stored_size().
 template <class AfterChunk>
-void transform_high(std::span<Counts> table, const Layout& layout, std::vector<Counts>& chunk,
-                    common::VectorWidth width, AfterChunk&& after_chunk) {
+void transform_high(std::span<Counts> stored, const Layout& layout, AfterChunk&& after_chunk) {
   if (layout.high_bits == 0) return;
-  if (chunk.size() < layout.chunk_size()) chunk.resize(layout.chunk_size());
-  const std::span<Counts> rows = std::span(chunk).first(layout.chunk_size());
   for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
-    gather_chunk(table, layout, first, rows);
-    transform_rows(rows, layout.chunk_width(), width);
-    after_chunk(std::span<const Counts>(rows), first);
-    scatter_chunk(rows, layout, first, table);
+    transform_rows(stored.data() + first, layout.rows(), layout.stride, layout.chunk_width());
+    after_chunk(first);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "cubic/morvane.hpp"
 #include "cubic/pair.hpp"
 #include "tests/cubic/definitions.hpp"
+#include "tests/cubic/each_target.hpp"
 #include "tests/cubic/reference.hpp"
 
 namespace cubic {
@@ -20,37 +21,45 @@ namespace cubic {
 namespace {
 
 // The table as morvane fills and transforms it before its scan.
-std::vector<Counts> transformed(const common::Graph& g,
-                                common::VectorWidth width = common::VectorWidth::widest) {
-  CubicEvaluator evaluator(width);
-  const std::span<const Counts> table = evaluator.transformed(g);
-  return {table.begin(), table.end()};
+std::vector<Counts> transformed(const common::Graph& g) {
+  CubicEvaluator evaluator;
+  return evaluator.transformed(g);
 }
 
-// The passes in the evaluator's order: the low bits block by block, then the high bits.
-void transform_in_blocks(std::vector<Counts>& table, int m, common::VectorWidth width) {
-  const Layout layout(m);
-  std::vector<Counts> chunk;
-  for (std::size_t base = 0; base < table.size(); base += layout.block_size())
-    transform_low(std::span(table).subspan(base, layout.block_size()), width);
-  transform_high(table, layout, chunk, width, [](std::span<const Counts>, std::size_t) {});
+// The passes in the evaluator's order, on a table stored in `layout`: the low bits row by row,
+// then the high bits chunk by chunk in place.
+void transform_in_blocks(std::vector<Counts>& stored, const Layout& layout) {
+  for (std::size_t row = 0; row < layout.rows(); ++row)
+    transform_low(std::span(stored).subspan(row * layout.stride, layout.block_size()));
+  transform_high(stored, layout, [](std::size_t) {});
 }
 
-// Arbitrary values, so that a pass applied twice, skipped or misplaced shows.
+// Arbitrary values, so that a pass applied twice, skipped or misplaced shows; on every target,
+// in flat rows and in padded ones, whose pads no pass may touch.
 TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
   std::mt19937_64 rng(3);
+  const Counts pad{5, 7};
   for (int m = 1; m <= 17; ++m) {
     std::vector<Counts> table(table_size(m));
     for (Counts& c : table)
       c = {static_cast<std::int64_t>(rng() % 7) - 3, static_cast<std::int64_t>(rng() % 2)};
     std::vector<Counts> plain = table;
     reference_transform(plain);
-    for (const common::VectorWidth width :
-         {common::VectorWidth::widest, common::VectorWidth::narrow}) {
-      std::vector<Counts> blocked = table;
-      transform_in_blocks(blocked, m, width);
-      ASSERT_EQ(blocked, plain) << "m = " << m;
-    }
+    for_each_target([&] {
+      for (const Layout& layout : {Layout(m), Layout::padded(m)}) {
+        std::vector<Counts> stored(layout.stored_size(), pad);
+        for (std::size_t mask = 0; mask < table.size(); ++mask)
+          stored[layout.index(mask)] = table[mask];
+        transform_in_blocks(stored, layout);
+        std::vector<bool> used(stored.size());
+        for (std::size_t mask = 0; mask < table.size(); ++mask) {
+          ASSERT_EQ(stored[layout.index(mask)], plain[mask]) << "m = " << m << " mask " << mask;
+          used[layout.index(mask)] = true;
+        }
+        for (std::size_t t = 0; t < stored.size(); ++t)
+          ASSERT_TRUE(used[t] || stored[t] == pad) << "m = " << m << " pad " << t;
+      }
+    });
   }
 }
 
@@ -69,19 +78,15 @@ TEST(Transform, MatchesClosedFormsOnRandomGraphs) {
 // evaluator reused across sizes as morvane reuses it: its table against the direct reading.
 TEST(Transform, EvaluatorTableMatchesDirectReading) {
   std::mt19937_64 rng(9);
-  for (const common::VectorWidth width :
-       {common::VectorWidth::widest, common::VectorWidth::narrow}) {
-    CubicEvaluator evaluator(width);
+  for_each_target([&] {
+    CubicEvaluator evaluator;
     for (const int n : {14, 10, 12, 4}) {
       const common::Graph g = n % 4 == 0 ? random_bridgeless(n, rng) : random_multigraph(n, rng);
       std::vector<Counts> want = reference_fill(g);
       reference_transform(want);
-      const std::span<const Counts> got = evaluator.transformed(g);
-      ASSERT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()))
-          << "n = " << n << "\n"
-          << input_text("", {g});
+      ASSERT_EQ(evaluator.transformed(g), want) << "n = " << n << "\n" << input_text("", {g});
     }
-  }
+  });
 }
 
 TEST(PairQuantities, MatchSumsOverSubsets) {
