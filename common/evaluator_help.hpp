@@ -32,7 +32,8 @@ inline std::string evaluator_usage(const std::string& name, const std::string& d
          "  1  bad input: " +
          bad_input +
          "  2  a graph failed a test of the scan; no line is written for it and, without\n"
-         "     --keep-going, nothing after it is read\n";
+         "     --keep-going, nothing after it is read\n"
+         "  3  standard input could not be read or standard output not written\n";
 }
 
 }  // namespace common
