@@ -6,7 +6,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here/.."
-command -v nauty-geng >/dev/null || { echo "bench: install nauty first (apt-get install nauty)" >&2; exit 1; }
+if ! command -v nauty-geng >/dev/null; then
+  echo "bench: install nauty first (apt-get install nauty)" >&2
+  exit 1
+fi
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
 bin=build/release/bin

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
+#include <iostream>
 #include <vector>
 
-// An edge is a pair of 0-based vertex indices; an edge list may repeat a pair.
-using Edge = std::pair<int, int>;
-using EdgeList = std::vector<Edge>;
+#include "common/edge.hpp"
+
+namespace checkers {
+
+// An edge list may repeat a pair.
+using EdgeList = std::vector<common::Edge>;
 
 // What a checker adds to plain completion: the shared-leaf split of the second run, and the
 // chord filter that skips weightings giving the leaf edge between 2 and 4 the weight 3.
@@ -40,7 +43,7 @@ struct Check {
   void run();
 
   // Scores one completed graph into the counters and fractions. Positions 0 to 3 of `edges`
-  // are the base edges, every later one a chord. Accepts 4 to 34 edges and endpoints and a
+  // are the base edges, every later one a chord. Accepts 4 to 15 edges and endpoints and a
   // vertex count within the 16 vertices of `UF`; anything else throws (see evaluate.cpp).
   template <Variant variant>
   void evaluate(int vertices, const EdgeList& edges);
@@ -51,7 +54,11 @@ template <Variant variant>
 int run_both_searches() {
   Check check{};
   check.run<variant>();
+  // The first line goes out before the second search, so a kill during it leaves that line.
+  std::cout.flush();
   check = Check{.shared_leaf = 1};
   check.run<variant>();
   return 0;
 }
+
+}  // namespace checkers

@@ -3,6 +3,6 @@
 #include "checkers/checker_main.hpp"
 
 int main(int argc, char** argv) {
-  return checker_main<dravon_variant>(argc, argv, "dravon",
-                                      "with the shared-leaf split and the chord filter");
+  return checkers::checker_main<checkers::dravon_variant>(
+      argc, argv, "dravon", "with the shared-leaf split and the chord filter");
 }

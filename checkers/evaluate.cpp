@@ -2,8 +2,18 @@
 // from a chord mask into a weighting mask (chord bit set: weight 3, clear: 1; base edges 3),
 // and scans every weighting for the smallest ratio (w - o) / (w + o).
 //
-// Magnitudes: after the transform an entry is at most 4^m <= 2^24 for the 12 edges the search
-// produces, so d and s are at most 2^25 and every cross product stays below 2^51.
+// Magnitudes, for m <= max_evaluate_edges = 15 edges (the search produces at most 12):
+// - Filled, an entry sums 3^(base edges taken) over the 16 base subsets: at most 4^4.
+// - A transform pass over chord bit b maps (lo, hi) to (lo + hi, lo + 3 hi), so an entry
+//   bounded by 4^4 * 4^(passes done) stays so: every value, 3 hi included, is at most 4^m.
+//   In full, |T[k]| <= sum over all edge subsets of their weight product = 4^4 * 4^(m - 4).
+// - The scan reaches d and s only after the assertion, so 0 <= o <= w <= 4^m: then
+//   0 <= d <= 4^m and 0 < s <= 2 * 4^m. Every stored fraction is such a pair or the initial
+//   1/1, whichever earlier graph (of at most 15 edges too) it came from, so each cross
+//   product is at most 4^15 * 2 * 4^15 = 2^61.
+// - The bound is tight: with 16 edges, V = 2 and base edges (0, 1), (0, 0), (0, 0), (0, 0),
+//   twelve chords (0, 1) store s = 2^33 - 128 at their full mask, and a second graph of
+//   sixteen loops at 0 then has d = 2^32, a product past 2^64.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,10 +31,12 @@
 #undef NDEBUG
 #include <cassert>
 
+namespace checkers {
+
 namespace {
 
 int component_count(int vertices, const EdgeList& edges) {
-  UF uf = UF::fresh(vertices);
+  common::UF uf = common::UF::fresh(vertices);
   for (const auto& [a, b] : edges) uf.join(a, b);
   return uf.count;
 }
@@ -45,7 +57,7 @@ template <Variant variant>
 void Check::evaluate(int vertices, const EdgeList& edges) {
   ++graphs;
   require_evaluate_domain(vertices, edges);
-  const int size = 1 << (static_cast<int>(edges.size()) - 4);  // at most 2^30
+  const int size = 1 << (static_cast<int>(edges.size()) - 4);  // at most 2^11
   std::vector<std::int64_t> plain_sums(static_cast<std::size_t>(size));
   std::vector<std::int64_t> merged_sums(static_cast<std::size_t>(size));
   fill_subset_tables(vertices, edges, plain_sums, merged_sums);
@@ -56,8 +68,8 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
     lo = a + hi;
     hi = a + 3 * hi;
   };
-  subset_transform(std::span<std::int64_t>(plain_sums), weigh);
-  subset_transform(std::span<std::int64_t>(merged_sums), weigh);
+  common::subset_transform(std::span<std::int64_t>(plain_sums), weigh);
+  common::subset_transform(std::span<std::int64_t>(merged_sums), weigh);
 
   const bool connected = component_count(vertices, edges) == 1;
   const int skipped = variant.chord_filter && shared_leaf != 0 ? chords_between_2_and_4(edges) : 0;
@@ -70,6 +82,9 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
     // clang-format on
     ++cases;
     if (w == 0) continue;
+    // 0 <= d <= 4^m and 0 < s <= 2 * 4^m, and so are the stored parts: both products are
+    // at most 2^(4 max_evaluate_edges + 1).
+    static_assert(4 * max_evaluate_edges + 1 < 63);
     const std::int64_t d = w - o;
     const std::int64_t s = w + o;  // positive: w > 0 and o >= 0
     if (d * best_den < best_num * s) {
@@ -88,3 +103,5 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
 template void Check::evaluate<sorvin_variant>(int, const EdgeList&);
 template void Check::evaluate<kelmar_variant>(int, const EdgeList&);
 template void Check::evaluate<dravon_variant>(int, const EdgeList&);
+
+}  // namespace checkers

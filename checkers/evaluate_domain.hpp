@@ -6,11 +6,16 @@
 
 #include "checkers/check.hpp"
 
-// 4 base edges plus at most 30 chords: the chord-mask table of 2^30 entries is the largest
-// whose size is a positive 32-bit int. 35 edges would need 2^31.
-inline constexpr std::size_t min_evaluate_edges = 4;
-inline constexpr std::size_t max_evaluate_edges = 34;
+namespace checkers {
 
-// Throws std::length_error for fewer than 4 or more than 34 edges, std::out_of_range for a
+// 4 base edges plus at most 11 chords. 15 is the largest edge count at which the ratio
+// comparisons of the scan provably stay within signed 64 bits (proof in evaluate.cpp); at 16
+// two graphs scored into one record can overflow. The search passes at most 12.
+inline constexpr std::size_t min_evaluate_edges = 4;
+inline constexpr std::size_t max_evaluate_edges = 15;
+
+// Throws std::length_error for fewer than 4 or more than 15 edges, std::out_of_range for a
 // vertex count outside 0..16 or an endpoint outside 0..15 (the 16 links of UF).
 void require_evaluate_domain(int vertices, const EdgeList& edges);
+
+}  // namespace checkers

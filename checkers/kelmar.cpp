@@ -2,6 +2,6 @@
 #include "checkers/checker_main.hpp"
 
 int main(int argc, char** argv) {
-  return checker_main<kelmar_variant>(argc, argv, "kelmar",
-                                      "with the shared-leaf split to an extra vertex");
+  return checkers::checker_main<checkers::kelmar_variant>(
+      argc, argv, "kelmar", "with the shared-leaf split to an extra vertex");
 }

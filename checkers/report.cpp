@@ -4,10 +4,12 @@
 
 #include <numeric>
 
+namespace checkers {
+
 namespace {
 
 // Both parts divided by gcd(|num|, |den|); den > 0 keeps the gcd at least 1. Stored parts
-// are at most 2^26 in magnitude (see evaluate.cpp), so the absolute values never overflow.
+// are at most 2^31 in magnitude (see evaluate.cpp), so the absolute values never overflow.
 void write_fraction(std::ostream& out, std::int64_t num, std::int64_t den) {
   const std::int64_t g = std::gcd(num, den);
   out << num / g << ' ' << den / g;
@@ -22,3 +24,5 @@ void write_report(const Check& check, std::ostream& out) {
   write_fraction(out, check.proper_num, check.proper_den);
   out << ' ' << check.best_stubs << ' ' << check.best_mask << '\n';
 }
+
+}  // namespace checkers

@@ -5,4 +5,8 @@
 
 #include "checkers/check.hpp"
 
+namespace checkers {
+
 void write_report(const Check& check, std::ostream& out);
+
+}  // namespace checkers

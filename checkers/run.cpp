@@ -12,6 +12,8 @@
 #include "checkers/check.hpp"
 #include "checkers/report.hpp"
 
+namespace checkers {
+
 namespace {
 
 // Edge capacity of one search: 4 base edges, at most 6 leaf edges and at most 8 more edges
@@ -28,7 +30,7 @@ EdgeList base_edges(bool shared) {
 EdgeList leaf_edge_list(int n) {
   EdgeList list;
   for (int larger = 3; larger < n; ++larger) {
-    for (int smaller = 2; smaller < larger; ++smaller) list.emplace_back(larger, smaller);
+    for (int smaller = 2; smaller < larger; ++smaller) list.push_back({larger, smaller});
   }
   return list;
 }
@@ -81,7 +83,7 @@ void Check::run() {
           return;
         }
         for (int j = 0; j <= used; ++j) {
-          edges.emplace_back(slots[i], base_index + j);
+          edges.push_back({slots[i], base_index + j});
           self(self, i + 1, std::max(used, j + 1));
           edges.pop_back();
         }
@@ -103,7 +105,7 @@ void Check::run() {
         if (std::adjacent_find(chosen.begin(), chosen.end()) != chosen.end()) continue;
         rest.insert(rest.end(), 3 - chosen.size(), n);
         if (rest.size() < 3) continue;
-        for (const int c : chosen) edges.emplace_back(c, n);
+        for (const int c : chosen) edges.push_back({c, n});
         complete(n + 1, rest);
         edges.resize(edges.size() - chosen.size());
       }
@@ -121,3 +123,5 @@ void Check::run() {
 template void Check::run<sorvin_variant>();
 template void Check::run<kelmar_variant>();
 template void Check::run<dravon_variant>();
+
+}  // namespace checkers

@@ -2,5 +2,5 @@
 #include "checkers/checker_main.hpp"
 
 int main(int argc, char** argv) {
-  return checker_main<sorvin_variant>(argc, argv, "sorvin", "plain completion");
+  return checkers::checker_main<checkers::sorvin_variant>(argc, argv, "sorvin", "plain completion");
 }

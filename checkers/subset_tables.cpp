@@ -14,7 +14,10 @@
 #include <array>
 #include <cstddef>
 
+#include "common/parity.hpp"
 #include "common/union_find.hpp"
+
+namespace checkers {
 
 namespace {
 
@@ -86,7 +89,7 @@ struct FoldedChords {
 };
 
 FoldedChords find_folded_chords(const EdgeList& edges) {
-  std::array<int, UF::capacity> degree{};
+  std::array<int, common::UF::capacity> degree{};
   for (const auto& [a, b] : edges) {
     ++degree[static_cast<std::size_t>(a)];
     ++degree[static_cast<std::size_t>(b)];
@@ -112,17 +115,17 @@ void fill_subset_tables(int vertices, const EdgeList& edges, std::span<std::int6
                         std::span<std::int64_t> merged_sums) {
   const int m = static_cast<int>(edges.size());
   const FoldedChords folded = find_folded_chords(edges);
-  auto step = [&](auto& self, int d, UF uf, int k) -> void {
+  auto step = [&](auto& self, int d, common::UF uf, int k) -> void {
     if (d == m) {
       BaseRoots roots{};
       for (std::size_t i = 0; i < base_edge_count; ++i) {
-        roots.first[i] = uf.find(edges[i].first);
-        roots.second[i] = uf.find(edges[i].second);
+        roots.first[i] = uf.find(edges[i][0]);
+        roots.second[i] = uf.find(edges[i][1]);
       }
       roots.centre0 = uf.find(0);
       roots.centre1 = uf.find(1);
       const FoldedSums sums = fold_base_edges(roots);
-      const std::int64_t sign = (uf.count & 1) != 0 ? 1 : -1;
+      const std::int64_t sign = common::parity_sign(uf.count);
       plain_sums[static_cast<std::size_t>(k)] += sign * sums.plain;
       merged_sums[static_cast<std::size_t>(k)] += sign * sums.merged;
       return;
@@ -133,11 +136,11 @@ void fill_subset_tables(int vertices, const EdgeList& edges, std::span<std::int6
       return;
     }
     self(self, d + 1, uf, k);
-    const Edge& chord = edges[static_cast<std::size_t>(d)];
-    uf.join(chord.first, chord.second);
+    const common::Edge& chord = edges[static_cast<std::size_t>(d)];
+    uf.join(chord[0], chord[1]);
     self(self, d + 1, uf, k | bit);
   };
-  step(step, base_edge_count, UF::fresh(vertices), 0);
+  step(step, base_edge_count, common::UF::fresh(vertices), 0);
 
   // Increasing k: k without its lowest folded bit is smaller and already final.
   if (folded.bits == 0) return;
@@ -151,3 +154,5 @@ void fill_subset_tables(int vertices, const EdgeList& edges, std::span<std::int6
     merged_sums[k] = factor * merged_sums[from];
   }
 }
+
+}  // namespace checkers

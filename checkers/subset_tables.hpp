@@ -12,7 +12,11 @@
 
 #include "checkers/check.hpp"
 
+namespace checkers {
+
 // Preconditions: the domain of require_evaluate_domain; both spans have 2^(m - 4) entries,
 // all zero.
 void fill_subset_tables(int vertices, const EdgeList& edges, std::span<std::int64_t> plain_sums,
                         std::span<std::int64_t> merged_sums);
+
+}  // namespace checkers

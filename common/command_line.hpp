@@ -1,19 +1,31 @@
 // The command-line conventions of every program: --help and --version on standard output with
-// status 0, --explain where the program offers it, and one line on standard error with status 1
-// for anything else. Without arguments a program behaves exactly as it does with none parsed.
+// status 0, the evaluator options where the program offers them, and one line on standard
+// error with status 1 for anything else. Without arguments a program behaves exactly as it
+// does with none parsed.
 #pragma once
 
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
+
+namespace common {
 
 struct ProgramInfo {
   const char* name;
   const char* usage;  // the --help text, ending in a newline
-  bool has_explain;   // whether --explain is an option of this program
+  // Whether --explain, --keep-going, --summary, --progress and FILE operands are accepted.
+  bool evaluator;
 };
 
 struct Options {
   bool explain = false;
+  bool keep_going = false;
+  bool summary = false;
+  bool progress = false;
+  // The FILE operands in order, "-" for standard input; none: standard input alone. After
+  // "--" every argument is a FILE.
+  std::vector<std::string> files;
 };
 
 // Returns the exit status to end with at once (after --help, --version or a usage error),
@@ -21,5 +33,7 @@ struct Options {
 std::optional<int> parse_command_line(int argc, const char* const* argv, const ProgramInfo& info,
                                       Options& options, std::ostream& out, std::ostream& err);
 
-// The version of the suite, as `<name> <version>`.
+// The version in the GNU form: `<name> (<package>) <version>`, then the licence.
 void print_version(const ProgramInfo& info, std::ostream& out);
+
+}  // namespace common

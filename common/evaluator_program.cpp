@@ -1,23 +1,53 @@
 // The evaluators' shared `main`; see evaluator_program.hpp.
 #include "common/evaluator_program.hpp"
 
+#include <unistd.h>
+
+#include <cstring>
 #include <iostream>
 
-void write_explanation(const char* name, const Outcome& outcome, std::ostream& err) {
-  err << name << ": ";
-  if (outcome.graph > 0) err << "graph " << outcome.graph << ": ";
-  err << outcome.reason << '\n';
+#include "common/fd_input.hpp"
+#include "common/input_files.hpp"
+#include "common/run_reports.hpp"
+#include "common/standard_output.hpp"
+#include "common/stop_signals.hpp"
+
+namespace common {
+
+namespace {
+
+Outcome stream_failure(const char* stream, int error) {
+  return {status_io_failure, 0, std::string(stream) + ": " + std::strerror(error)};
 }
 
+}  // namespace
+
 int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, EvaluatorRun run) {
+  StandardOutput output;
   Options options;
-  if (const auto status = parse_command_line(argc, argv, info, options, std::cout, std::cerr))
-    return *status;
-  std::ios::sync_with_stdio(false);
-  const Outcome outcome = run(*std::cin.rdbuf(), std::cout);
-  if (options.explain && outcome.status != status_end) {
-    std::cout.flush();
-    write_explanation(info.name, outcome, std::cerr);
+  if (const auto status = parse_command_line(argc, argv, info, options, std::cout, std::cerr)) {
+    if (output.finish()) return *status;
+    if (options.explain)
+      write_explanation(info.name, stream_failure("standard output", output.buffer().error()),
+                        std::cerr);
+    return status_io_failure;
   }
+  const InputFiles files(info.name, options.files, std::cerr);
+  if (!files.ok()) return status_io_failure;
+  install_stop_handlers();
+  RunReports reports(info, options, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
+                     RunReports::Clock::now());
+  const RunControl control{options.keep_going, &reports};
+  FdInput input(files.fds(), &output.buffer());
+  Outcome outcome = run(input, std::cout, control);
+  if (input.failed())
+    outcome = stream_failure(files.source_name(input.source()).c_str(), input.error());
+  // Every finished line goes out before anything else happens, a stop signal included.
+  const bool written = output.finish();
+  if (const int signal = stop_signal()) end_by_signal(signal);
+  if (!written) outcome = stream_failure("standard output", output.buffer().error());
+  reports.finish(outcome, RunReports::Clock::now());
   return outcome.status;
 }
+
+}  // namespace common

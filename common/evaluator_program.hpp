@@ -1,14 +1,15 @@
-// The whole `main` of an evaluator: options, the run over standard input, and with --explain
-// one line on standard error naming the graph and the reason when the run ends with 1 or 2.
+// The whole `main` of an evaluator: options, the run over standard input, and the reports the
+// options ask for on standard error (run_reports.hpp). Status 3 when standard input cannot be
+// read or standard output (--help and --version included) not written; --explain then names
+// the stream and the system's error text. A stop signal ends the process by that signal once
+// every finished line is written.
 #pragma once
-
-#include <ostream>
-#include <streambuf>
 
 #include "common/command_line.hpp"
 #include "common/evaluator_driver.hpp"
 
-// One line, `<name>: graph <position>: <reason>`, or `<name>: <reason>` for the weights.
-void write_explanation(const char* name, const Outcome& outcome, std::ostream& err);
+namespace common {
 
 int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, EvaluatorRun run);
+
+}  // namespace common

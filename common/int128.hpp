@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace common {
+
 __extension__ using i128 = __int128;
 __extension__ using u128 = unsigned __int128;
 
@@ -33,3 +35,5 @@ inline std::string to_decimal(i128 value) {
   if (value < 0) digits.insert(digits.begin(), '-');
   return digits;
 }
+
+}  // namespace common

@@ -10,6 +10,8 @@
 
 #include "common/int128.hpp"
 
+namespace common {
+
 struct SmallestFraction {
   i128 min_num = 0;
   std::int64_t min_den = 1;
@@ -22,3 +24,5 @@ struct SmallestFraction {
     return true;
   }
 };
+
+}  // namespace common

@@ -1,13 +1,18 @@
 // In-place butterfly over every bit of a table indexed by subset masks: one pass per bit,
 // each pair (lo, hi) = (entry without the bit, entry with it) combined by `combine(lo, hi)`.
 //
-// The passes commute and each pair is combined exactly once per pass, so running the low
-// passes block by block (the block stays in cache) gives the same values as the direct
-// bit-by-bit order, to the last bit, for any combine made of integer adds and multiplies.
+// The low passes run block by block (the block stays in cache), still in increasing bit order
+// within each block, before the high passes. A low pass pairs entries of one block only, so
+// the passes of different blocks touch disjoint entries and their interleaving cannot matter:
+// every entry sees the same combines in the same order as in the direct bit-by-bit order, and
+// the values are the same to the last bit for any combine. (Reordering the passes themselves
+// would not be safe in general: with combine (lo + hi, lo * hi + hi) two passes differ by order.)
 #pragma once
 
 #include <cstddef>
 #include <span>
+
+namespace common {
 
 // Entries per cache block for the low passes: 2^12 entries of up to 32 bytes = 128 KiB.
 inline constexpr std::size_t transform_block = std::size_t{1} << 12;
@@ -30,3 +35,5 @@ void subset_transform(std::span<Row> table, Combine combine) {
     }
   }
 }
+
+}  // namespace common

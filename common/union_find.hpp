@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace common {
+
 struct UF {
   static constexpr int capacity = 16;
 
@@ -36,3 +38,5 @@ struct UF {
     return true;
   }
 };
+
+}  // namespace common

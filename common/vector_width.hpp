@@ -3,6 +3,8 @@
 // chosen at run time. The results are the same to the last bit; tests run both.
 #pragma once
 
+namespace common {
+
 enum class VectorWidth { narrow, widest };
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -20,3 +22,5 @@ inline bool wide_vectors_supported() {
 inline bool use_wide(VectorWidth width) {
   return width == VectorWidth::widest && wide_vectors_supported();
 }
+
+}  // namespace common

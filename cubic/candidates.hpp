@@ -6,14 +6,17 @@
 
 #include "common/int128.hpp"
 #include "cubic/pair.hpp"
+#include "cubic/result_line.hpp"
 
-struct Kind {
+namespace cubic {
+
+struct KindValues {
   std::int64_t x, y, den0, den1;
 };
 
 // Kinds 0, 1, 2 of a pair. With the pair bounds (|U|, |A|, |R| < 2^42, J, K < 2^34) every
 // field fits in 64 bits.
-inline std::array<Kind, 3> pair_kinds(const PairQuantities& q) {
+inline std::array<KindValues, 3> pair_kinds(const PairQuantities& q) {
   return {{{9 * q.u + 5 * q.a, 4 * q.a, 4 * q.j, 4 * q.j + 4 * q.k},
            {3 * q.r, 0, 2 * q.j, 5 * q.j + 2 * q.k},
            {q.r, 0, q.j, 4 * q.j + q.k}}};
@@ -21,27 +24,16 @@ inline std::array<Kind, 3> pair_kinds(const PairQuantities& q) {
 
 // (x * 2^shift) * wx + (y * 2^shift) * wy, every step modulo 2^128 on purpose: with weights
 // of very large magnitude the numerator wraps, and the wrapped value is the rule.
-inline i128 candidate_numerator(std::int64_t x, std::int64_t y, std::int64_t wx, std::int64_t wy,
-                                int shift) {
-  return wrapping_add(wrapping_mul(wrapping_shl(x, shift), wx),
-                      wrapping_mul(wrapping_shl(y, shift), wy));
+inline common::i128 candidate_numerator(std::int64_t x, std::int64_t y, std::int64_t wx,
+                                        std::int64_t wy, int shift) {
+  return common::wrapping_add(common::wrapping_mul(common::wrapping_shl(x, shift), wx),
+                              common::wrapping_mul(common::wrapping_shl(y, shift), wy));
 }
 
-// The record of the winning candidate, printed as the graph's result line.
-struct Winner {
-  std::int64_t edge = 0;
-  std::int64_t mask = 0;
-  std::int64_t kind = 0;
-  std::int64_t side = 0;
-  std::int64_t x = 0;
-  std::int64_t y = 0;
-  std::int64_t den0 = 0;
-  std::int64_t den1 = 0;
-
-  friend bool operator==(const Winner&, const Winner&) = default;
-};
-
-inline Winner make_winner(int edge, std::uint64_t mask, int kind, int side, const Kind& values) {
+inline Winner make_winner(int edge, std::uint64_t mask, int kind, int side,
+                          const KindValues& values) {
   return {edge,       static_cast<std::int64_t>(mask), kind, side, values.x, values.y, values.den0,
           values.den1};
 }
+
+}  // namespace cubic

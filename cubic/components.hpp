@@ -11,6 +11,8 @@
 
 #include "common/nibble_labels.hpp"
 
+namespace cubic {
+
 struct Components {
   static constexpr int capacity = 16;
 
@@ -35,7 +37,9 @@ struct Components {
       forest = false;
       return;
     }
-    labels = relabel_nibbles(labels, from, to, every_nibble);
+    labels = common::relabel_nibbles(labels, from, to, every_nibble);
     --count;
   }
 };
+
+}  // namespace cubic

@@ -2,15 +2,14 @@
 #include "cubic/fast_scan.hpp"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
+#include <limits>
 
-#include "cubic/transform.hpp"
+#include "cubic/popcount.hpp"
+
+namespace cubic {
 
 namespace {
-
-bool within_limit(std::int64_t w) {
-  return w >= -fast_weight_limit && w <= fast_weight_limit;
-}
 
 // The defining order of candidates as one number: edge, then mask (< 2^21), then kind, side.
 std::uint64_t order_key(int k, std::size_t i, int kind, int side) {
@@ -18,10 +17,15 @@ std::uint64_t order_key(int k, std::size_t i, int kind, int side) {
          static_cast<std::uint64_t>(2 * kind + side);
 }
 
+bool always_zero(const FastScan::Candidate& c) {
+  return c.alpha == 0 && c.gamma == 0;
+}
+
 // Whether d's value is at most c's at every pair (U, J, K >= 1, A >= 0), and below it when
 // `strict`: coefficient by coefficient of (alpha_d U + gamma_d A)(delta_c J + epsilon_c K)
-// against (alpha_c U + gamma_c A)(delta_d J + epsilon_d K), strictly in a U J or U K term.
-// Products of weights <= 2^24 by small constants: far inside 64 bits.
+// against (alpha_c U + gamma_c A)(delta_d J + epsilon_d K), strictly in a U J or U K term;
+// sufficient whatever the signs, the four products U J, U K, A J, A K being >= 0.
+// Products of coefficients <= 9 2^56 by ones <= 5: inside 64 bits.
 bool never_above(const FastScan::Candidate& d, const FastScan::Candidate& c, bool strict) {
   const std::int64_t left[4] = {d.alpha * c.delta, d.alpha * c.epsilon, d.gamma * c.delta,
                                 d.gamma * c.epsilon};
@@ -32,47 +36,25 @@ bool never_above(const FastScan::Candidate& d, const FastScan::Candidate& c, boo
   return !strict || left[0] < right[0] || left[1] < right[1];
 }
 
-template <bool Wide, int Active, bool Ratio>
-SweepFunction sweep_of() {
-  if constexpr (Wide)
-    return &sweep_wide<Active, Ratio>;
-  else
-    return &sweep<Active, Ratio>;
-}
-
-template <bool Wide, bool Ratio>
-SweepFunction sweep_with(int active) {
-  switch (active) {
-    case 1:
-      return sweep_of<Wide, 1, Ratio>();
-    case 2:
-      return sweep_of<Wide, 2, Ratio>();
-    case 3:
-      return sweep_of<Wide, 3, Ratio>();
-    case 4:
-      return sweep_of<Wide, 4, Ratio>();
-    case 5:
-      return sweep_of<Wide, 5, Ratio>();
-    default:
-      return sweep_of<Wide, 6, Ratio>();
-  }
-}
-
-SweepFunction sweep_for(bool wide, int active, bool ratio) {
-  if (wide) return ratio ? sweep_with<true, true>(active) : sweep_with<true, false>(active);
-  return ratio ? sweep_with<false, true>(active) : sweep_with<false, false>(active);
-}
-
 }  // namespace
 
-bool FastScan::applies(const Weights& w) {
-  for (const std::int64_t v : {w.x_weight0, w.y_weight0, w.x_weight1, w.y_weight1})
-    if (!within_limit(v)) return false;
-  return w.x_weight0 >= 1 && w.x_weight1 >= 1 && 5 * w.x_weight0 + 4 * w.y_weight0 > 0 &&
-         5 * w.x_weight1 + 4 * w.y_weight1 > 0;
+std::int64_t wrap_free_limit(int m) {
+  common::u128 bound = 72;
+  for (int e = 1; e < m; ++e) bound *= 12;
+  const common::u128 limit =
+      (~common::u128{0} >> 1) / bound;  // the largest W with W bound <= 2^127 - 1
+  const common::u128 cap = common::u128{1} << 56;
+  return static_cast<std::int64_t>(std::min(limit, cap));
 }
 
-std::array<FastScan::Candidate, 6> FastScan::candidates(const Weights& w) {
+bool FastScan::applies(const common::Weights& w, int m) {
+  const std::int64_t limit = wrap_free_limit(m);
+  for (const std::int64_t v : {w.x_weight0, w.y_weight0, w.x_weight1, w.y_weight1})
+    if (v < -limit || v > limit) return false;
+  return compiled(variant(w));
+}
+
+std::array<FastScan::Candidate, 6> FastScan::candidates(const common::Weights& w) {
   // Kind 0: x = 9U + 5A, y = 4A, shift pc, den 4J | 4J + 4K.
   // Kind 1: x = 3R = 3U + 3A, shift pc + 1, den 2J | 5J + 2K.
   // Kind 2: x = R = U + A, shift pc + 2, den J | 4J + K.
@@ -84,44 +66,89 @@ std::array<FastScan::Candidate, 6> FastScan::candidates(const Weights& w) {
            {4 * w.x_weight1, 4 * w.x_weight1, 4, 1}}};
 }
 
-std::array<bool, 6> FastScan::possible(const Weights& weights) {
+std::array<bool, 6> FastScan::swept(const common::Weights& weights) {
   const auto all = candidates(weights);
+  const bool zeros = std::any_of(all.begin(), all.end(), always_zero);
+  std::array<bool, 6> eligible{};
+  for (std::size_t c = 0; c < 6; ++c)
+    eligible[c] = !always_zero(all[c]) && (!zeros || all[c].alpha < 0 || all[c].gamma < 0);
   std::array<bool, 6> result{};
   for (std::size_t c = 0; c < 6; ++c) {
-    result[c] = true;
-    for (std::size_t d = 0; d < 6; ++d)
-      if (d != c && never_above(all[d], all[c], d > c)) result[c] = false;
+    result[c] = eligible[c];
+    for (std::size_t d = 0; d < 6 && result[c]; ++d)
+      if (d != c && eligible[d] && never_above(all[d], all[c], d > c)) result[c] = false;
   }
   return result;
 }
 
-FastScan::FastScan(const Layout& layout, const Weights& weights, VectorWidth width)
-    : layout_(layout), weights_(weights) {
+SweepVariant FastScan::variant(const common::Weights& weights) {
   const auto all = candidates(weights);
-  const auto can_win = possible(weights);
+  const auto checked = swept(weights);
+  SweepVariant v{0, true};
   for (std::size_t c = 0; c < 6; ++c) {
-    if (!can_win[c]) continue;
-    shapes_[static_cast<std::size_t>(active_++)] = all[c];
-    ratio_ = ratio_ && all[c].alpha == all[c].gamma;
+    if (!checked[c]) continue;
+    ++v.active;
+    v.ratio = v.ratio && all[c].alpha == all[c].gamma && all[c].alpha > 0;
   }
-  const bool wide = use_wide(width);
-  lanes_ = wide ? 4 : 2;
-  sweep_ = sweep_for(wide, active_, ratio_);
+  // The ratio form is a shortcut of the same check; where it has no compiled variant, the
+  // general one runs. At most 5 are swept: for x_weight0 = w != 0, kinds 1 and 2 of side 0
+  // are (6w, 6w, 2, 0) and (4w, 4w, 1, 0), values 3w R' / J and 4w R' / J (R' = 2^pc R > 0),
+  // so kind 1 is never above kind 2 for w > 0 and kind 2 is below kind 1 for w < 0: one of
+  // them is never swept; for w = 0 both are zero everywhere and neither is. So every weight
+  // vector reaches a compiled variant (tested over a grid of weights and at random).
+  v.ratio = v.ratio && compiled(v);
+  return v;
+}
+
+FastScan::FastScan(const Layout& layout, const common::Weights& weights)
+    : layout_(layout), weights_(weights), group_(sweep_group()) {
+  const auto all = candidates(weights);
+  zeros_ = std::any_of(all.begin(), all.end(), always_zero);
+  checked_ = swept(weights);
+  variant_ = variant(weights);
+  std::size_t n = 0;
+  for (std::size_t c = 0; c < 6; ++c)
+    if (checked_[c]) shapes_[n++] = all[c];
+  if (zeros_) {
+    // Only a negative value matters: the bound starts at 0, above every key.
+    has_best_ = true;
+    best_key_ = std::numeric_limits<std::uint64_t>::max();
+  }
   rescale();
 }
 
+// The checks for the best value b so far. In the units of the sweep (u = 2U 2^pc, a = 2A 2^pc,
+// j = 3J, k = 3K) a candidate N / D reaches b exactly when alpha u + gamma a <= (delta j +
+// epsilon k) b / 1.5; the checks must pass every such pair (they may pass others).
+//  - Right side: every conversion and operation rounds by at most 2^-53 relative, about eight
+//    of them from best_num_ to the sum (fewer where a product and a sum are fused), and its two
+//    terms have the sign of b: within 2^-50 relative. Widening b by 2^-30 away from zero puts
+//    the computed side beyond the exact one; for b = 0 both are exactly 0.
+//  - Left side: its terms may cancel, so the error is bounded by the magnitudes instead: within
+//    2^-50 M (u + a), M = max(|alpha|, |gamma|), the coefficients' own rounding included. Taking
+//    slack = 2^-40 M off both coefficients lowers the exact side by slack (u + a), more than that
+//    error, and u + a >= 2 since U >= 1: the computed side is below the exact one.
+//  So computed left < exact left <= exact right <= computed right at every pair that reaches b.
+// Where every checked candidate has alpha = gamma > 0 the left side is u + a = S1 2^pc, exact,
+// and the checks are divided by alpha (one more rounding on the right, inside the 2^-50). The
+// margins only let through, besides, pairs within 2^-30 of b, which are considered exactly.
 void FastScan::rescale() {
-  // Before the first best every pair is considered: a scale that no left side reaches.
+  // Before the first best every pair is considered: a bound no left side reaches.
   const double best =
       has_best_ ? static_cast<double>(best_num_) / static_cast<double>(best_den_) : 0x1p900;
-  const double scale = best / 1.5 * (1 + 0x1p-30);
-  for (std::size_t c = 0; c < static_cast<std::size_t>(active_); ++c) {
+  const double scale = best / 1.5 * (best < 0 ? 1 - 0x1p-30 : 1 + 0x1p-30);
+  for (std::size_t c = 0; c < static_cast<std::size_t>(variant_.active); ++c) {
     const Candidate& s = shapes_[c];
-    // With ratio_ (alpha = gamma), alpha is divided out of the check.
-    const double unit = ratio_ ? static_cast<double>(s.alpha) : 1;
-    checks_[c] = {static_cast<double>(s.alpha) / unit, static_cast<double>(s.gamma) / unit,
-                  static_cast<double>(s.delta) * scale / unit,
-                  static_cast<double>(s.epsilon) * scale / unit};
+    const double alpha = static_cast<double>(s.alpha);
+    const double gamma = static_cast<double>(s.gamma);
+    const double delta = static_cast<double>(s.delta) * scale;
+    const double epsilon = static_cast<double>(s.epsilon) * scale;
+    if (variant_.ratio) {
+      checks_[c] = {1, 1, delta / alpha, epsilon / alpha};
+    } else {
+      const double slack = 0x1p-40 * std::max(std::fabs(alpha), std::fabs(gamma));
+      checks_[c] = {alpha - slack, gamma - slack, delta, epsilon};
+    }
   }
 }
 
@@ -134,18 +161,19 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
   const auto kinds = pair_kinds(q);
   bool lowered = false;
   for (int kind = 0; kind < 3; ++kind) {
-    const Kind& v = kinds[static_cast<std::size_t>(kind)];
+    const KindValues& v = kinds[static_cast<std::size_t>(kind)];
     for (int side = 0; side < 2; ++side) {
-      const i128 num =
+      if (!checked_[static_cast<std::size_t>(2 * kind + side)]) continue;
+      const common::i128 num =
           side == 0
               ? candidate_numerator(v.x, v.y, weights_.x_weight0, weights_.y_weight0, pc + kind)
               : candidate_numerator(v.x, v.y, weights_.x_weight1, weights_.y_weight1, pc + kind);
       const std::int64_t den = side == 0 ? v.den0 : v.den1;
       const std::uint64_t key = order_key(k, i, kind, side);
       if (has_best_) {
-        // No wrap under the conditions of fast_scan.hpp: the true cross products.
-        const i128 left = wrapping_mul(num, best_den_);
-        const i128 right = wrapping_mul(best_num_, den);
+        // No wrap within wrap_free_limit (fast_scan.hpp): the true cross products.
+        const common::i128 left = common::wrapping_mul(num, best_den_);
+        const common::i128 right = common::wrapping_mul(best_num_, den);
         if (left > right || (left == right && key > best_key_)) continue;
       }
       has_best_ = true;
@@ -159,40 +187,51 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
   if (lowered) rescale();
 }
 
+FastScan::Result FastScan::result() const {
+  if (zeros_) return best_num_ < 0 ? Result::found : Result::last_pair;
+  return best_num_ == 0 ? Result::exact : Result::found;
+}
+
 template <class MaskOf>
-void FastScan::region(const Counts* data, int q, std::size_t size, int pc_base, int k,
+void FastScan::region(const SweepRegion& where, int q, std::size_t size, int pc_base, int k,
                       MaskOf mask_of) {
   const std::size_t count = size / 2;
-  // The sweep goes 2 lanes_ pairs at a time from a multiple of 2 lanes_ (count is one:
-  // regions have at least 64 entries) and stops at a group where some candidate may reach the best;
+  const std::size_t column_mask = (std::size_t{1} << where.width_bits) - 1;
+  const auto entry = [&](std::size_t b) -> const Counts& {
+    return where.base[(b >> where.width_bits) * where.stride + (b & column_mask)];
+  };
+  // The sweep goes group_ pairs at a time from a multiple of group_ (count is one: regions
+  // have at least 64 entries) and stops at a group where some candidate may reach the best;
   // every pair of that group is considered, which is exact whatever their candidates.
-  const std::size_t group = 2 * static_cast<std::size_t>(lanes_);
   for (std::size_t p = 0; p < count;) {
-    p = sweep_(data, q, p, count, pc_base, checks_.data(), bad_);
-    const std::size_t end = std::min(count, p + group);
+    p = sweep(where, q, p, count, pc_base, checks_.data(), variant_, bad_);
+    const std::size_t end = std::min(count, p + group_);
     for (; p < end; ++p) {
       const std::size_t b = with_zero_bit(p, q);
-      consider(data[b], data[b + (std::size_t{1} << q)], pc_base + popcount24(b), k, mask_of(b));
+      consider(entry(b), entry(b + (std::size_t{1} << q)), pc_base + popcount24(b), k, mask_of(b));
     }
   }
 }
 
 void FastScan::low_block(const Counts* block, std::size_t base) {
   const int pc_base = popcount24(base >> layout_.low_bits);
+  const SweepRegion where{block, layout_.low_bits, layout_.block_size()};
   for (int k = 0; k < layout_.low_bits; ++k)
-    region(block, k, layout_.block_size(), pc_base, k, [base](std::size_t b) { return base + b; });
+    region(where, k, layout_.block_size(), pc_base, k, [base](std::size_t b) { return base + b; });
 }
 
-void FastScan::high_chunk(std::span<const Counts> chunk, std::size_t first) {
+void FastScan::high_chunk(const Counts* stored, std::size_t first) {
   // Entry b of the chunk is row b >> width_bits, column first + (b & (width - 1)); first is a
   // multiple of the width, so the popcount of the mask is popcount(first) + popcount(b).
   const int width_bits = layout_.width_bits();
-  const std::size_t stride = layout_.block_size();
+  const int low_bits = layout_.low_bits;
   const auto mask_of = [=](std::size_t b) {
-    return (b >> width_bits) * stride + first + (b & ((std::size_t{1} << width_bits) - 1));
+    return ((b >> width_bits) << low_bits) + first + (b & ((std::size_t{1} << width_bits) - 1));
   };
-  for (int bit = 0; bit < layout_.high_bits; ++bit) {
-    region(chunk.data(), width_bits + bit, chunk.size(), popcount24(first), layout_.low_bits + bit,
-           mask_of);
-  }
+  const SweepRegion where{stored + first, width_bits, layout_.stride};
+  const std::size_t size = layout_.chunk_width() * layout_.rows();
+  for (int bit = 0; bit < layout_.high_bits; ++bit)
+    region(where, width_bits + bit, size, popcount24(first), low_bits + bit, mask_of);
 }
+
+}  // namespace cubic

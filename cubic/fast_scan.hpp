@@ -1,22 +1,45 @@
-// The edge-pair scan in cache order, for weights under which its winner provably equals that
-// of the defining order (exact_scan.hpp):
-//  - every candidate numerator of a pair that passes the tests is positive: both x-weights are
-//    at least 1 and 5 x + 4 y > 0 for both weight pairs (a numerator is alpha U + gamma A with
-//    alpha, gamma > 0, U >= 1, A >= 0, see Candidate below);
-//  - no numerator or cross product wraps: every weight is at most fast_weight_limit in
-//    magnitude. A numerator is at most 9 R W 2^(m+1) <= 9 W 2^(3m) (R <= 2^(2m-1), shift
-//    <= m + 1) and a denominator at most 5 (J + K) <= (10/3) 3^m, so a cross product is below
-//    30 W 24^m < 2^126 for m <= 21 and W <= 2^24.
-// Then min_num is never 0 after the first offer, every comparison is the true order of the
-// fractions, and the defining order keeps the smallest value, ties to the first candidate in
-// the order (edge, mask, kind, side). Visiting pairs in any order and breaking ties by that key
-// gives the same winner.
+// The edge-pair scan in cache order, for every weight vector under which no numerator or cross
+// product wraps (|w| <= wrap_free_limit(m)); its winner provably equals that of the defining
+// order (scan.hpp).
 //
-// Each pair gets its tests as the sign bits of four differences, and a check in double
-// precision, with a margin far above its rounding errors, of whether one of its candidates can
-// reach the best value so far. Only such pairs (a handful per graph: new bests and ties) get
-// the exact 128-bit candidates. The tests 6U + 4A = S0, S1 = 2R, T0 = J + 2K and T1 = 2J + K
-// hold for every transformed table (transform.hpp), so they cost nothing here.
+// No wrap. At a pair that passes its tests, with pc = popcount(i):
+//  - |A|, |B| <= 2^pc 4^(m-1-pc): each sums at most 2^(m-1) terms of 3^|T \ i|, every edge of i
+//    giving a factor 1 + 1 and every other edge but k one of 1 + 3. So 2^pc R, 2^pc U <= 4^(m-1).
+//  - A numerator is 2^pc (alpha U + gamma A) (Candidate below), |alpha|, |gamma| <= 9 W for
+//    weights of magnitude at most W: at most 9 W 4^(m-1).
+//  - J, K <= 3^(m-1) (sums of 2^|T xor i| over subsets T of the other m - 1 edges), so every
+//    denominator is at most 4J + 4K <= 8 3^(m-1).
+//  - A cross product is then at most 72 W 12^(m-1), which wrap_free_limit keeps below 2^127;
+//    so are the partial sums of the numerator (at most 13 W 4^(m-1)).
+// Every comparison is then the true order of the fractions, denominators being >= 1.
+//
+// The rule of zero numerators. The defining order offers candidates c1, c2, ... and keeps b,
+// "empty" while min_num is 0: c wins when b is empty or c < b. Let G be the first smallest
+// candidate (smallest value, first in the order among those).
+//  - G < 0. Before the first negative candidate n1 every value is >= 0, so b is empty or >= 0
+//    and n1 wins; from then on b < 0, so no zero wins again and b is never empty: the scan from
+//    n1 on keeps the first smallest value, and every candidate before n1 is above G. So G wins.
+//  - G > 0. No numerator is 0, b is never empty after the first offer: G wins.
+//  - G = 0. There is no negative candidate; let R be the last zero one. When R comes, b is
+//    empty or positive, so R wins and empties b; the candidate after R wins whatever it is, and
+//    from then on every value is positive: the winner is the first smallest after R, or R if
+//    nothing comes after it.
+// So the winner follows from order-free reductions: G (the first smallest, ties to the lower
+// key), and when G = 0, R (the largest key of a zero). Where some candidate is zero at every
+// pair (alpha = gamma = 0: a zero x-weight zeroes kinds 1 and 2 of its side), R lies in the last
+// pair of the order (edge m - 1, mask 2^(m-1) - 1), and whether G < 0 depends only on the
+// candidates that can be negative (alpha < 0 or gamma < 0): the scan looks for the first
+// smallest negative one, and without one the winner is that of the last pair alone, from an
+// empty b (the last zero of the pair wins and empties b whatever b held). Where no candidate is
+// zero everywhere, G is found by the sweep; a G of exactly 0 (data-dependent zeros, no negative
+// value) is left to the exact scan.
+//
+// Each pair gets its tests as the sign bits of differences, and a check in double precision,
+// with a margin above its rounding errors (rescale in fast_scan.cpp), of whether one of its
+// candidates can reach the best value so far. Only such pairs (a handful per graph: new bests
+// and ties) get the exact 128-bit candidates. The tests 6U + 4A = S0, S1 = 2R, T0 = J + 2K and
+// T1 = 2J + K hold for every transformed table (transform.hpp), so they cost nothing here;
+// J >= 1 and K >= 1 are checked once per graph (spanning_edges.hpp).
 #pragma once
 
 #include <array>
@@ -25,59 +48,79 @@
 
 #include "common/graph_input.hpp"
 #include "cubic/candidates.hpp"
-#include "cubic/counts.hpp"
 #include "cubic/layout.hpp"
-#include "cubic/pair_sweep.hpp"
+#include "cubic/sweep.hpp"
+#include "cubic/table.hpp"
 
+namespace cubic {
+
+// Every weight of magnitude up to 2^24 keeps clear of wrapping at every m <= 21.
 inline constexpr std::int64_t fast_weight_limit = std::int64_t{1} << 24;
+
+// The largest W with 72 W 12^(m-1) < 2^127 (see above), capped at 2^56 so that 9 W 5 and
+// 5 x + 4 y stay far inside 64 bits. Precondition: 1 <= m <= 21.
+std::int64_t wrap_free_limit(int m);
 
 class FastScan {
  public:
-  // Whether the weights meet the conditions above.
-  static bool applies(const Weights& weights);
+  // Whether every weight is at most wrap_free_limit(m) in magnitude (and its sweep variant is
+  // compiled, which every weight vector's is: see variant in fast_scan.cpp).
+  static bool applies(const common::Weights& weights, int m);
 
-  FastScan(const Layout& layout, const Weights& weights, VectorWidth width = VectorWidth::widest);
+  FastScan(const Layout& layout, const common::Weights& weights);
 
-  // The pairs of the low bits within the block of entries base ... base + block_size() - 1.
+  // The pairs of the low bits within the stored block of masks base ... base + 2^low_bits - 1.
   void low_block(const Counts* block, std::size_t base);
-  // The pairs of the high bits within a gathered chunk (transform.hpp) of columns from `first`.
-  void high_chunk(std::span<const Counts> chunk, std::size_t first);
+  // The pairs of the high bits within the chunk of columns [first, first + chunk_width) of
+  // every row of the stored table, in place.
+  void high_chunk(const Counts* stored, std::size_t first);
 
   // Whether a visited pair failed a test (the reason is then found by first_failure).
   bool failed() const { return bad_ < 0; }
+
+  // What decides the winner once every pair is visited.
+  enum class Result {
+    found,      // winner(): the first smallest candidate
+    last_pair,  // the winner of the last pair alone (last_pair_winner in scan.hpp)
+    exact,      // a zero is the smallest value and no candidate is zero everywhere: scan()
+  };
+  Result result() const;
   const Winner& winner() const { return winner_; }
 
   // A candidate's value as 2^pc (alpha U + gamma A) / (delta J + epsilon K): its weights and
-  // its kind's shift are in alpha and gamma, and all four are >= 0 under the conditions above.
+  // its kind's shift are in alpha and gamma; delta and epsilon are >= 0.
   struct Candidate {
     std::int64_t alpha, gamma, delta, epsilon;
   };
-  static std::array<Candidate, 6> candidates(const Weights& weights);
-  // The candidates (in kind, side order) that can be the winner for some table: those that no
-  // other candidate beats, or ties while coming first, at every pair.
-  static std::array<bool, 6> possible(const Weights& weights);
+  static std::array<Candidate, 6> candidates(const common::Weights& weights);
+  // The candidates (in kind, side order) that the sweep checks: where some candidate is zero
+  // at every pair, those that can be negative; else all. Then of those, the ones that no other
+  // of them beats, or ties while coming first, at every pair.
+  static std::array<bool, 6> swept(const common::Weights& weights);
+  // The variant of the sweep that these weights run.
+  static SweepVariant variant(const common::Weights& weights);
 
  private:
-  // The pairs of bit q of a region held in cache (a block or a gathered chunk), whose entry b
-  // is the entry of mask mask_of(b), for the edge k.
   template <class MaskOf>
-  void region(const Counts* data, int q, std::size_t size, int pc_base, int k, MaskOf mask_of);
-
+  void region(const SweepRegion& where, int q, std::size_t size, int pc_base, int k,
+              MaskOf mask_of);
   void consider(const Counts& lower, const Counts& upper, int pc, int k, std::size_t i);
   void rescale();
 
   Layout layout_;
-  Weights weights_;
-  int active_ = 0;
-  bool ratio_ = true;                  // every possible candidate has alpha = gamma
-  std::array<Candidate, 6> shapes_{};  // the possible candidates, first active_ of them
+  common::Weights weights_;
+  bool zeros_ = false;                 // some candidate is zero at every pair
+  std::array<bool, 6> checked_{};      // swept(weights_)
+  SweepVariant variant_{0, false};     // the first variant_.active of shapes_ are checked
+  std::array<Candidate, 6> shapes_{};  // the swept candidates
   std::array<SweepCheck, 6> checks_{};
-  SweepFunction sweep_ = nullptr;
-  int lanes_ = 2;
+  std::size_t group_ = 1;
   std::int64_t bad_ = 0;  // negative once a pair failed a test
   bool has_best_ = false;
-  i128 best_num_ = 0;
+  common::i128 best_num_ = 0;
   std::int64_t best_den_ = 1;
   std::uint64_t best_key_ = 0;
   Winner winner_;
 };
+
+}  // namespace cubic

@@ -2,19 +2,21 @@
 #include "cubic/fill.hpp"
 
 #include "common/parity.hpp"
-#include "cubic/layout.hpp"
+
+namespace cubic {
 
 namespace {
 
 Counts entry(const Components& c) {
   // A forest with one component is a spanning tree: its n - 1 edges each joined two parts.
-  return {parity_sign(c.count), c.forest && c.count == 1 ? 1 : 0};
+  return {common::parity_sign(c.count), c.forest && c.count == 1 ? 1 : 0};
 }
 
 }  // namespace
 
-void fill_block(const Graph& graph, const Components& above, int bits, std::span<Counts> block) {
-  const Edge* edges = graph.edges.data();
+void fill_block(const common::Graph& graph, const Components& above, int bits,
+                std::span<Counts> block) {
+  const common::Edge* edges = graph.edges.data();
   // Fills block[offset ... offset + 2^e) given the components of the edges chosen so far.
   // The last two edges are unrolled: four leaves from three joins.
   auto walk = [&](auto&& self, Components c, int e, std::size_t offset) -> void {
@@ -46,7 +48,7 @@ void fill_block(const Graph& graph, const Components& above, int bits, std::span
   walk(walk, above, bits, 0);
 }
 
-Components components_above(const Graph& graph, std::size_t mask, int bits) {
+Components components_above(const common::Graph& graph, std::size_t mask, int bits) {
   Components c = Components::alone(graph.n);
   const int m = static_cast<int>(graph.edges.size());
   for (int e = bits; e < m; ++e) {
@@ -57,10 +59,4 @@ Components components_above(const Graph& graph, std::size_t mask, int bits) {
   return c;
 }
 
-void fill(const Graph& graph, std::span<Counts> table) {
-  const Layout layout(static_cast<int>(graph.edges.size()));
-  for (std::size_t base = 0; base < table.size(); base += layout.block_size()) {
-    fill_block(graph, components_above(graph, base, layout.low_bits), layout.low_bits,
-               table.subspan(base, layout.block_size()));
-  }
-}
+}  // namespace cubic

@@ -6,16 +6,18 @@
 
 #include "common/graph_input.hpp"
 #include "cubic/components.hpp"
-#include "cubic/counts.hpp"
+#include "cubic/table.hpp"
+
+namespace cubic {
 
 // Fills the 2^bits masks low < 2^bits of edges 0 ... bits-1 into block[low], on top of
 // `above`, the components of the edges already chosen above bit `bits`. A depth-first walk
 // over the edges, highest first, so the leaves come in increasing mask order.
 // Precondition: block.size() == 2^bits, bits <= graph.edges.size().
-void fill_block(const Graph& graph, const Components& above, int bits, std::span<Counts> block);
+void fill_block(const common::Graph& graph, const Components& above, int bits,
+                std::span<Counts> block);
 
 // The components of the edges of `mask` (bits at and above `bits` only).
-Components components_above(const Graph& graph, std::size_t mask, int bits);
+Components components_above(const common::Graph& graph, std::size_t mask, int bits);
 
-// Fills the whole table. Precondition: table.size() == 2^m, m = graph.edges.size() <= 21.
-void fill(const Graph& graph, std::span<Counts> table);
+}  // namespace cubic

@@ -1,91 +1,104 @@
 // The per-graph pipeline of morvane and its main loop.
 #include "cubic/morvane.hpp"
 
-#include "cubic/exact_scan.hpp"
 #include "cubic/fast_scan.hpp"
 #include "cubic/fill.hpp"
-#include "cubic/header_rule.hpp"
-#include "cubic/layout.hpp"
+#include "cubic/limits.hpp"
 #include "cubic/result_line.hpp"
+#include "cubic/scan.hpp"
 #include "cubic/spanning_edges.hpp"
 #include "cubic/transform.hpp"
 
-// Three passes over the table: fill and low-bit transform block by block; high-bit transform
-// chunk by chunk (after_chunk sees each chunk fully transformed, before it goes back); and the
-// caller's pass over the finished blocks.
+namespace cubic {
+
+// Two passes over the stored table, then the caller's: fill and low-bit transform row by row;
+// high-bit transform chunk by chunk in place (after_chunk sees each chunk fully transformed,
+// while it is in cache); and the caller's pass over the finished rows.
 template <class AfterChunk>
-void CubicEvaluator::prepare(const Graph& graph, AfterChunk&& after_chunk) {
-  const Layout layout(static_cast<int>(graph.edges.size()));
+Layout CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_chunk) {
+  const Layout layout = Layout::padded(static_cast<int>(graph.edges.size()));
+  // The storage only grows, so a table of each size is allocated at most once per run.
+  if (storage_.size() < layout.stored_size()) storage_.resize(layout.stored_size());
+  stored_ = std::span(storage_).first(layout.stored_size());
   // Every entry is written by the fill, so the storage needs no clearing between graphs.
-  for (std::size_t base = 0; base < table_.size(); base += layout.block_size()) {
-    const std::span<Counts> block = table_.subspan(base, layout.block_size());
-    // The next block's lines are asked for, to be written, while this one is filled and
+  for (std::size_t row = 0; row < layout.rows(); ++row) {
+    const std::span<Counts> block = stored_.subspan(row * layout.stride, layout.block_size());
+    // The next row's lines are asked for, to be written, while this one is filled and
     // transformed (a hint only).
-    if (base + layout.block_size() < table_.size()) {
-      const Counts* next = table_.data() + base + layout.block_size();
+    if (row + 1 < layout.rows()) {
+      const Counts* next = block.data() + layout.stride;
       for (std::size_t t = 0; t < layout.block_size(); t += 64 / sizeof(Counts))
         __builtin_prefetch(next + t, 1, 2);
     }
-    fill_block(graph, components_above(graph, base, layout.low_bits), layout.low_bits, block);
-    transform_low(block, width_);
+    fill_block(graph, components_above(graph, row << layout.low_bits, layout.low_bits),
+               layout.low_bits, block);
+    transform_low(block);
   }
-  if (layout.high_bits == 0) return;
-  if (chunk_.size() < layout.chunk_size()) chunk_.resize(layout.chunk_size());
-  const std::span<Counts> chunk = std::span(chunk_).first(layout.chunk_size());
-  for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
-    gather_chunk(table_, layout, first, chunk);
-    transform_rows(chunk, layout.chunk_width(), width_);
-    after_chunk(std::span<const Counts>(chunk), first);
-    scatter_chunk(chunk, layout, first, table_);
-  }
+  transform_high(stored_, layout, after_chunk);
+  return layout;
 }
 
-bool CubicEvaluator::evaluate(const Graph& graph, const Weights& weights, Winner& winner,
-                              std::string& why) {
+std::vector<Counts> CubicEvaluator::transformed(const common::Graph& graph) {
+  const Layout layout = prepare(graph, [](std::size_t) {});
+  std::vector<Counts> table(table_size(layout.m));
+  for (std::size_t mask = 0; mask < table.size(); ++mask) table[mask] = stored_[layout.index(mask)];
+  return table;
+}
+
+bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights& weights,
+                              Winner& winner, std::string& why) {
   const int m = static_cast<int>(graph.edges.size());
-  // The storage only grows, so a table of each size is allocated at most once per run.
-  if (storage_.size() < table_size(m)) storage_.resize(table_size(m));
-  table_ = std::span(storage_).first(table_size(m));
-  if (!FastScan::applies(weights)) {
-    prepare(graph, [](std::span<const Counts>, std::size_t) {});
-    return exact_scan(table_, m, weights, winner, why);
+  const auto nothing = [](std::size_t) {};
+  if (!FastScan::applies(weights, m)) {
+    const Layout layout = prepare(graph, nothing);
+    return scan(stored_, layout, weights, winner, why);
   }
   if (!every_edge_in_and_out_of_trees(graph)) {
     // Some edge fails J >= 1 or K >= 1 at all its pairs; the reason is that of the first
     // failed test in the defining order.
-    prepare(graph, [](std::span<const Counts>, std::size_t) {});
-    why = first_failure(table_, m);
+    const Layout layout = prepare(graph, nothing);
+    why = first_failure(stored_, layout);
     return false;
   }
-  const Layout layout(m);
-  FastScan scan(layout, weights, width_);
-  prepare(graph, [&](std::span<const Counts> chunk, std::size_t first) {
-    if (!scan.failed()) scan.high_chunk(chunk, first);
+  const Layout layout = Layout::padded(m);
+  FastScan fast(layout, weights);
+  prepare(graph, [&](std::size_t first) {
+    if (!fast.failed()) fast.high_chunk(stored_.data(), first);
   });
-  for (std::size_t base = 0; base < table_.size() && !scan.failed(); base += layout.block_size())
-    scan.low_block(table_.data() + base, base);
-  if (scan.failed()) {
-    why = first_failure(table_, m);
+  for (std::size_t row = 0; row < layout.rows() && !fast.failed(); ++row)
+    fast.low_block(stored_.data() + row * layout.stride, row << layout.low_bits);
+  if (fast.failed()) {
+    why = first_failure(stored_, layout);
     return false;
   }
-  winner = scan.winner();
-  return true;
+  switch (fast.result()) {
+    case FastScan::Result::found:
+      winner = fast.winner();
+      return true;
+    case FastScan::Result::last_pair:
+      winner = last_pair_winner(stored_, layout, weights);
+      return true;
+    case FastScan::Result::exact:
+      break;
+  }
+  return scan(stored_, layout, weights, winner, why);
 }
 
-Outcome run_morvane(std::streambuf& in, std::ostream& out) {
-  return run_morvane_with(in, out, VectorWidth::widest);
+common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
+                            const common::RunControl& control) {
+  CubicEvaluator evaluator;
+  return common::drive(in, out, header_rule, control,
+                       [&](const common::Graph& graph, const common::Weights& weights,
+                           common::WinnerFields& fields, std::string& why) {
+                         Winner winner;
+                         if (!evaluator.evaluate(graph, weights, winner, why)) {
+                           add_shape_note(graph, why);
+                           return false;
+                         }
+                         write_result_line(out, winner);
+                         fields = winner_fields(winner);
+                         return true;
+                       });
 }
 
-Outcome run_morvane_with(std::streambuf& in, std::ostream& out, VectorWidth width) {
-  CubicEvaluator evaluator(width);
-  return drive(in, morvane_header,
-               [&](const Graph& graph, const Weights& weights, std::string& why) {
-                 Winner winner;
-                 if (!evaluator.evaluate(graph, weights, winner, why)) {
-                   add_shape_note(graph, why);
-                   return false;
-                 }
-                 write_result(out, winner);
-                 return true;
-               });
-}
+}  // namespace cubic

@@ -10,33 +10,35 @@
 
 #include "common/evaluator_driver.hpp"
 #include "cubic/candidates.hpp"
-#include "cubic/counts.hpp"
-#include "cubic/fast_scan.hpp"
+#include "cubic/layout.hpp"
+#include "cubic/table.hpp"
+
+namespace cubic {
 
 // One graph's evaluation, with a table kept from graph to graph (no allocation per graph
 // beyond the first table of each size).
 class CubicEvaluator {
  public:
-  explicit CubicEvaluator(VectorWidth width = VectorWidth::widest) : width_(width) {}
-
   // Fills, transforms and scans; true with the winner, or false with the first failed test.
-  bool evaluate(const Graph& graph, const Weights& weights, Winner& winner, std::string& why);
+  bool evaluate(const common::Graph& graph, const common::Weights& weights, Winner& winner,
+                std::string& why);
 
-  // The transformed table of the last graph evaluated.
-  std::span<const Counts> table() const { return table_; }
+  // The graph's table, filled and transformed as evaluate does before it scans, read out of
+  // its padded rows by mask.
+  std::vector<Counts> transformed(const common::Graph& graph);
 
  private:
-  // Fill and transform; for the fast scan, the high-bit pairs are scanned while in cache.
+  // Fill and transform in place, in padded rows; for the fast scan, each chunk's high-bit pairs
+  // are scanned while it is in cache (after_chunk).
   template <class AfterChunk>
-  void prepare(const Graph& graph, AfterChunk&& after_chunk);
+  Layout prepare(const common::Graph& graph, AfterChunk&& after_chunk);
 
-  VectorWidth width_;
   std::vector<Counts> storage_;
-  std::vector<Counts> chunk_;  // one gathered chunk of the high-bit passes
-  std::span<Counts> table_;
+  std::span<Counts> stored_;
 };
 
 // Runs morvane on `in`, writing result lines to `out`. Status 0, 1 or 2 (evaluator_driver.hpp).
-Outcome run_morvane(std::streambuf& in, std::ostream& out);
-// The same with a chosen sweep width (tests run both).
-Outcome run_morvane_with(std::streambuf& in, std::ostream& out, VectorWidth width);
+common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
+                            const common::RunControl& control);
+
+}  // namespace cubic

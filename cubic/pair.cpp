@@ -1,6 +1,8 @@
 // The texts that explain a failed test of a mask pair.
 #include "cubic/pair.hpp"
 
+namespace cubic {
+
 namespace {
 
 std::string str(std::int64_t v) {
@@ -39,3 +41,5 @@ std::string failed_test_reason(int test, const PairQuantities& q, int edge, std:
   const std::string name = std::to_string(edge);
   return "edge " + name + ", mask " + std::to_string(mask) + ": " + meaning(test, q, name);
 }
+
+}  // namespace cubic

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "cubic/counts.hpp"
+#include "cubic/table.hpp"
+
+namespace cubic {
 
 struct PairQuantities {
   std::int64_t s0, s1, t0, t1;  // sign and tree of the lower and the upper entry
@@ -49,3 +51,5 @@ inline int first_failed_test(const PairQuantities& q) {
 
 // What the failure of `test` at the mask pair (edge, mask) means, in one line.
 std::string failed_test_reason(int test, const PairQuantities& q, int edge, std::uint64_t mask);
+
+}  // namespace cubic

@@ -12,14 +12,16 @@
 #include "common/graph_input.hpp"
 #include "cubic/components.hpp"
 
-inline bool connected_without(const Graph& graph, std::size_t skipped) {
+namespace cubic {
+
+inline bool connected_without(const common::Graph& graph, std::size_t skipped) {
   Components c = Components::alone(graph.n);
   for (std::size_t e = 0; e < graph.edges.size(); ++e)
     if (e != skipped) c.join(graph.edges[e][0], graph.edges[e][1]);
   return c.count == 1;
 }
 
-inline bool every_edge_in_and_out_of_trees(const Graph& graph) {
+inline bool every_edge_in_and_out_of_trees(const common::Graph& graph) {
   if (!connected_without(graph, graph.edges.size())) return false;
   for (std::size_t e = 0; e < graph.edges.size(); ++e) {
     if (graph.edges[e][0] == graph.edges[e][1] || !connected_without(graph, e)) return false;
@@ -29,7 +31,7 @@ inline bool every_edge_in_and_out_of_trees(const Graph& graph) {
 
 // What lies behind a failed test when the graph's shape alone dooms it, for diagnostics:
 // " (and the graph is disconnected)", the first loop or the first bridge; empty otherwise.
-inline std::string shape_note_of(const Graph& graph) {
+inline std::string shape_note_of(const common::Graph& graph) {
   if (!connected_without(graph, graph.edges.size())) return " (and the graph is disconnected)";
   for (std::size_t e = 0; e < graph.edges.size(); ++e) {
     const std::string edge = "edge " + std::to_string(e);
@@ -43,6 +45,8 @@ inline std::string shape_note_of(const Graph& graph) {
 
 // Appends the shape note to the reason of a failed test, unless the reason already speaks of
 // spanning trees (the tests J >= 1 and K >= 1 name the disconnection, bridge or loop).
-inline void add_shape_note(const Graph& graph, std::string& why) {
+inline void add_shape_note(const common::Graph& graph, std::string& why) {
   if (why.find("spanning tree") == std::string::npos) why += shape_note_of(graph);
 }
+
+}  // namespace cubic

@@ -12,37 +12,40 @@
 #include <cstddef>
 #include <span>
 
-#include "cubic/counts.hpp"
-#include "cubic/lanes.hpp"
 #include "cubic/layout.hpp"
+#include "cubic/table.hpp"
+
+namespace cubic {
 
 // One butterfly of the pass of a bit: lo is the entry without the bit, hi the entry with it.
 //   lo.sign <- lo.sign + 3 hi.sign    hi.sign <- lo.sign + hi.sign
 //   lo.tree <- lo.tree + 2 hi.tree    hi.tree <- hi.tree + 2 lo.tree
-// as lanes: with sum = l + h, lo = sum + h + (h on the sign lane), hi = sum + (l on the tree lane).
 inline void butterfly(Counts& lo, Counts& hi) {
-  const Lanes l = load(lo);
-  const Lanes h = load(hi);
-  const Lanes sum = l + h;
-  store(lo, sum + h + (h & sign_lane));
-  store(hi, sum + (l & tree_lane));
+  const Counts l = lo;
+  lo = {l.sign + 3 * hi.sign, l.tree + 2 * hi.tree};
+  hi = {l.sign + hi.sign, hi.tree + 2 * l.tree};
 }
 
 // The passes of every bit of a block's index (the low bits of the table's masks).
-void transform_low(std::span<Counts> block, VectorWidth width = VectorWidth::widest);
+void transform_low(std::span<Counts> block);
 
-// The high bits are done on chunks: the columns [first, first + chunk_width) of every row,
-// gathered into rows() consecutive rows of chunk_width entries (no cache-set conflicts, unlike
-// the power-of-two stride of the table), then scattered back.
-void gather_chunk(std::span<const Counts> table, const Layout& layout, std::size_t first,
-                  std::span<Counts> chunk);
-void scatter_chunk(std::span<const Counts> chunk, const Layout& layout, std::size_t first,
-                   std::span<Counts> table);
+// The passes of every bit of the row index over `rows` rows of `width` entries from `base`,
+// the rows `stride` entries apart (the high bits of the masks). Precondition: width >= 32.
+void transform_rows(Counts* base, std::size_t rows, std::size_t stride, std::size_t width);
 
-// The passes of every bit of the row index of a gathered chunk (the high bits of the masks).
-void transform_rows(std::span<Counts> chunk, std::size_t width,
-                    VectorWidth lanes = VectorWidth::widest);
+// The high-bit passes, chunk by chunk in place: the columns [first, first + chunk_width) of
+// every row, once every block has had its low passes; after_chunk(first) sees each chunk fully
+// transformed while it is in cache. A low pass never crosses a block and a high pass never
+// crosses a column, so each pass visits its pairs with both entries already through the passes
+// of every lower bit, as in the order of the definition (passes of the same bit on disjoint
+// entries commute trivially). Precondition: stored.size() == layout.stored_size().
+template <class AfterChunk>
+void transform_high(std::span<Counts> stored, const Layout& layout, AfterChunk&& after_chunk) {
+  if (layout.high_bits == 0) return;
+  for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
+    transform_rows(stored.data() + first, layout.rows(), layout.stride, layout.chunk_width());
+    after_chunk(first);
+  }
+}
 
-// All passes. Precondition: table.size() == 2^layout.m.
-void transform(std::span<Counts> table, const Layout& layout,
-               VectorWidth lanes = VectorWidth::widest);
+}  // namespace cubic

@@ -11,6 +11,8 @@
 #include "common/evaluator_driver.hpp"
 #include "tests/support/in_process.hpp"
 
+namespace common {
+
 // `compare_with_reference(input)` says whether the reference is quick enough on this input.
 template <EvaluatorRun fast, EvaluatorRun reference,
           bool (*compare_with_reference)(const std::string&)>
@@ -28,3 +30,5 @@ int fuzz_one(const std::uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace common

@@ -4,6 +4,7 @@
 #include "graphlist/pellux.hpp"
 #include "tests/graphlist/reference.hpp"
 
+namespace graphlist {
 namespace {
 
 bool always(const std::string&) {
@@ -11,7 +12,9 @@ bool always(const std::string&) {
 }
 
 }  // namespace
+}  // namespace graphlist
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz_one<run_pellux, run_pellux_reference, always>(data, size);
+  return common::fuzz_one<graphlist::run_pellux, graphlist::run_pellux_reference,
+                          graphlist::always>(data, size);
 }

@@ -26,8 +26,9 @@
 
 #include "common/graph_input.hpp"
 #include "common/int128.hpp"
-#include "graphlist/lanes.hpp"
-#include "graphlist/subset_table.hpp"
+#include "graphlist/table.hpp"
+
+namespace graphlist {
 
 inline constexpr float filter_margin = 0x1p-16f;
 
@@ -39,22 +40,23 @@ inline constexpr std::size_t filter_block = 64;
 // and |y| 2^shift <= 4 * 4^m in every kind, and |num| <= 4^m (6 |x_weight| + 4 |y_weight|).
 // Denominators are at most 8 * 3^m (TP, TM <= 3^m). Both cross products of a comparison are
 // a numerator times a denominator, so below 2^120 for any 64-bit weights and m <= 14.
-inline constexpr u128 max_numerator = (u128{1} << 28) * 10 * (u128{1} << 63);
-inline constexpr u128 max_denominator = 8 * 4782969;  // 8 * 3^14
-static_assert(max_numerator * max_denominator < (u128{1} << 120));
+inline constexpr common::u128 max_numerator =
+    (common::u128{1} << 28) * 10 * (common::u128{1} << 63);
+inline constexpr common::u128 max_denominator = 8 * 4782969;  // 8 * 3^14
+static_assert(max_numerator * max_denominator < (common::u128{1} << 120));
 
 class CandidateFilter {
  public:
-  explicit CandidateFilter(const Weights& weights);
+  explicit CandidateFilter(const common::Weights& weights);
 
-  // Sets the threshold to min_num / min_den. Precondition: min_num != 0, min_den >= 1.
-  void threshold(i128 min_num, std::int64_t min_den);
+  // Sets the threshold q to min_num / min_den. Precondition: min_den >= 1. At q = 0 the masks
+  // left open are those that may hold a negative candidate or fail a test.
+  void threshold(common::i128 min_num, std::int64_t min_den);
 
   // Bit i set when mask base + i may hold a winner or fails a test. Preconditions: a threshold
-  // is set, quads.size() <= filter_block / 4 and base is a multiple of filter_block. Eight
-  // lanes at a time where the processor has AVX2 unless `width` asks for four: the same bits.
-  std::uint64_t open_masks(std::span<const Quad> quads, std::size_t base,
-                           VectorWidth width = VectorWidth::widest) const;
+  // is set, quads.size() <= filter_block / 4 and base is a multiple of filter_block. Runs on
+  // the best Highway target of this processor.
+  std::uint64_t open_masks(std::span<const Quad> quads, std::size_t base) const;
 
   // Lower bounds: kind 0 from (v, P) per side; from z: side 0 of kinds 1 and 2, side 1 of
   // kind 1 and side 1 of kind 2.
@@ -65,6 +67,8 @@ class CandidateFilter {
 
  private:
   Coefficients coefficients_;
-  // The raised threshold times 2^-(bits of the lane within its quad).
-  Floats threshold_ = {};
+  // The threshold, raised by the margin.
+  float threshold_ = 0;
 };
+
+}  // namespace graphlist

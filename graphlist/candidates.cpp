@@ -2,7 +2,9 @@
 // are made, and the graph's disconnection as well when that is what lies behind it.
 #include "graphlist/candidates.hpp"
 
-std::string failed_test(const MaskValues& values, unsigned mask) {
+namespace graphlist {
+
+std::string failed_test_reason(const MaskValues& values, unsigned mask) {
   const std::string where = "mask " + std::to_string(mask) + ": ";
   const std::string disconnected =
       "TP = " + std::to_string(values.plain_trees) + ": the graph is disconnected";
@@ -17,3 +19,5 @@ std::string failed_test(const MaskValues& values, unsigned mask) {
   if (values.plain_trees < 1) first += " (and " + disconnected + ")";
   return where + first;
 }
+
+}  // namespace graphlist

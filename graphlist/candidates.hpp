@@ -18,7 +18,9 @@
 
 #include "common/graph_input.hpp"
 #include "common/int128.hpp"
-#include "graphlist/subset_table.hpp"
+#include "graphlist/table.hpp"
+
+namespace graphlist {
 
 struct MaskValues {
   std::int64_t plain;         // P
@@ -67,9 +69,10 @@ inline KindValues kind_values(const MaskValues& values, int kind) {
 
 // (x_weight * x + y_weight * y) * 2^shift in 128 bits. Each product is below 2^63 * 2^31 in
 // magnitude, the sum below 2^95 and the shifted sum (shift <= 16) below 2^111: exact.
-inline i128 candidate_numerator(std::int64_t x_weight, std::int64_t y_weight, const KindValues& k) {
-  const i128 sum = i128{x_weight} * k.x + i128{y_weight} * k.y;
-  return wrapping_shl(sum, k.shift);
+inline common::i128 candidate_numerator(std::int64_t x_weight, std::int64_t y_weight,
+                                        const KindValues& k) {
+  const common::i128 sum = common::i128{x_weight} * k.x + common::i128{y_weight} * k.y;
+  return common::wrapping_shl(sum, k.shift);
 }
 
 // The scan's tests, in the order they are made: P >= 0, v >= 1 and every denominator >= 1.
@@ -80,4 +83,6 @@ inline bool passes_tests(const MaskValues& values) {
 }
 
 // The first failed test as "mask T: ...". Precondition: !passes_tests(values).
-std::string failed_test(const MaskValues& values, unsigned mask);
+std::string failed_test_reason(const MaskValues& values, unsigned mask);
+
+}  // namespace graphlist

@@ -11,9 +11,11 @@
 
 #include "common/nibble_labels.hpp"
 
+namespace graphlist {
+
 struct ComponentLabels {
-  static constexpr int lanes = 10;
-  static constexpr std::uint64_t lane_ones = 0x0000'0011'1111'1111;  // 1 in each label nibble
+  static constexpr int label_count = 10;
+  static constexpr std::uint64_t label_ones = 0x0000'0011'1111'1111;  // 1 in each label nibble
   static constexpr int edges_at = 48;
   static constexpr int components_at = 52;
 
@@ -22,17 +24,13 @@ struct ComponentLabels {
   // Every vertex alone: n components, no edge. Precondition: 0 <= n <= 10.
   static constexpr ComponentLabels fresh(int n) {
     std::uint64_t word = static_cast<std::uint64_t>(n) << components_at;
-    for (int v = 0; v < lanes; ++v) word |= static_cast<std::uint64_t>(v) << (4 * v);
+    for (int v = 0; v < label_count; ++v) word |= static_cast<std::uint64_t>(v) << (4 * v);
     return {word};
   }
 
   constexpr unsigned label(int shift) const { return static_cast<unsigned>(word >> shift) & 15u; }
-  constexpr int components() const { return static_cast<int>((word >> components_at) & 15); }
-  constexpr int edges() const { return static_cast<int>((word >> edges_at) & 15); }
   // (components, edges) as 16 * components + edges.
   constexpr unsigned key() const { return static_cast<unsigned>(word >> edges_at) & 0xffu; }
-  // Whether vertices 0 and 1 lie in one component.
-  constexpr bool joins_0_and_1() const { return ((word ^ (word >> 4)) & 15) == 0; }
 
   // Adds the edge whose endpoints have their labels at bits `shift_a` and `shift_b` (4 times
   // the vertex): every vertex labelled like b takes the label of a. A loop, or an edge inside
@@ -42,7 +40,9 @@ struct ComponentLabels {
     const std::uint64_t la = label(shift_a);
     const std::uint64_t lb = label(shift_b);
     const std::uint64_t merged = static_cast<std::uint64_t>(la != lb);
-    return {(relabel_nibbles(word, lb, la, lane_ones) + (std::uint64_t{1} << edges_at)) -
+    return {(common::relabel_nibbles(word, lb, la, label_ones) + (std::uint64_t{1} << edges_at)) -
             (merged << components_at)};
   }
 };
+
+}  // namespace graphlist

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace graphlist {
+
 // At most 10 vertices (the component labels of a subgraph fit one 64-bit word) and at most
 // 14 edges (a table of 2^14 rows); at least 2 vertices, since vertices 0 and 1 are special.
 inline constexpr int min_vertices = 2;
@@ -10,4 +12,6 @@ inline constexpr int max_vertices = 10;
 inline constexpr int max_edges = 14;
 
 // Why a graph header (n, m) is refused, or an empty string when it is within the limits.
-std::string pellux_header_rule(int n, int m);
+std::string header_rule(int n, int m);
+
+}  // namespace graphlist

@@ -4,24 +4,32 @@
 
 #include <vector>
 
-#include "graphlist/candidate_scan.hpp"
+#include "graphlist/fill.hpp"
 #include "graphlist/limits.hpp"
-#include "graphlist/subset_table.hpp"
-#include "graphlist/table_transform.hpp"
+#include "graphlist/scan.hpp"
+#include "graphlist/table.hpp"
+#include "graphlist/transform.hpp"
 
-Outcome run_pellux(std::streambuf& in, std::ostream& out) {
+namespace graphlist {
+
+common::Outcome run_pellux(std::streambuf& in, std::ostream& out,
+                           const common::RunControl& control) {
   std::vector<Quad> table;
   std::vector<std::uint64_t> labels;
-  auto evaluate = [&](const Graph& graph, const Weights& weights, std::string& why) {
+  auto evaluate = [&](const common::Graph& graph, const common::Weights& weights,
+                      common::WinnerFields& fields, std::string& why) {
     const int m = static_cast<int>(graph.edges.size());
     table.resize(quad_count(m));
     labels.resize(quad_count(m));
-    fill_subset_table(graph, table, labels);
-    transform_table(table, m);
+    fill(graph, table, labels);
+    transform(table, m);
     Winner winner;
-    if (!scan_candidates(table, m, weights, winner, why)) return false;
+    if (!scan(table, m, weights, winner, why)) return false;
     write_result_line(out, winner);
+    fields = winner_fields(winner);
     return true;
   };
-  return drive(in, pellux_header_rule, evaluate);
+  return common::drive(in, out, header_rule, control, evaluate);
 }
+
+}  // namespace graphlist

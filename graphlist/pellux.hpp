@@ -7,5 +7,10 @@
 
 #include "common/evaluator_driver.hpp"
 
+namespace graphlist {
+
 // Reads `in` to its end, a fault or a failed test, writing one line per graph to `out`.
-Outcome run_pellux(std::streambuf& in, std::ostream& out);
+common::Outcome run_pellux(std::streambuf& in, std::ostream& out,
+                           const common::RunControl& control);
+
+}  // namespace graphlist

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <ostream>
 
+#include "common/winner_fields.hpp"
+
+namespace graphlist {
+
 struct Winner {
   int mask = 0;
   int kind = 0;
@@ -14,8 +18,14 @@ struct Winner {
   std::int64_t den1 = 0;
 };
 
+inline common::WinnerFields winner_fields(const Winner& w) {
+  return {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1};
+}
+
 // "mask kind side x y den0 den1\n", in decimal, not flushed.
 inline void write_result_line(std::ostream& out, const Winner& w) {
   out << w.mask << ' ' << w.kind << ' ' << w.side << ' ' << w.x << ' ' << w.y << ' ' << w.den0
       << ' ' << w.den1 << '\n';
 }
+
+}  // namespace graphlist

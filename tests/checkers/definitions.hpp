@@ -10,12 +10,14 @@
 #include "checkers/check.hpp"
 #include "tests/support/components_by_definition.hpp"
 
+namespace checkers {
+
 namespace definitions {
 
 // Components of vertices 0..vertices-1 under the edges of `edges` selected by `subset`;
 // with `identify`, vertex 1 is renamed 0 first.
 inline int components(int vertices, const EdgeList& edges, std::uint64_t subset, bool identify) {
-  return components_by_definition(vertices, edges, subset, identify);
+  return common::components_by_definition(vertices, edges, subset, identify);
 }
 
 inline std::int64_t sign(int count) {
@@ -61,3 +63,5 @@ inline Tables weighted_sums(int vertices, const EdgeList& edges) {
 }
 
 }  // namespace definitions
+
+}  // namespace checkers

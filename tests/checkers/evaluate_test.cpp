@@ -1,5 +1,6 @@
 // Check::evaluate and its subset tables: the worked graphs as one table of cases, the
-// always-active assertion, the rejected inputs, and random edge lists against the definitions.
+// always-active assertion, the magnitudes at the largest accepted edge count, the rejected
+// inputs, and random edge lists against the definitions.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "checkers/check.hpp"
 #include "checkers/subset_tables.hpp"
 #include "tests/checkers/definitions.hpp"
+
+namespace checkers {
 
 namespace {
 
@@ -146,6 +149,30 @@ TEST(EvaluateDeathTest, AssertionFailsOnNegativeMergedSum) {
       "evaluate.*w>=o && o>=0");
 }
 
+// The extremes of the magnitude argument at the largest accepted edge count, 15. First
+// twelve parallel edges (0, 1), one of them a base edge, and three base loops: o = L (P - 2)
+// and w = L P with L = 4^3 and P the product of (1 + weight) over the parallel edges, so the
+// ratio 1 / (P - 1) falls to its least at the full mask, where s = 2^31 - 128 is stored. Then
+// fifteen loops on two vertices: disconnected, so o = 0 and d = w reaches 4^15 = 2^30 against
+// that stored denominator. The products reach 2^61 and must stay exact.
+EdgeList parallel_centre_edges(std::size_t edge_count) {
+  EdgeList edges{{0, 1}, {0, 0}, {0, 0}, {0, 0}};
+  edges.resize(edge_count, {0, 1});
+  return edges;
+}
+
+TEST(Evaluate, LargestEdgeCountReachesItsMagnitudesExactly) {
+  Check check{};
+  check.evaluate<sorvin_variant>(2, parallel_centre_edges(15));
+  check.evaluate<sorvin_variant>(2, EdgeList(15, {0, 0}));
+  EXPECT_EQ(check.graphs, 2);
+  EXPECT_EQ(check.cases, 2 << 11);
+  EXPECT_EQ(check.best_num, 128);
+  EXPECT_EQ(check.best_den, (std::int64_t{1} << 31) - 128);
+  EXPECT_EQ(check.proper_num, 128);  // all chords but one at weight 3: P = 2 * 4^11
+  EXPECT_EQ(check.proper_den, (std::int64_t{1} << 30) - 128);
+}
+
 struct RejectedInput {
   const char* name;
   int vertices;
@@ -155,12 +182,11 @@ struct RejectedInput {
 
 TEST(Evaluate, RejectsInputsOutsideItsDomain) {
   const EdgeList base{{0, 2}, {0, 3}, {1, 4}, {1, 5}};
-  EdgeList too_many = base;
-  too_many.resize(35, {2, 6});
   const std::vector<RejectedInput> inputs{
       {"ThreeEdges", 6, {{0, 2}, {0, 3}, {1, 4}}, true},
       {"NoEdges", 6, {}, true},
-      {"ThirtyFiveEdges", 7, too_many, true},
+      {"SixteenEdges", 2, parallel_centre_edges(16), true},
+      {"SixteenLoops", 2, EdgeList(16, {0, 0}), true},
       {"VertexSixteen", 16, {{0, 2}, {0, 3}, {1, 4}, {1, 16}}, false},
       {"NegativeVertex", 6, {{0, 2}, {0, 3}, {1, 4}, {-1, 5}}, false},
       {"SeventeenVertices", 17, base, false},
@@ -195,7 +221,7 @@ EdgeList random_edges(std::mt19937& rng, int vertices) {
   std::uniform_int_distribution<int> vertex(0, vertices - 1);
   std::uniform_int_distribution<int> size(4, 10);
   EdgeList edges(static_cast<std::size_t>(size(rng)));
-  for (Edge& e : edges) e = {vertex(rng), vertex(rng)};
+  for (common::Edge& e : edges) e = {vertex(rng), vertex(rng)};
   return edges;
 }
 
@@ -283,3 +309,5 @@ TEST(Evaluate, MatchesDefinitionsOnRandomLists) {
 }
 
 }  // namespace
+
+}  // namespace checkers

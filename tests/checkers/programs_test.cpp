@@ -1,14 +1,19 @@
 // Whole runs of dravon, kelmar and sorvin: exit status, exact output, the relations between
-// the three programs' lines, and equality with the builds that score by the direct reading.
+// the three programs' lines, their counts against the definitions, and equality with the
+// builds that score by the direct reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/checkers/search_counts.hpp"
 #include "tests/support/program_run.hpp"
+
+namespace checkers {
 
 namespace {
 
@@ -29,7 +34,7 @@ Line parse_line(const std::string& text) {
 }
 
 std::string run_checker(const std::string& name, const std::vector<std::string>& args = {}) {
-  const ProgramResult result = run_program(program_path(name), args, "");
+  const common::ProgramResult result = common::run_program(common::program_path(name), args, "");
   EXPECT_EQ(result.status, 0) << name;
   EXPECT_EQ(result.err, "") << name;
   return result.out;
@@ -79,21 +84,41 @@ TEST(Checkers, RelationsBetweenTheRuns) {
     EXPECT_EQ(r->disjoint[0], 0);
     EXPECT_EQ(r->shared[0], 1);
   }
-  EXPECT_EQ(sorvin.disjoint[3], 5583);
-  EXPECT_EQ(sorvin.disjoint[7], 4);
-  EXPECT_EQ(sorvin.disjoint[8], 12);
-  EXPECT_EQ(sorvin.shared[3], 67);
-  EXPECT_EQ(kelmar.shared[3], 293);
-  EXPECT_EQ(dravon.shared[3], 293);
-  EXPECT_EQ(sorvin.shared[5], 6);
-  EXPECT_EQ(sorvin.shared[6], 41);
-  EXPECT_EQ(sorvin.shared[7], 3);
-  EXPECT_EQ(sorvin.shared[8], 2);
-  EXPECT_EQ(kelmar.shared[7], 3);
-  EXPECT_EQ(kelmar.shared[8], 2);
-  EXPECT_EQ(dravon.shared[7], 5);
-  EXPECT_EQ(dravon.shared[8], 0);
-  EXPECT_EQ(kelmar.shared[4] - dravon.shared[4], 480);  // cases removed by the chord filter
+}
+
+void expect_counts(const Line& line, const search_counts::Counts& want) {
+  EXPECT_EQ(line[3], want.graphs);
+  EXPECT_EQ(line[4], want.cases);
+}
+
+// best_stubs and best_mask name a configuration that was completed, and its stub count.
+void expect_completed_configuration(const Line& line,
+                                    const std::vector<search_counts::Configuration>& kept) {
+  const auto c =
+      std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.mask == line[8]; });
+  ASSERT_NE(c, kept.end()) << "best_mask " << line[8];
+  EXPECT_EQ(line[7], static_cast<std::int64_t>(c->stubs.size()));
+}
+
+TEST(Checkers, CountsFromTheDefinitions) {
+  const auto disjoint = search_counts::configurations(false);
+  const auto shared = search_counts::configurations(true);
+  const struct {
+    const char* program;
+    search_counts::Counts shared;
+  } expected[] = {
+      {"sorvin", search_counts::direct(shared)},
+      {"kelmar", search_counts::split(shared, false)},
+      {"dravon", search_counts::split(shared, true)},
+  };
+  for (const auto& want : expected) {
+    SCOPED_TRACE(want.program);
+    const Report report = parse_report(run_checker(want.program));
+    expect_counts(report.disjoint, search_counts::direct(disjoint));
+    expect_counts(report.shared, want.shared);
+    expect_completed_configuration(report.disjoint, disjoint);
+    expect_completed_configuration(report.shared, shared);
+  }
 }
 
 TEST(Checkers, SameAsDirectScoring) {
@@ -103,3 +128,5 @@ TEST(Checkers, SameAsDirectScoring) {
 }
 
 }  // namespace
+
+}  // namespace checkers

@@ -13,6 +13,8 @@
 #undef NDEBUG
 #include <cassert>
 
+namespace checkers {
+
 template <Variant variant>
 void Check::evaluate(int vertices, const EdgeList& edges) {
   ++graphs;
@@ -22,7 +24,7 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
   std::vector<std::int64_t> plain_sums(static_cast<std::size_t>(size));
   std::vector<std::int64_t> merged_sums(static_cast<std::size_t>(size));
 
-  auto step = [&](auto& self, int d, UF u, int w, int k) -> void {
+  auto step = [&](auto& self, int d, common::UF u, int w, int k) -> void {
     if (d == m) {
       plain_sums[static_cast<std::size_t>(k)] += (u.count & 1) != 0 ? w : -w;
       u.join(0, 1);
@@ -30,14 +32,14 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
       return;
     }
     self(self, d + 1, u, w, k);
-    u.join(edges[static_cast<std::size_t>(d)].first, edges[static_cast<std::size_t>(d)].second);
+    u.join(edges[static_cast<std::size_t>(d)][0], edges[static_cast<std::size_t>(d)][1]);
     if (d < 4) {
       self(self, d + 1, u, 3 * w, k);
     } else {
       self(self, d + 1, u, w, k | 1 << (d - 4));
     }
   };
-  step(step, 0, UF::fresh(vertices), 1, 0);
+  step(step, 0, common::UF::fresh(vertices), 1, 0);
 
   for (int h = 1; h < size; h *= 2) {
     for (int t = 0; t < size; t += 2 * h) {
@@ -53,7 +55,7 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
     }
   }
 
-  UF whole = UF::fresh(vertices);
+  common::UF whole = common::UF::fresh(vertices);
   for (const auto& [a, b] : edges) whole.join(a, b);
   const int c = whole.count;
 
@@ -91,3 +93,5 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
 template void Check::evaluate<sorvin_variant>(int, const EdgeList&);
 template void Check::evaluate<kelmar_variant>(int, const EdgeList&);
 template void Check::evaluate<dravon_variant>(int, const EdgeList&);
+
+}  // namespace checkers

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
+
+namespace checkers {
 
 namespace {
 
@@ -32,9 +35,15 @@ TEST(Report, FreshRecord) {
   EXPECT_EQ(report(Check{}), "0 1 1 0 0 1 1 0 0\n");
 }
 
+// Parts reach 4^15 and 2 * 4^15 = 2^31 at the largest accepted edge count: past 32 bits.
 TEST(Report, LargestStoredParts) {
-  const Check check{.best_num = 1 << 25, .best_den = 3 << 25, .proper_num = 45, .proper_den = 105};
-  EXPECT_EQ(report(check), "0 1 3 0 0 3 7 0 0\n");
+  const Check check{.best_num = std::int64_t{1} << 30,
+                    .best_den = (std::int64_t{1} << 31) - 2,
+                    .proper_num = 45,
+                    .proper_den = std::int64_t{1} << 31};
+  EXPECT_EQ(report(check), "0 536870912 1073741823 0 0 45 2147483648 0 0\n");
 }
 
 }  // namespace
+
+}  // namespace checkers

@@ -1,10 +1,13 @@
 // The evaluators' input rules: clean ends, every fault stops at once, storage is reused.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <vector>
 
 #include "common/evaluator_driver.hpp"
+
+namespace common {
 
 namespace {
 
@@ -23,6 +26,11 @@ struct Case {
   const char* reason;  // a part of the reason text
 };
 
+// gtest prints a case by its name, not its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const Case cases[] = {
     {"EmptyInput", "", 0, 0, 0, ""},
     {"BlankInput", " \n\t\r\n", 0, 0, 0, ""},
@@ -32,7 +40,11 @@ const Case cases[] = {
     {"MalformedWeight", "1 x 1 1 2 1 0 1", 1, 0, 0, "malformed token \"x\""},
     {"WeightOutOfRange", "9223372036854775808 1 1 1", 1, 0, 0, "out of range"},
     {"HeaderWithoutEdgeCount", "1 1 1 1 2 1 0 1 4", 1, 1, 2, "the edge count"},
-    {"StrayWordBetweenGraphs", "1 1 1 1 2 1 0 1 end 2 1 0 1", 1, 1, 2, "\"end\""},
+    {"StrayWordBetweenGraphs", "1 1 1 1 2 1 0 1 end 2 1 0 1", 1, 1, 2, "\"e\""},
+    {"ControlBytesEscaped", "1 1 1 1 \x1b[31mRED", 1, 0, 1, "malformed token \"\\x1b\" where"},
+    {"NonAsciiEscaped", "1 1 1 1 2 1 0 1\xc3\xa9", 1, 0, 1, "token \"1\\xc3\" where"},
+    {"LongTokenShortened", "1 1 1 1 2 1 0 123456789012345678901234567890123456789012345", 1, 0, 1,
+     "token \"1234567890123456789012345678901234567890...\" is out of range"},
     {"EdgeListCutShort", "1 1 1 1 3 2 0 1 1", 1, 0, 1, "second endpoint of edge 2 of 2"},
     {"EndpointTooLarge", "1 1 1 1 3 2 0 1 1 3", 1, 0, 1, "\"3\" is out of range"},
     {"NegativeEndpoint", "1 1 1 1 3 1 -1 0", 1, 0, 1, "\"-1\""},
@@ -48,10 +60,12 @@ TEST_P(GraphInputRules, StatusPositionAndReason) {
   const Case& c = GetParam();
   std::stringbuf in(c.input);
   int graphs_read = 0;
-  const Outcome outcome = drive(in, small_header, [&](const Graph&, const Weights&, std::string&) {
-    ++graphs_read;
-    return true;
-  });
+  std::ostringstream out;
+  const Outcome outcome = drive(in, out, small_header, {},
+                                [&](const Graph&, const Weights&, WinnerFields&, std::string&) {
+                                  ++graphs_read;
+                                  return true;
+                                });
   EXPECT_EQ(outcome.status, c.status);
   EXPECT_EQ(graphs_read, c.graphs_read);
   if (c.status != 0) {
@@ -95,3 +109,5 @@ TEST(GraphInput, ValuesAndReusedStorage) {
 }
 
 }  // namespace
+
+}  // namespace common

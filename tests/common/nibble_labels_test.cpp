@@ -5,6 +5,8 @@
 
 #include <random>
 
+namespace common {
+
 namespace {
 
 std::uint64_t relabel_slowly(std::uint64_t word, std::uint64_t from, std::uint64_t to,
@@ -36,3 +38,5 @@ TEST(NibbleLabels, MatchesNibbleByNibbleRelabelling) {
 }
 
 }  // namespace
+
+}  // namespace common

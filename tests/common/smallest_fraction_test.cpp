@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace common {
+
 namespace {
 
 TEST(SmallestFraction, FirstOfferIsTakenAndTiesStay) {
@@ -43,3 +45,5 @@ TEST(Int128, DecimalText) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace common {
+
 namespace {
 
 // Weighted zeta transform from the definition: out[k] = sum_j in[j] * 3^|j & k|.
@@ -57,3 +59,5 @@ TEST(SubsetTransform, BlockedOrderEqualsDirectOrderAboveTheBlock) {
 }
 
 }  // namespace
+
+}  // namespace common

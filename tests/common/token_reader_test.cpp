@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+namespace common {
+
 namespace {
 
 struct Read {
@@ -33,7 +35,7 @@ TEST(TokenReader, WellFormedTokensAcrossAllWhiteSpace) {
   const auto reads = read_all(" \t1\n-2\r\n+3\v007\f-0 \n", lo64, hi64);
   ASSERT_EQ(reads.size(), 6u);
   const std::int64_t expected[] = {1, -2, 3, 7, 0};
-  for (int i = 0; i < 5; ++i) {
+  for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(reads[i].status, ReadStatus::ok);
     EXPECT_EQ(reads[i].value, expected[i]);
   }
@@ -68,17 +70,20 @@ TEST(TokenReader, Int64Extremes) {
   }
 }
 
+// The range the graph reader asks for n, m and the endpoints: the whole of `int`.
 TEST(TokenReader, IntRange) {
   std::stringbuf buffer("2147483647 -2147483648 2147483648 -2147483649");
   TokenReader reader(buffer);
-  int value = 5;
-  EXPECT_EQ(reader.read(value), ReadStatus::ok);
+  constexpr std::int64_t lo = std::numeric_limits<int>::min();
+  constexpr std::int64_t hi = std::numeric_limits<int>::max();
+  std::int64_t value = 5;
+  EXPECT_EQ(reader.read(value, lo, hi), ReadStatus::ok);
   EXPECT_EQ(value, 2147483647);
-  EXPECT_EQ(reader.read(value), ReadStatus::ok);
+  EXPECT_EQ(reader.read(value, lo, hi), ReadStatus::ok);
   EXPECT_EQ(value, -2147483647 - 1);
-  EXPECT_EQ(reader.read(value), ReadStatus::out_of_range);
+  EXPECT_EQ(reader.read(value, lo, hi), ReadStatus::out_of_range);
   EXPECT_EQ(reader.token(), "2147483648");
-  EXPECT_EQ(reader.read(value), ReadStatus::out_of_range);
+  EXPECT_EQ(reader.read(value, lo, hi), ReadStatus::out_of_range);
   EXPECT_EQ(value, -2147483647 - 1);
 }
 
@@ -88,6 +93,29 @@ TEST(TokenReader, KeepsTheStartOfALongToken) {
   std::int64_t value = 0;
   EXPECT_EQ(reader.read(value, lo64, hi64), ReadStatus::malformed);
   EXPECT_EQ(reader.token(), std::string(TokenReader::max_kept, '7'));
+  EXPECT_TRUE(reader.token_cut());
+}
+
+// Nothing after the refusing byte is read: `yes x | pellux` or /dev/zero must stop at once.
+TEST(TokenReader, RefusedAtItsFirstByteThatCannotBelong) {
+  const std::pair<std::string, std::string> cases[] = {{"12x34 5", "12x"},
+                                                       {"-+1 5", "-+"},
+                                                       {std::string("\0"
+                                                                    "99 5",
+                                                                    4),
+                                                        std::string(1, '\0')}};
+  for (const auto& [text, token] : cases) {
+    std::stringbuf buffer(text);
+    TokenReader reader(buffer);
+    std::int64_t value = 0;
+    EXPECT_EQ(reader.read(value, lo64, hi64), ReadStatus::malformed) << token;
+    EXPECT_EQ(reader.token(), token);
+    EXPECT_FALSE(reader.token_cut());
+    EXPECT_EQ(buffer.in_avail(), static_cast<std::streamsize>(text.size() - token.size() + 1))
+        << "read past the refusing byte of " << token;
+  }
 }
 
 }  // namespace
+
+}  // namespace common

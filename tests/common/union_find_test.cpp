@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace common {
+
 namespace {
 
 TEST(UnionFind, FreshIsIdentityOnEveryLink) {
@@ -33,3 +35,5 @@ TEST(UnionFind, CopiesAreIndependent) {
 }
 
 }  // namespace
+
+}  // namespace common

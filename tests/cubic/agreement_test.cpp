@@ -1,10 +1,9 @@
 // morvane against its direct reading, in process: the same lines, status and reason of the
 // first failed test, on random graphs (most fail a test), bridgeless ones (all pass), nauty's
 // families and one graph of the largest size, under weights that keep the fast scan and
-// weights that need the exact one (zero, negative, tied, huge, wrapping).
+// weights of every sign class, at the bounds of the fast scan and beyond, where products wrap.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -14,92 +13,93 @@
 #include "cubic/fast_scan.hpp"
 #include "cubic/morvane.hpp"
 #include "tests/cubic/definitions.hpp"
+#include "tests/cubic/each_target.hpp"
 #include "tests/cubic/reference.hpp"
 #include "tests/support/in_process.hpp"
 #include "tests/support/program_run.hpp"
 
+namespace cubic {
+
 namespace {
 
-Outcome run_two_lanes(std::streambuf& in, std::ostream& out) {
-  return run_morvane_with(in, out, VectorWidth::narrow);
-}
-
-// morvane with the widest vectors the processor has, and with two lanes, against the reference.
+// morvane on every vector target against the reference.
 void expect_agreement(const std::string& input) {
-  const EvaluatorResult slow = run_in_process(run_morvane_reference, input);
-  for (const auto run : {run_morvane, run_two_lanes}) {
-    const EvaluatorResult fast = run_in_process(run, input);
+  const common::EvaluatorResult slow = common::run_in_process(run_morvane_reference, input);
+  for_each_target([&] {
+    const common::EvaluatorResult fast = common::run_in_process(run_morvane, input);
     ASSERT_EQ(fast.out, slow.out) << input;
     ASSERT_EQ(fast.outcome.status, slow.outcome.status) << input;
     ASSERT_EQ(fast.outcome.graph, slow.outcome.graph) << input;
     ASSERT_EQ(fast.outcome.reason, slow.outcome.reason) << input;
-  }
+  });
 }
 
 const std::string max = std::to_string(std::numeric_limits<std::int64_t>::max());
 const std::string min = std::to_string(std::numeric_limits<std::int64_t>::min());
-const std::string limit = std::to_string(fast_weight_limit);
-const std::string above = std::to_string(fast_weight_limit + 1);
 
-// Weights the fast scan takes: positive numerators, magnitudes up to its bound.
-const std::vector<std::string> fast_weights = {
-    "1 1 1 1",  "2 3 5 7",   "3 1 4 1",
-    "7 -8 1 0", "1 0 9 9",   "5 5 1 1",
-    "1 1 5 5",  "4 -4 4 -4", limit + " " + limit + " " + limit + " -" + limit,
-};
-// Weights left to the exact scan: zero and negative numerators (5 x + 4 y = 0 included), the
-// bound of the fast scan just passed, and magnitudes where numerators and products wrap.
-const std::vector<std::string> exact_weights = {
-    "0 0 0 0",
-    "-1 2 3 -4",
-    "0 1 1 1",
-    "1 1 0 1",
-    "4 -5 4 -5",
-    "-3 -3 -3 -3",
-    "1 -2 1 1",
-    above + " 1 1 1",
-    "1 1 1 " + above,
-    "-" + above + " 1 1 1",
-    "4611686018427387904 4611686018427387903 -4611686018427387904 1",
-    max + " " + max + " " + max + " " + max,
-    min + " " + min + " " + min + " " + min,
-    max + " " + min + " 1 " + max,
-    "1 " + max + " " + min + " -1",
-};
+// One weight pair of each class of signs of x_weight and 5 x_weight + 4 y_weight (the
+// coefficients of U and A in kind 0's numerator; kinds 1 and 2 go by x_weight alone).
+const std::vector<std::string> side_classes = {"1 1",  "4 -5", "1 -2", "0 1",  "0 0",
+                                               "0 -1", "-4 6", "-4 5", "-1 -1"};
 
+// Every class on both sides, then magnitudes around 2^24 and the cap of wrap_free_limit (the
+// fast scan on both sides of each, at the m <= 19 of the graphs here), and magnitudes where
+// numerators and products wrap (the exact scan).
 std::vector<std::string> all_weights() {
-  std::vector<std::string> all = fast_weights;
-  all.insert(all.end(), exact_weights.begin(), exact_weights.end());
+  std::vector<std::string> all;
+  for (const std::string& side0 : side_classes)
+    for (const std::string& side1 : side_classes) all.push_back(side0 + " " + side1);
+  for (const std::int64_t w :
+       {fast_weight_limit, fast_weight_limit + 1, wrap_free_limit(19), wrap_free_limit(19) + 1}) {
+    const std::string p = std::to_string(w);
+    const std::string n = std::to_string(-w);
+    for (const std::string& v : {p + " " + p + " " + p + " " + n, n + " 3 " + p + " -2",
+                                 "2 " + n + " 0 " + p, "0 " + p + " 1 1"})
+      all.push_back(v);
+  }
+  for (const std::string& v :
+       {std::string("4611686018427387904 4611686018427387903 -4611686018427387904 1"),
+        max + " " + max + " " + max + " " + max, min + " " + min + " " + min + " " + min,
+        max + " " + min + " 1 " + max, "1 " + max + " " + min + " -1"})
+    all.push_back(v);
   return all;
 }
 const std::vector<std::string> weight_sets = all_weights();
 
-bool takes_fast_scan(const std::string& text) {
-  std::istringstream in(text);
-  Weights w;
-  in >> w.x_weight0 >> w.y_weight0 >> w.x_weight1 >> w.y_weight1;
-  return FastScan::applies(w);
-}
-
-TEST(Agreement, WeightSetsCoverBothScans) {
-  for (const std::string& w : fast_weights) EXPECT_TRUE(takes_fast_scan(w)) << w;
-  for (const std::string& w : exact_weights) EXPECT_FALSE(takes_fast_scan(w)) << w;
+// Every magnitude up to wrap_free_limit(m) takes the fast scan, and nothing beyond it; the
+// limit is at least 2^24 at every m, and its cap of 2^56 holds up to m = 19.
+TEST(Agreement, WeightBoundaries) {
+  for (int m = 6; m <= 21; ++m) {
+    const std::int64_t w = wrap_free_limit(m);
+    EXPECT_GE(w, fast_weight_limit);
+    EXPECT_EQ(w == std::int64_t{1} << 56, m <= 19) << m;
+    EXPECT_TRUE(FastScan::applies({w, -w, w, -w}, m)) << m;
+    EXPECT_TRUE(FastScan::applies({0, 0, 0, 0}, m)) << m;
+    EXPECT_FALSE(FastScan::applies({w + 1, 1, 1, 1}, m)) << m;
+    EXPECT_FALSE(FastScan::applies({1, 1, 1, -w - 1}, m)) << m;
+  }
+  // 72 W 12^20 < 2^127 <= 72 (W + 1) 12^20 at m = 21.
+  common::u128 bound = 72;
+  for (int e = 0; e < 20; ++e) bound *= 12;
+  const auto w = static_cast<common::u128>(wrap_free_limit(21));
+  EXPECT_LT(w * bound, common::u128{1} << 127);
+  EXPECT_GE((w + 1) * bound, common::u128{1} << 127);
 }
 
 TEST(Agreement, RandomMultigraphs) {
   std::mt19937_64 rng(11);
   for (const std::string& w : weight_sets) {
-    std::vector<Graph> graphs;
+    std::vector<common::Graph> graphs;
     for (int n = 4; n <= 9; ++n) graphs.push_back(random_multigraph(n, rng));
     // One graph per input: most fail a test, which ends the input.
-    for (const Graph& g : graphs) expect_agreement(input_text(w, {g}));
+    for (const common::Graph& g : graphs) expect_agreement(input_text(w, {g}));
   }
 }
 
 TEST(Agreement, BridgelessGraphs) {
   std::mt19937_64 rng(12);
   for (const std::string& w : weight_sets) {
-    std::vector<Graph> graphs;
+    std::vector<common::Graph> graphs;
     for (int n = 4; n <= 10; ++n) graphs.push_back(random_bridgeless(n, rng));
     expect_agreement(input_text(w, graphs));
   }
@@ -117,7 +117,7 @@ TEST(Agreement, FailureAfterGoodGraphs) {
 }
 
 TEST(Agreement, NautyFamilies) {
-  if (!on_path("nauty-geng")) GTEST_SKIP() << "nauty-geng is not on PATH";
+  if (!common::on_path("nauty-geng")) GTEST_SKIP() << "nauty-geng is not on PATH";
   const std::vector<std::string> pipelines = {
       "nauty-geng -q -c -d3 -D3 10 | nauty-pickg -q -c2: | nauty-listg -e -q",
       "nauty-geng -q -c -d3 -D3 8 | nauty-listg -e -q",
@@ -125,11 +125,11 @@ TEST(Agreement, NautyFamilies) {
       "nauty-geng -q -c -d2 -D3 9 13:13 | nauty-pickg -q -c2: | nauty-listg -e -q",
   };
   for (const std::string& pipeline : pipelines) {
-    const std::vector<Graph> graphs = nauty_graphs(pipeline);
+    const std::vector<common::Graph> graphs = nauty_graphs(pipeline);
     ASSERT_FALSE(graphs.empty()) << pipeline;
     for (const std::string& w : {std::string("1 1 1 1"), std::string("2 3 5 7"),
                                  std::string("0 0 0 0"), max + " 1 1 " + min}) {
-      for (const Graph& g : graphs) {
+      for (const common::Graph& g : graphs) {
         if (g.edges.size() != static_cast<std::size_t>(g.n + g.n / 2)) continue;
         expect_agreement(input_text(w, {g}));
       }
@@ -137,19 +137,37 @@ TEST(Agreement, NautyFamilies) {
   }
 }
 
-// The bundled cubic graph on 14 vertices: a table of 2^21 entries, through both scans.
+// The bundled cubic graph on 14 vertices: a table of 2^21 entries, with a positive, a signed
+// and a zero class, and at the wrap bound of m = 21.
 TEST(Agreement, MaxSizeTable) {
-  const std::vector<Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
+  const std::vector<common::Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
   ASSERT_EQ(graphs.size(), 1u);
   ASSERT_EQ(graphs[0].edges.size(), 21u);
-  expect_agreement(input_text("2 3 5 7", graphs));
+  const std::string w = std::to_string(wrap_free_limit(21));
+  for (const std::string& weights : {std::string("2 3 5 7"), std::string("1 -2 -1 3"),
+                                     std::string("0 1 0 -1"), w + " -" + w + " 3 " + w})
+    expect_agreement(input_text(weights, graphs));
 }
 
+// The same table through the exact scan, with a weight just beyond the wrap bound of m = 21.
 TEST(Agreement, MaxSizeTableExactScan) {
-  const std::vector<Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
-  const EvaluatorResult fast = run_in_process(run_morvane, input_text("-1 2 3 -4", graphs));
+  const std::vector<common::Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
+  const std::int64_t above = wrap_free_limit(21) + 1;
+  ASSERT_FALSE(FastScan::applies({above, 2, 3, -4}, 21));
+  expect_agreement(input_text(std::to_string(above) + " 2 3 -4", graphs));
+}
+
+// A signed class at m = 21: the reference's line, which is also recorded here, so that both
+// readings cannot drift together.
+TEST(Agreement, MaxSizeTableRecordedLine) {
+  const std::vector<common::Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
+  const std::string input = input_text("-1 2 3 -4", graphs);
+  expect_agreement(input);
+  const common::EvaluatorResult fast = common::run_in_process(run_morvane, input);
   EXPECT_EQ(fast.outcome.status, 0);
-  EXPECT_EQ(std::count(fast.out.begin(), fast.out.end(), '\n'), 1);
+  EXPECT_EQ(fast.out, "4 1557992 2 0 9319536 0 1779200 17898752 \n");
 }
 
 }  // namespace
+
+}  // namespace cubic

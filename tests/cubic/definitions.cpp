@@ -9,11 +9,13 @@
 #include "tests/support/components_by_definition.hpp"
 #include "tests/support/program_run.hpp"
 
-int component_count(const Graph& graph, std::uint64_t mask) {
-  return components_by_definition(graph.n, graph.edges, mask);
+namespace cubic {
+
+int component_count(const common::Graph& graph, std::uint64_t mask) {
+  return common::components_by_definition(graph.n, graph.edges, mask);
 }
 
-std::vector<Counts> counts_by_definition(const Graph& graph) {
+std::vector<Counts> counts_by_definition(const common::Graph& graph) {
   std::vector<Counts> table(std::size_t{1} << graph.edges.size());
   for (std::uint64_t mask = 0; mask < table.size(); ++mask) {
     const int c = component_count(graph, mask);
@@ -62,7 +64,7 @@ PairSums pair_sums_by_definition(const std::vector<Counts>& filled, int k, std::
   return sums;
 }
 
-bool bridgeless(const Graph& graph) {
+bool bridgeless(const common::Graph& graph) {
   const std::uint64_t all = (std::uint64_t{1} << graph.edges.size()) - 1;
   if (component_count(graph, all) != 1) return false;
   for (std::size_t e = 0; e < graph.edges.size(); ++e) {
@@ -72,31 +74,31 @@ bool bridgeless(const Graph& graph) {
   return true;
 }
 
-Graph random_multigraph(int n, std::mt19937_64& rng) {
+common::Graph random_multigraph(int n, std::mt19937_64& rng) {
   std::uniform_int_distribution<int> vertex(0, n - 1);
-  Graph g{n, {}};
+  common::Graph g{n, {}};
   for (int e = 0; e < n + n / 2; ++e) g.edges.push_back({vertex(rng), vertex(rng)});
   return g;
 }
 
-Graph random_bridgeless(int n, std::mt19937_64& rng) {
+common::Graph random_bridgeless(int n, std::mt19937_64& rng) {
   std::vector<int> slots;
   for (int v = 0; v < n; ++v) {
     for (int d = 0; d < (n % 2 == 1 && v == 0 ? 2 : 3); ++d) slots.push_back(v);
   }
   for (;;) {
     std::shuffle(slots.begin(), slots.end(), rng);
-    Graph g{n, {}};
+    common::Graph g{n, {}};
     for (std::size_t s = 0; s + 1 < slots.size(); s += 2)
       g.edges.push_back({slots[s], slots[s + 1]});
     if (bridgeless(g)) return g;
   }
 }
 
-std::string input_text(const std::string& weights, const std::vector<Graph>& graphs) {
+std::string input_text(const std::string& weights, const std::vector<common::Graph>& graphs) {
   std::ostringstream text;
   text << weights << "\n";
-  for (const Graph& g : graphs) {
+  for (const common::Graph& g : graphs) {
     text << g.n << ' ' << g.edges.size() << '\n';
     for (const auto& [a, b] : g.edges) text << a << ' ' << b << "  ";
     text << '\n';
@@ -106,12 +108,12 @@ std::string input_text(const std::string& weights, const std::vector<Graph>& gra
 
 namespace {
 
-std::vector<Graph> parse_graphs(std::istream& in) {
-  std::vector<Graph> graphs;
+std::vector<common::Graph> parse_graphs(std::istream& in) {
+  std::vector<common::Graph> graphs;
   int n = 0;
   std::size_t m = 0;
   while (in >> n >> m) {
-    Graph g{n, std::vector<Edge>(m)};
+    common::Graph g{n, std::vector<common::Edge>(m)};
     for (auto& [a, b] : g.edges) in >> a >> b;
     graphs.push_back(g);
   }
@@ -120,12 +122,14 @@ std::vector<Graph> parse_graphs(std::istream& in) {
 
 }  // namespace
 
-std::vector<Graph> nauty_graphs(const std::string& pipeline) {
-  std::istringstream in(run_shell(pipeline).out);
+std::vector<common::Graph> nauty_graphs(const std::string& pipeline) {
+  std::istringstream in(common::run_shell(pipeline).out);
   return parse_graphs(in);
 }
 
-std::vector<Graph> read_graphs(const std::string& path) {
+std::vector<common::Graph> read_graphs(const std::string& path) {
   std::ifstream in(path);
   return parse_graphs(in);
 }
+
+}  // namespace cubic

@@ -6,6 +6,8 @@
 
 #include "tests/support/program_run.hpp"
 
+namespace cubic {
+
 namespace {
 
 struct Case {
@@ -59,7 +61,8 @@ const Case cases[] = {
 
 TEST(Golden, Cases) {
   for (const Case& c : cases) {
-    const ProgramResult r = run_program(program_path("morvane"), {}, c.input);
+    const common::ProgramResult r =
+        common::run_program(common::program_path("morvane"), {}, c.input);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.out, c.output) << c.name;
     EXPECT_EQ(r.err, "") << c.name;
@@ -67,3 +70,5 @@ TEST(Golden, Cases) {
 }
 
 }  // namespace
+
+}  // namespace cubic

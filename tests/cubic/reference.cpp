@@ -6,16 +6,18 @@
 #include "common/int128.hpp"
 #include "common/smallest_fraction.hpp"
 #include "common/union_find.hpp"
-#include "cubic/header_rule.hpp"
+#include "cubic/limits.hpp"
 #include "cubic/pair.hpp"
 #include "cubic/spanning_edges.hpp"
 
-std::vector<Counts> reference_fill(const Graph& graph) {
+namespace cubic {
+
+std::vector<Counts> reference_fill(const common::Graph& graph) {
   const int n = graph.n;
   const std::size_t size = std::size_t{1} << graph.edges.size();
   std::vector<Counts> table(size);
   for (std::size_t i = 0; i < size; ++i) {
-    UF uf = UF::fresh(n);
+    common::UF uf = common::UF::fresh(n);
     for (std::size_t rest = i; rest != 0; rest &= rest - 1) {
       const auto e = static_cast<std::size_t>(std::countr_zero(rest));
       uf.join(graph.edges[e][0], graph.edges[e][1]);
@@ -45,18 +47,19 @@ void reference_transform(std::vector<Counts>& table) {
 
 namespace {
 
-i128 numerator(std::int64_t x, std::int64_t y, std::int64_t wx, std::int64_t wy, int shift) {
-  const i128 xs = wrapping_shl(static_cast<i128>(x), shift);
-  const i128 ys = wrapping_shl(static_cast<i128>(y), shift);
-  return wrapping_add(wrapping_mul(xs, static_cast<i128>(wx)),
-                      wrapping_mul(ys, static_cast<i128>(wy)));
+common::i128 numerator(std::int64_t x, std::int64_t y, std::int64_t wx, std::int64_t wy,
+                       int shift) {
+  const common::i128 xs = common::wrapping_shl(static_cast<common::i128>(x), shift);
+  const common::i128 ys = common::wrapping_shl(static_cast<common::i128>(y), shift);
+  return common::wrapping_add(common::wrapping_mul(xs, static_cast<common::i128>(wx)),
+                              common::wrapping_mul(ys, static_cast<common::i128>(wy)));
 }
 
 }  // namespace
 
-bool reference_scan(const std::vector<Counts>& table, int m, const Weights& w, Winner& winner,
-                    std::string& why) {
-  SmallestFraction smallest;
+bool reference_scan(const std::vector<Counts>& table, int m, const common::Weights& w,
+                    Winner& winner, std::string& why) {
+  common::SmallestFraction smallest;
   winner = Winner{};
   for (int k = 0; k < m; ++k) {
     const std::size_t bit = std::size_t{1} << k;
@@ -84,8 +87,9 @@ bool reference_scan(const std::vector<Counts>& table, int m, const Weights& w, W
       for (int kind = 0; kind < 3; ++kind) {
         const std::int64_t* v = kinds[kind];
         for (int side = 0; side < 2; ++side) {
-          const i128 num = side == 0 ? numerator(v[0], v[1], w.x_weight0, w.y_weight0, pc + kind)
-                                     : numerator(v[0], v[1], w.x_weight1, w.y_weight1, pc + kind);
+          const common::i128 num = side == 0
+                                       ? numerator(v[0], v[1], w.x_weight0, w.y_weight0, pc + kind)
+                                       : numerator(v[0], v[1], w.x_weight1, w.y_weight1, pc + kind);
           if (smallest.offer(num, v[2 + side]))
             winner = {k, static_cast<std::int64_t>(i), kind, side, v[0], v[1], v[2], v[3]};
         }
@@ -95,9 +99,12 @@ bool reference_scan(const std::vector<Counts>& table, int m, const Weights& w, W
   return true;
 }
 
-Outcome run_morvane_reference(std::streambuf& in, std::ostream& out) {
-  return drive(
-      in, morvane_header, [&](const Graph& graph, const Weights& weights, std::string& why) {
+common::Outcome run_morvane_reference(std::streambuf& in, std::ostream& out,
+                                      const common::RunControl& control) {
+  return common::drive(
+      in, out, header_rule, control,
+      [&](const common::Graph& graph, const common::Weights& weights, common::WinnerFields& fields,
+          std::string& why) {
         std::vector<Counts> table = reference_fill(graph);
         reference_transform(table);
         Winner win;
@@ -107,6 +114,9 @@ Outcome run_morvane_reference(std::streambuf& in, std::ostream& out) {
         }
         out << win.edge << ' ' << win.mask << ' ' << win.kind << ' ' << win.side << ' ' << win.x
             << ' ' << win.y << ' ' << win.den0 << ' ' << win.den1 << ' ' << '\n';
+        fields = {win.mask, win.kind, win.side, win.x, win.y, win.den0, win.den1};
         return true;
       });
 }
+
+}  // namespace cubic

@@ -10,11 +10,16 @@
 
 #include "common/evaluator_driver.hpp"
 #include "cubic/candidates.hpp"
-#include "cubic/counts.hpp"
+#include "cubic/table.hpp"
 
-std::vector<Counts> reference_fill(const Graph& graph);
+namespace cubic {
+
+std::vector<Counts> reference_fill(const common::Graph& graph);
 void reference_transform(std::vector<Counts>& table);
 // True with the winner, or false with the reason of the first failed test.
-bool reference_scan(const std::vector<Counts>& table, int m, const Weights& weights, Winner& winner,
-                    std::string& why);
-Outcome run_morvane_reference(std::streambuf& in, std::ostream& out);
+bool reference_scan(const std::vector<Counts>& table, int m, const common::Weights& weights,
+                    Winner& winner, std::string& why);
+common::Outcome run_morvane_reference(std::streambuf& in, std::ostream& out,
+                                      const common::RunControl& control);
+
+}  // namespace cubic

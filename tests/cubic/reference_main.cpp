@@ -5,5 +5,5 @@
 
 int main() {
   std::ios::sync_with_stdio(false);
-  return run_morvane_reference(*std::cin.rdbuf(), std::cout).status;
+  return cubic::run_morvane_reference(*std::cin.rdbuf(), std::cout, {}).status;
 }

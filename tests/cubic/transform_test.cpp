@@ -4,38 +4,62 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
 #include <vector>
 
-#include "cubic/fill.hpp"
+#include "cubic/layout.hpp"
+#include "cubic/morvane.hpp"
 #include "cubic/pair.hpp"
 #include "tests/cubic/definitions.hpp"
+#include "tests/cubic/each_target.hpp"
 #include "tests/cubic/reference.hpp"
+
+namespace cubic {
 
 namespace {
 
-std::vector<Counts> transformed(const Graph& g) {
-  const int m = static_cast<int>(g.edges.size());
-  std::vector<Counts> table(table_size(m));
-  fill(g, table);
-  transform(table, Layout(m));
-  return table;
+// The table as morvane fills and transforms it before its scan.
+std::vector<Counts> transformed(const common::Graph& g) {
+  CubicEvaluator evaluator;
+  return evaluator.transformed(g);
 }
 
-// Arbitrary values, so that a pass applied twice, skipped or misplaced shows.
+// The passes in the evaluator's order, on a table stored in `layout`: the low bits row by row,
+// then the high bits chunk by chunk in place.
+void transform_in_blocks(std::vector<Counts>& stored, const Layout& layout) {
+  for (std::size_t row = 0; row < layout.rows(); ++row)
+    transform_low(std::span(stored).subspan(row * layout.stride, layout.block_size()));
+  transform_high(stored, layout, [](std::size_t) {});
+}
+
+// Arbitrary values, so that a pass applied twice, skipped or misplaced shows; on every target,
+// in flat rows and in padded ones, whose pads no pass may touch.
 TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
   std::mt19937_64 rng(3);
+  const Counts pad{5, 7};
   for (int m = 1; m <= 17; ++m) {
     std::vector<Counts> table(table_size(m));
     for (Counts& c : table)
       c = {static_cast<std::int64_t>(rng() % 7) - 3, static_cast<std::int64_t>(rng() % 2)};
     std::vector<Counts> plain = table;
     reference_transform(plain);
-    for (const VectorWidth width : {VectorWidth::widest, VectorWidth::narrow}) {
-      std::vector<Counts> blocked = table;
-      transform(blocked, Layout(m), width);
-      ASSERT_EQ(blocked, plain) << "m = " << m;
-    }
+    for_each_target([&] {
+      for (const Layout& layout : {Layout(m), Layout::padded(m)}) {
+        std::vector<Counts> stored(layout.stored_size(), pad);
+        for (std::size_t mask = 0; mask < table.size(); ++mask)
+          stored[layout.index(mask)] = table[mask];
+        transform_in_blocks(stored, layout);
+        std::vector<bool> used(stored.size());
+        for (std::size_t mask = 0; mask < table.size(); ++mask) {
+          ASSERT_EQ(stored[layout.index(mask)], plain[mask]) << "m = " << m << " mask " << mask;
+          used[layout.index(mask)] = true;
+        }
+        for (std::size_t t = 0; t < stored.size(); ++t)
+          ASSERT_TRUE(used[t] || stored[t] == pad) << "m = " << m << " pad " << t;
+      }
+    });
   }
 }
 
@@ -43,18 +67,33 @@ TEST(Transform, MatchesClosedFormsOnRandomGraphs) {
   std::mt19937_64 rng(4);
   for (int n = 4; n <= 6; ++n) {
     for (int run = 0; run < 3; ++run) {
-      const Graph g = run == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
+      const common::Graph g = run == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
       ASSERT_EQ(transformed(g), transformed_by_definition(counts_by_definition(g)))
           << input_text("", {g});
     }
   }
 }
 
+// Graphs whose tables span several blocks (m >= 15), with loops and repeated edges, and one
+// evaluator reused across sizes as morvane reuses it: its table against the direct reading.
+TEST(Transform, EvaluatorTableMatchesDirectReading) {
+  std::mt19937_64 rng(9);
+  for_each_target([&] {
+    CubicEvaluator evaluator;
+    for (const int n : {14, 10, 12, 4}) {
+      const common::Graph g = n % 4 == 0 ? random_bridgeless(n, rng) : random_multigraph(n, rng);
+      std::vector<Counts> want = reference_fill(g);
+      reference_transform(want);
+      ASSERT_EQ(evaluator.transformed(g), want) << "n = " << n << "\n" << input_text("", {g});
+    }
+  });
+}
+
 TEST(PairQuantities, MatchSumsOverSubsets) {
   std::mt19937_64 rng(6);
   for (int n = 4; n <= 6; ++n) {
     for (int run = 0; run < 3; ++run) {
-      const Graph g = run == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
+      const common::Graph g = run == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
       const auto filled = counts_by_definition(g);
       const auto table = transformed(g);
       const int m = static_cast<int>(g.edges.size());
@@ -80,7 +119,7 @@ TEST(PairQuantities, MatchSumsOverSubsets) {
 TEST(PairQuantities, IdentitiesOfTheTransformedTable) {
   std::mt19937_64 rng(8);
   for (int n = 4; n <= 10; ++n) {
-    const Graph g = random_multigraph(n, rng);
+    const common::Graph g = random_multigraph(n, rng);
     const auto table = transformed(g);
     const int m = static_cast<int>(g.edges.size());
     for (int k = 0; k < m; ++k) {
@@ -100,3 +139,5 @@ TEST(PairQuantities, IdentitiesOfTheTransformedTable) {
 }
 
 }  // namespace
+
+}  // namespace cubic

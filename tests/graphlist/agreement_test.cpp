@@ -1,7 +1,9 @@
 // pellux against the direct reading (reference.hpp): identical output, status, graph position
 // and reason on random multigraphs, under weights that are zero, negative, tied, huge and at
-// the 64-bit extremes, and on a nauty family when nauty-geng is installed.
+// the 64-bit extremes, on every Highway target this processor supports; and on a nauty family
+// when nauty-geng is installed.
 #include <gtest/gtest.h>
+#include <hwy/tests/hwy_gtest.h>
 
 #include <cstdint>
 #include <limits>
@@ -16,6 +18,8 @@
 #include "tests/support/in_process.hpp"
 #include "tests/support/program_run.hpp"
 
+namespace graphlist {
+
 namespace {
 
 constexpr std::int64_t int64_max = std::numeric_limits<std::int64_t>::max();
@@ -23,8 +27,8 @@ constexpr std::int64_t int64_min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t two_62 = std::int64_t{1} << 62;
 
 void expect_agreement(const std::string& input) {
-  const EvaluatorResult fast = run_in_process(run_pellux, input);
-  const EvaluatorResult direct = run_in_process(run_pellux_reference, input);
+  const common::EvaluatorResult fast = common::run_in_process(run_pellux, input);
+  const common::EvaluatorResult direct = common::run_in_process(run_pellux_reference, input);
   EXPECT_EQ(fast.out, direct.out) << input;
   EXPECT_EQ(fast.outcome.status, direct.outcome.status) << input;
   EXPECT_EQ(fast.outcome.graph, direct.outcome.graph) << input;
@@ -95,15 +99,18 @@ TEST(Reasons, FirstFailingMaskAndTest) {
        "mask 0: v = -448 < 1 (and TP = 0: the graph is disconnected)"},
   };
   for (const Case& c : cases) {
-    const EvaluatorResult fast = run_in_process(run_pellux, c.input);
-    EXPECT_EQ(fast.outcome.status, status_failed_test) << c.input;
+    const common::EvaluatorResult fast = common::run_in_process(run_pellux, c.input);
+    EXPECT_EQ(fast.outcome.status, common::status_failed_test) << c.input;
     EXPECT_EQ(fast.outcome.graph, c.graph) << c.input;
     EXPECT_EQ(fast.outcome.reason, c.reason) << c.input;
     expect_agreement(c.input);
   }
 }
 
-TEST(Agreement, RandomMultigraphs) {
+class AgreementTargets : public hwy::TestWithParamTarget {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(AgreementTargets);
+
+TEST_P(AgreementTargets, RandomMultigraphs) {
   std::mt19937_64 rng(99);
   for (int trial = 0; trial < 400; ++trial) {
     std::string input = weights_text(random_weights(rng));
@@ -118,7 +125,7 @@ TEST(Agreement, RandomMultigraphs) {
   }
 }
 
-TEST(Agreement, ZeroNumeratorsPassTheTurnOn) {
+TEST_P(AgreementTargets, ZeroNumeratorsPassTheTurnOn) {
   // Side 0 always gives numerator 0, so min_num returns to 0 again and again.
   std::mt19937_64 rng(5);
   for (const char* weights : {"0 0 1 1\n", "0 0 -3 2\n", "1 1 0 0\n", "0 0 0 0\n", "4 -1 4 -1\n"}) {
@@ -130,7 +137,7 @@ TEST(Agreement, ZeroNumeratorsPassTheTurnOn) {
   }
 }
 
-TEST(Agreement, ExtremeWeightsOnLargestGraphs) {
+TEST_P(AgreementTargets, ExtremeWeightsOnLargestGraphs) {
   std::mt19937_64 rng(31);
   const std::vector<std::vector<std::int64_t>> weightings = {
       {int64_max, int64_max, int64_max, int64_max},
@@ -149,8 +156,10 @@ TEST(Agreement, ExtremeWeightsOnLargestGraphs) {
 }
 
 TEST(Agreement, NautyBiconnectedFamily) {
-  if (!on_path("nauty-geng") || !on_path("nauty-listg")) GTEST_SKIP() << "nauty not installed";
-  const ProgramResult family = run_shell("nauty-geng -q -C 7 0:14 | nauty-listg -e -q");
+  if (!common::on_path("nauty-geng") || !common::on_path("nauty-listg"))
+    GTEST_SKIP() << "nauty not installed";
+  const common::ProgramResult family =
+      common::run_shell("nauty-geng -q -C 7 0:14 | nauty-listg -e -q");
   ASSERT_EQ(family.status, 0);
   ASSERT_FALSE(family.out.empty());
   for (const char* weights : {"1 1 1 1\n", "2 -3 5 7\n", "-1 4 0 -2\n"})
@@ -158,3 +167,5 @@ TEST(Agreement, NautyBiconnectedFamily) {
 }
 
 }  // namespace
+
+}  // namespace graphlist

@@ -7,6 +7,8 @@
 
 #include "tests/support/components_by_definition.hpp"
 
+namespace graphlist {
+
 namespace {
 
 std::int64_t sign_of(int count) {
@@ -21,11 +23,11 @@ std::int64_t power(std::int64_t base, int exponent) {
 
 }  // namespace
 
-std::vector<std::array<std::int64_t, 4>> table_by_definition(const Graph& graph) {
+std::vector<std::array<std::int64_t, 4>> table_by_definition(const common::Graph& graph) {
   std::vector<std::array<std::int64_t, 4>> rows(std::size_t{1} << graph.edges.size());
   for (std::size_t mask = 0; mask < rows.size(); ++mask) {
-    const int c = components_by_definition(graph.n, graph.edges, mask);
-    const int merged = components_by_definition(graph.n, graph.edges, mask, true);
+    const int c = common::components_by_definition(graph.n, graph.edges, mask);
+    const int merged = common::components_by_definition(graph.n, graph.edges, mask, true);
     const int b = std::popcount(mask);
     rows[mask] = {sign_of(c), sign_of(merged), c == 1 && b == graph.n - 1,
                   merged == 1 && b == graph.n - 2};
@@ -66,23 +68,25 @@ std::vector<std::array<std::int64_t, 4>> transform_by_passes(
   return table;
 }
 
-Graph random_multigraph(std::mt19937_64& rng, int n, int m, bool connected) {
+common::Graph random_multigraph(std::mt19937_64& rng, int n, int m, bool connected) {
   auto vertex = [&](int below) { return static_cast<int>(rng() % static_cast<unsigned>(below)); };
-  Graph graph;
+  common::Graph graph;
   graph.n = n;
   if (connected) {
     for (int v = 1; v < n; ++v) graph.edges.push_back({vertex(v), v});
   }
   while (static_cast<int>(graph.edges.size()) < m) graph.edges.push_back({vertex(n), vertex(n)});
   std::shuffle(graph.edges.begin(), graph.edges.end(), rng);
-  for (Edge& e : graph.edges)
+  for (common::Edge& e : graph.edges)
     if (rng() % 2 != 0) std::swap(e[0], e[1]);
   return graph;
 }
 
-std::string graph_text(const Graph& graph) {
+std::string graph_text(const common::Graph& graph) {
   std::string text = std::to_string(graph.n) + " " + std::to_string(graph.edges.size()) + "\n";
-  for (const Edge& e : graph.edges)
+  for (const common::Edge& e : graph.edges)
     text += std::to_string(e[0]) + " " + std::to_string(e[1]) + "\n";
   return text;
 }
+
+}  // namespace graphlist

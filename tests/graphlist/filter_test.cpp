@@ -1,7 +1,8 @@
 // The scan's single-precision filter on real transformed tables: it never drops a mask that
-// fails a test or holds a candidate below the threshold (checked exactly in 128 bits), and its
-// eight-lane path (where the processor has AVX2) names the same masks as the four-lane one.
+// fails a test or holds a candidate below the threshold (checked exactly in 128 bits), on every
+// Highway target this processor supports.
 #include <gtest/gtest.h>
+#include <hwy/tests/hwy_gtest.h>
 
 #include <algorithm>
 #include <random>
@@ -9,14 +10,17 @@
 
 #include "graphlist/candidate_filter.hpp"
 #include "graphlist/candidates.hpp"
-#include "graphlist/table_transform.hpp"
+#include "graphlist/fill.hpp"
+#include "graphlist/transform.hpp"
 #include "tests/graphlist/definitions.hpp"
+
+namespace graphlist {
 
 namespace {
 
 // Whether mask T fails a test or has a candidate num/den with num * den_t < num_t * den.
-bool must_stay_open(std::span<const Quad> table, unsigned mask, const Weights& w, i128 num_t,
-                    std::int64_t den_t) {
+bool must_stay_open(std::span<const Quad> table, unsigned mask, const common::Weights& w,
+                    common::i128 num_t, std::int64_t den_t) {
   const MaskValues values = mask_values(table, mask);
   if (!passes_tests(values)) return true;
   for (int kind = 0; kind < 3; ++kind) {
@@ -40,38 +44,43 @@ std::int64_t random_weight(std::mt19937_64& rng) {
   }
 }
 
-TEST(CandidateFilter, KeepsEveryPossibleWinnerAndBothWidthsAgree) {
+class CandidateFilterTargets : public hwy::TestWithParamTarget {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(CandidateFilterTargets);
+
+TEST_P(CandidateFilterTargets, KeepsEveryPossibleWinner) {
   std::mt19937_64 rng(515);
   int dropped = 0;
   for (int trial = 0; trial < 120; ++trial) {
     const int n = 2 + static_cast<int>(rng() % 9);
     const int m = std::max(n - 1, static_cast<int>(rng() % 15));
-    const Graph graph = random_multigraph(rng, n, m, trial % 8 != 0);
+    const common::Graph graph = random_multigraph(rng, n, m, trial % 8 != 0);
     std::vector<Quad> table(quad_count(m));
     std::vector<std::uint64_t> labels(quad_count(m));
-    fill_subset_table(graph, table, labels);
-    transform_table(table, m);
-    const Weights w{random_weight(rng), random_weight(rng), random_weight(rng), random_weight(rng)};
+    fill(graph, table, labels);
+    transform(table, m);
+    const common::Weights w{random_weight(rng), random_weight(rng), random_weight(rng),
+                            random_weight(rng)};
     CandidateFilter filter(w);
     const std::size_t masks = std::size_t{1} << m;
-    for (int pick = 0; pick < 4; ++pick) {
-      // A threshold from a real candidate of a random mask, or a random fraction.
+    for (int pick = 0; pick < 5; ++pick) {
+      // A threshold from a real candidate of a random mask, a random fraction, or 0 (the masks
+      // that may hold a negative candidate).
       const MaskValues values = mask_values(table, static_cast<unsigned>(rng() % masks));
       const KindValues k = kind_values(values, static_cast<int>(rng() % 3));
-      i128 num = pick < 3 ? candidate_numerator(w.x_weight0, w.y_weight0, k)
-                          : i128{static_cast<std::int64_t>(rng() % 2001) - 1000};
+      common::i128 num = pick < 3 ? candidate_numerator(w.x_weight0, w.y_weight0, k)
+                                  : common::i128{static_cast<std::int64_t>(rng() % 2001) - 1000};
       const std::int64_t den =
           pick < 3 && k.den0 >= 1 ? k.den0 : 1 + static_cast<std::int64_t>(rng() % 5000);
       if (num == 0) num = 1;
+      if (pick == 4) num = 0;
       filter.threshold(num, den);
       for (std::size_t base = 0; base < masks; base += filter_block) {
         const std::size_t end = std::min(masks, base + filter_block);
         const std::span<const Quad> quads =
             std::span<const Quad>(table).subspan(base / 4, (end - base + 3) / 4);
-        const std::uint64_t four = filter.open_masks(quads, base, VectorWidth::narrow);
-        ASSERT_EQ(filter.open_masks(quads, base, VectorWidth::widest), four) << graph_text(graph);
+        const std::uint64_t open_bits = filter.open_masks(quads, base);
         for (std::size_t mask = base; mask < end; ++mask) {
-          const bool open = ((four >> (mask - base)) & 1) != 0;
+          const bool open = ((open_bits >> (mask - base)) & 1) != 0;
           if (!open) ++dropped;
           ASSERT_TRUE(open || !must_stay_open(table, static_cast<unsigned>(mask), w, num, den))
               << "mask " << mask << "\n"
@@ -84,3 +93,5 @@ TEST(CandidateFilter, KeepsEveryPossibleWinnerAndBothWidthsAgree) {
 }
 
 }  // namespace
+
+}  // namespace graphlist

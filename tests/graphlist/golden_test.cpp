@@ -3,9 +3,12 @@
 // rule.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/support/program_run.hpp"
+
+namespace graphlist {
 
 namespace {
 
@@ -15,6 +18,11 @@ struct Golden {
   const char* out;
   int status;
 };
+
+// gtest prints a case by its name, not its bytes.
+void PrintTo(const Golden& c, std::ostream* out) {
+  *out << c.name;
+}
 
 #define SINGLE_EDGE "2 1\n0 1\n"
 #define PATH "3 2\n0 1\n1 2\n"
@@ -79,7 +87,7 @@ class PelluxGolden : public ::testing::TestWithParam<Golden> {};
 
 TEST_P(PelluxGolden, OutputAndStatus) {
   const Golden& c = GetParam();
-  const ProgramResult r = run_program(program_path("pellux"), {}, c.input);
+  const common::ProgramResult r = common::run_program(common::program_path("pellux"), {}, c.input);
   EXPECT_EQ(r.out, c.out);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.err, "");
@@ -89,3 +97,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, PelluxGolden, ::testing::ValuesIn(cases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
+
+}  // namespace graphlist

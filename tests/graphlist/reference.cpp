@@ -11,21 +11,23 @@
 #include "common/union_find.hpp"
 #include "graphlist/limits.hpp"
 
+namespace graphlist {
+
 namespace {
 
 using Table = std::vector<std::array<long long, 4>>;
 
-Table fill(const Graph& graph) {
+Table fill(const common::Graph& graph) {
   const int m = static_cast<int>(graph.edges.size());
   Table table(std::size_t{1} << m);
   for (std::size_t i = 0; i < table.size(); ++i) {
-    UF uf = UF::fresh(graph.n);
+    common::UF uf = common::UF::fresh(graph.n);
     for (int j = 0; j < m; ++j)
       if ((i >> j) & 1) uf.join(graph.edges[std::size_t(j)][0], graph.edges[std::size_t(j)][1]);
     const int c = uf.count;
     const int merged = uf.join(0, 1) ? c - 1 : c;
     const int b = std::popcount(i);
-    table[i] = {parity_sign(c), parity_sign(merged), c == 1 && b == graph.n - 1,
+    table[i] = {common::parity_sign(c), common::parity_sign(merged), c == 1 && b == graph.n - 1,
                 merged == 1 && b == graph.n - 2};
   }
   return table;
@@ -52,8 +54,8 @@ struct Winner {
 };
 
 // False with the reason at the first failed test.
-bool scan(const Table& table, const Weights& w, Winner& winner, std::string& why) {
-  SmallestFraction smallest;
+bool scan(const Table& table, const common::Weights& w, Winner& winner, std::string& why) {
+  common::SmallestFraction smallest;
   for (std::size_t t = 0; t < table.size(); ++t) {
     const long long p = table[t][0], m = table[t][1], tp = table[t][2], tm = table[t][3];
     const long long h = (m - p) / 2;
@@ -76,9 +78,11 @@ bool scan(const Table& table, const Weights& w, Winner& winner, std::string& why
     if (!denominators_positive) return why = where + disconnected, false;
     for (int kind = 0; kind < 3; ++kind) {
       const auto& k = kinds[std::size_t(kind)];
-      const i128 num0 = wrapping_shl(i128{w.x_weight0} * k[0] + i128{w.y_weight0} * k[1], b + kind);
+      const common::i128 num0 = common::wrapping_shl(
+          common::i128{w.x_weight0} * k[0] + common::i128{w.y_weight0} * k[1], b + kind);
       if (smallest.offer(num0, k[2])) winner = {int(t), kind, 0, k[0], k[1], k[2], k[3]};
-      const i128 num1 = wrapping_shl(i128{w.x_weight1} * k[0] + i128{w.y_weight1} * k[1], b + kind);
+      const common::i128 num1 = common::wrapping_shl(
+          common::i128{w.x_weight1} * k[0] + common::i128{w.y_weight1} * k[1], b + kind);
       if (smallest.offer(num1, k[3])) winner = {int(t), kind, 1, k[0], k[1], k[2], k[3]};
     }
   }
@@ -87,15 +91,20 @@ bool scan(const Table& table, const Weights& w, Winner& winner, std::string& why
 
 }  // namespace
 
-Outcome run_pellux_reference(std::streambuf& in, std::ostream& out) {
-  auto evaluate = [&](const Graph& graph, const Weights& weights, std::string& why) {
+common::Outcome run_pellux_reference(std::streambuf& in, std::ostream& out,
+                                     const common::RunControl& control) {
+  auto evaluate = [&](const common::Graph& graph, const common::Weights& weights,
+                      common::WinnerFields& fields, std::string& why) {
     Table table = fill(graph);
     transform(table);
     Winner w;
     if (!scan(table, weights, w, why)) return false;
     out << w.mask << ' ' << w.kind << ' ' << w.side << ' ' << w.x << ' ' << w.y << ' ' << w.den0
         << ' ' << w.den1 << '\n';
+    fields = {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1};
     return true;
   };
-  return drive(in, pellux_header_rule, evaluate);
+  return common::drive(in, out, header_rule, control, evaluate);
 }
+
+}  // namespace graphlist

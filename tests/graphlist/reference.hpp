@@ -7,4 +7,9 @@
 
 #include "common/evaluator_driver.hpp"
 
-Outcome run_pellux_reference(std::streambuf& in, std::ostream& out);
+namespace graphlist {
+
+common::Outcome run_pellux_reference(std::streambuf& in, std::ostream& out,
+                                     const common::RunControl& control);
+
+}  // namespace graphlist

@@ -5,7 +5,7 @@
 
 int main() {
   std::ios::sync_with_stdio(false);
-  const Outcome outcome = run_pellux_reference(*std::cin.rdbuf(), std::cout);
+  const common::Outcome outcome = graphlist::run_pellux_reference(*std::cin.rdbuf(), std::cout, {});
   std::cout.flush();
   return outcome.status;
 }

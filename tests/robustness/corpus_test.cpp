@@ -11,6 +11,8 @@
 #include "tests/support/in_process.hpp"
 #include "tests/support/program_run.hpp"
 
+namespace common {
+
 namespace {
 
 void check_folder(const std::string& program, EvaluatorRun run, const std::string& folder) {
@@ -26,13 +28,15 @@ void check_folder(const std::string& program, EvaluatorRun run, const std::strin
 }
 
 TEST(Corpus, PelluxSeedsAndRegressions) {
-  check_folder("pellux", run_pellux, "corpus");
-  check_folder("pellux", run_pellux, "regressions");
+  check_folder("pellux", graphlist::run_pellux, "corpus");
+  check_folder("pellux", graphlist::run_pellux, "regressions");
 }
 
 TEST(Corpus, MorvaneSeedsAndRegressions) {
-  check_folder("morvane", run_morvane, "corpus");
-  check_folder("morvane", run_morvane, "regressions");
+  check_folder("morvane", cubic::run_morvane, "corpus");
+  check_folder("morvane", cubic::run_morvane, "regressions");
 }
 
 }  // namespace
+
+}  // namespace common

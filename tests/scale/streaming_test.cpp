@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "tests/support/program_run.hpp"
+
+namespace common {
 
 namespace {
 
@@ -42,6 +45,11 @@ struct Family {
   int small_count;
   int large_count;
 };
+
+// gtest prints a case by its name, not its bytes.
+void PrintTo(const Family& c, std::ostream* out) {
+  *out << c.program;
+}
 
 class Streaming : public ::testing::TestWithParam<Family> {};
 
@@ -125,3 +133,5 @@ TEST(LargestTable, PelluxAtFourteenEdgesStaysWithin8MiB) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+namespace common {
+
 // `edges` holds pairs or two-element arrays of vertex indices.
 template <class Edges>
 int components_by_definition(int vertices, const Edges& edges, std::uint64_t mask,
@@ -34,3 +36,5 @@ int components_by_definition(int vertices, const Edges& edges, std::uint64_t mas
   }
   return count;
 }
+
+}  // namespace common

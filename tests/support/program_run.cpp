@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace common {
+
 namespace {
 
 std::string environment(const char* name) {
@@ -128,3 +130,5 @@ ProgramResult run_shell(const std::string& command, const std::string& input) {
 bool on_path(const std::string& command) {
   return run_shell("command -v " + command + " >/dev/null").status == 0;
 }
+
+}  // namespace common

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace common {
+
 enum class OutputTo { pipe, file };
 
 struct ProgramResult {
@@ -33,3 +35,5 @@ ProgramResult run_shell(const std::string& command, const std::string& input = "
 
 // Whether a command is on PATH.
 bool on_path(const std::string& command);
+
+}  // namespace common

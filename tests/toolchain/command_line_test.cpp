@@ -1,9 +1,13 @@
 // --help, --version and usage errors of every program; nothing is read or computed for them.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/program_run.hpp"
+
+namespace common {
 
 namespace {
 
@@ -14,25 +18,39 @@ constexpr const char* input = "1 1 1 1\n4 6\n0 1 0 2 0 3 1 2 1 3 2 3\n";
 
 class CommandLine : public ::testing::TestWithParam<const char*> {};
 
+// The GNU layout that help2man reads: a Usage line, an options list and the exit statuses,
+// every line within 80 columns.
 TEST_P(CommandLine, HelpIsAUsageTextOnStandardOutput) {
   for (const char* flag : {"--help", "-h"}) {
     const ProgramResult r = run_program(program_path(GetParam()), {flag}, input);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind(std::string("Usage: ") + GetParam(), 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("Exit status"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind(std::string("Usage: ") + GetParam() + " [OPTION]", 0), 0u) << r.out;
+    for (const char* section :
+         {"\nOptions:\n", "\n  -h, --help ", "\n      --version ", "\nExit status:\n  0  "})
+      EXPECT_NE(r.out.find(section), std::string::npos) << section << " in\n" << r.out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_EQ(r.err, "");
   }
 }
 
-TEST_P(CommandLine, VersionNamesTheProgram) {
+TEST_P(CommandLine, VersionInTheGnuForm) {
   const ProgramResult r = run_program(program_path(GetParam()), {"--version"}, input);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, std::string(GetParam()) + " 1.0.0\n");
+  EXPECT_EQ(
+      r.out.rfind(std::string(GetParam()) + " (small-graph-suite) 1.0.0\nLicense Apache-2.0", 0),
+      0u)
+      << r.out;
   EXPECT_EQ(r.err, "");
 }
 
+// An operand is a FILE for the evaluators; the checkers read nothing and take none.
 TEST_P(CommandLine, AnyOtherArgumentIsAUsageError) {
-  for (const char* arg : {"--bogus", "-", "input.txt", "--help=x"}) {
+  const bool evaluator =
+      std::string(GetParam()) == "pellux" || std::string(GetParam()) == "morvane";
+  std::vector<const char*> args{"--bogus", "--help=x", "-x"};
+  if (!evaluator) args.insert(args.end(), {"-", "input.txt", "--"});
+  for (const char* arg : args) {
     const ProgramResult r = run_program(program_path(GetParam()), {arg}, input);
     EXPECT_EQ(r.status, 1) << arg;
     EXPECT_EQ(r.out, "") << arg;
@@ -42,12 +60,17 @@ TEST_P(CommandLine, AnyOtherArgumentIsAUsageError) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, ::testing::ValuesIn(programs));
+INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, ::testing::ValuesIn(programs),
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
-TEST(CommandLine, ExplainIsAnOptionOfTheEvaluatorsOnly) {
-  EXPECT_EQ(run_program(program_path("sorvin"), {"--explain"}, "").status, 1);
-  EXPECT_EQ(run_program(program_path("pellux"), {"--explain"}, "").status, 0);
-  EXPECT_EQ(run_program(program_path("morvane"), {"--explain"}, "").status, 0);
+TEST(CommandLine, EvaluatorOptionsBelongToTheEvaluatorsOnly) {
+  for (const char* option : {"--explain", "--keep-going", "--summary", "--progress", "-"}) {
+    EXPECT_EQ(run_program(program_path("sorvin"), {option}, "").status, 1) << option;
+    EXPECT_EQ(run_program(program_path("pellux"), {option}, "").status, 0) << option;
+    EXPECT_EQ(run_program(program_path("morvane"), {option}, "").status, 0) << option;
+  }
 }
 
 }  // namespace
+
+}  // namespace common

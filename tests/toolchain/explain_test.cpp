@@ -2,9 +2,12 @@
 // the exit status stay exactly as without it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/support/program_run.hpp"
+
+namespace common {
 
 namespace {
 
@@ -16,6 +19,11 @@ struct Case {
   const char* graph;   // how the line names the graph
   const char* reason;  // a part of the reason
 };
+
+// gtest prints a case by its name, not its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 // Good graphs: the single edge for pellux, K4 for morvane.
 #define PELLUX_GOOD "2 1 0 1\n"
@@ -68,3 +76,5 @@ TEST(Explain, SilentWhenTheRunSucceeds) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "tests/support/program_run.hpp"
+
+namespace common {
 
 namespace {
 
@@ -15,6 +18,11 @@ struct Pipeline {
   const char* family;  // a nauty command writing graph6
   int status;
 };
+
+// gtest prints a case by its name, not its bytes.
+void PrintTo(const Pipeline& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const Pipeline pipelines[] = {
     {"PelluxBiconnected7", "pellux", "nauty-geng -q -C 7 0:14", 0},
@@ -54,3 +62,5 @@ INSTANTIATE_TEST_SUITE_P(Families, NautyPipeline, ::testing::ValuesIn(pipelines)
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
+
+}  // namespace common

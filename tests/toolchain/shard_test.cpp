@@ -9,6 +9,8 @@
 
 #include "tests/toolchain/shard_fixture.hpp"
 
+namespace common {
+
 namespace {
 
 using Shard = ShardTest;
@@ -198,3 +200,5 @@ TEST_F(Shard, HelpAndVersion) {
 }
 
 }  // namespace
+
+}  // namespace common

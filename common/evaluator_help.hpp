@@ -1,0 +1,43 @@
+// The parts of the evaluators' --help texts they share, in the GNU layout that help2man reads:
+// the options list and the exit statuses common to both; lines stay within 80 columns.
+#pragma once
+
+#include <string>
+
+namespace common {
+
+// `description`: what the program reads and writes, ending in a blank line; `bad_input`: the
+// continuation of exit status 1 after "bad input:", each line indented by five spaces.
+inline std::string evaluator_usage(const std::string& name, const std::string& description,
+                                   const std::string& bad_input) {
+  return "Usage: " + name + " [OPTION]... [FILE]...\n" + description +
+         "The FILEs are read in order as one input; with no FILE, or where FILE is -,\n"
+         "standard input is read.\n"
+         "\n" +
+         "Options:\n"
+         "      --explain     write one line to standard error for each graph that fails\n"
+         "                    a test, and for bad input: the graph's 1-based position in\n"
+         "                    the input and the reason\n"
+         "      --keep-going  write the line \"-\" for a graph that fails a test and go\n"
+         "                    on, so that output line k belongs to input graph k\n"
+         "      --summary     at the end, write one line to standard error:\n"
+         "                    NAME: G graphs, F failed, T s, smallest P/Q at graph K\n"
+         "                    (G graphs with a result line, F that failed a test, T the\n"
+         "                    seconds taken, P/Q the smallest value of a result line in\n"
+         "                    lowest terms and K the first graph with it)\n"
+         "      --progress    write the graphs done, graphs per second and seconds taken\n"
+         "                    to standard error, at most once a second\n"
+         "  -h, --help        display this help and exit\n"
+         "      --version     output version information and exit\n"
+         "\n"
+         "Exit status:\n"
+         "  0  the input ended cleanly\n"
+         "  1  bad input: " +
+         bad_input +
+         "  2  a graph failed a test of the scan; no line is written for it and, without\n"
+         "     --keep-going, nothing after it is read\n"
+         "  3  a FILE could not be opened (one line on standard error names it), or the\n"
+         "     input could not be read or standard output not written\n";
+}
+
+}  // namespace common

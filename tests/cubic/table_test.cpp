@@ -1,0 +1,96 @@
+// The filled Counts table: K4's rows and spanning trees, the packed components against the
+// union-find, and the fill against a graph search on every mask of random graphs.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "common/union_find.hpp"
+#include "cubic/components.hpp"
+#include "cubic/fill.hpp"
+#include "cubic/layout.hpp"
+#include "tests/cubic/definitions.hpp"
+#include "tests/cubic/reference.hpp"
+
+namespace cubic {
+
+namespace {
+
+const common::Graph k4{4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}};
+
+// The table as the evaluator fills it: block by block, each on top of the edges above it.
+std::vector<Counts> filled(const common::Graph& g) {
+  const Layout layout(static_cast<int>(g.edges.size()));
+  std::vector<Counts> table(table_size(layout.m));
+  for (std::size_t base = 0; base < table.size(); base += layout.block_size()) {
+    fill_block(g, components_above(g, base, layout.low_bits), layout.low_bits,
+               std::span(table).subspan(base, layout.block_size()));
+  }
+  return table;
+}
+
+TEST(Counts, K4Rows) {
+  const auto table = filled(k4);
+  struct Row {
+    std::size_t mask;
+    std::int64_t sign, tree;
+  };
+  for (const Row row :
+       {Row{0, -1, 0}, Row{1, 1, 0}, Row{3, -1, 0}, Row{7, 1, 1}, Row{56, -1, 0}, Row{63, 1, 0}}) {
+    EXPECT_EQ(table[row.mask].sign, row.sign) << "mask " << row.mask;
+    EXPECT_EQ(table[row.mask].tree, row.tree) << "mask " << row.mask;
+  }
+}
+
+TEST(Counts, K4HasSixteenSpanningTrees) {
+  int trees = 0;
+  for (const Counts& c : filled(k4)) trees += static_cast<int>(c.tree);
+  EXPECT_EQ(trees, 16);
+}
+
+TEST(Components, JoinAgreesWithUnionFind) {
+  std::mt19937_64 rng(5);
+  for (int run = 0; run < 2000; ++run) {
+    const int n = 1 + static_cast<int>(rng() % Components::capacity);
+    Components packed = Components::alone(n);
+    common::UF uf = common::UF::fresh(n);
+    bool forest = true;
+    for (int step = 0; step < 20; ++step) {
+      const int a = static_cast<int>(rng() % static_cast<unsigned>(n));
+      const int b = static_cast<int>(rng() % static_cast<unsigned>(n));
+      forest = uf.join(a, b) && forest;
+      packed.join(a, b);
+      ASSERT_EQ(packed.count, uf.count);
+      ASSERT_EQ(packed.forest, forest);
+      for (int v = 0; v < n; ++v)
+        for (int w = 0; w < n; ++w)
+          ASSERT_EQ(packed.label(v) == packed.label(w), uf.find(v) == uf.find(w));
+    }
+  }
+}
+
+// Below and above one block (low bits only, then high bits through components_above), with
+// loops and repeated edges.
+TEST(Fill, MatchesGraphSearchOnRandomGraphs) {
+  std::mt19937_64 rng(1);
+  for (int n = 4; n <= 9; ++n) {
+    for (int run = 0; run < 6; ++run) {
+      const common::Graph g = run % 2 == 0 ? random_multigraph(n, rng) : random_bridgeless(n, rng);
+      ASSERT_EQ(filled(g), counts_by_definition(g)) << input_text("", {g});
+    }
+  }
+}
+
+TEST(Fill, MatchesDirectReadingAboveTheBlock) {
+  std::mt19937_64 rng(2);
+  for (const int n : {10, 11, 12}) {
+    const common::Graph g = random_multigraph(n, rng);
+    ASSERT_EQ(filled(g), reference_fill(g)) << input_text("", {g});
+    const common::Graph h = random_bridgeless(n, rng);
+    ASSERT_EQ(filled(h), reference_fill(h)) << input_text("", {h});
+  }
+}
+
+}  // namespace
+
+}  // namespace cubic

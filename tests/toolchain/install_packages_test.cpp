@@ -1,0 +1,127 @@
+// The set-up script: it installs exactly the listed packages that are missing, as root or through
+// sudo, names them first, and without either prints the one apt-get line needed and fails.
+// It runs on a copy of itself beside a small package list, with id, sudo, dpkg-query and apt-get
+// replaced by stand-ins that record what they are asked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/program_run.hpp"
+
+namespace common {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const package_list =
+    "# build and test first, then what only CI needs\n"
+    "cmake\n"
+    "g++\n"
+    "\n"
+    "nauty\n"
+    "lintian ci\n";
+
+// Stand-ins driven by environment variables: STUB_UID, STUB_SUDO (ok or not), STUB_INSTALLED
+// (names), STUB_APT_FAIL; apt-get and sudo append what they run to $STUB_LOG.
+const char* const stubs[][2] = {
+    {"id", "echo \"$STUB_UID\"\n"},
+    {"sudo",
+     "[ \"$STUB_SUDO\" = ok ] || exit 1\n"
+     "[ \"$1\" = -n ] && shift\n"
+     "[ \"$1\" = true ] && exit 0\n"
+     "printf 'sudo ' >> \"$STUB_LOG\"\n"
+     "exec \"$@\"\n"},
+    {"dpkg-query",
+     "for name in $STUB_INSTALLED; do [ \"$name\" = \"${!#}\" ] && { echo installed; exit 0; }; "
+     "done\n"
+     "exit 1\n"},
+    {"apt-get",
+     "echo \"apt-get $*\" >> \"$STUB_LOG\"\n"
+     "[ -z \"$STUB_APT_FAIL\" ]\n"},
+};
+
+struct Case {
+  const char* name;
+  const char* arguments;
+  const char* uid;
+  const char* sudo;
+  const char* installed;
+  int status;
+  const char* log;  // what apt-get was asked, in order
+  const char* err;  // a line that standard error must hold, or "" for an empty one
+};
+
+const Case cases[] = {
+    {"NothingMissing", "--ci", "1000", "no", "cmake g++ nauty lintian", 0, "", ""},
+    {"CiPackagesOnlyWithCi", "", "1000", "no", "cmake g++ nauty", 0, "", ""},
+    {"RootInstallsTheMissingOnes", "", "0", "no", "cmake", 0,
+     "apt-get update -q\napt-get install -y -q --no-install-recommends g++ nauty\n",
+     "installing the missing Debian packages: g++ nauty\n"},
+    {"SudoWithoutPassword", "--ci", "1000", "ok", "g++ nauty", 0,
+     "sudo apt-get update -q\nsudo apt-get install -y -q --no-install-recommends cmake lintian\n",
+     "installing the missing Debian packages: cmake lintian\n"},
+    {"NeitherRootNorSudo", "--ci", "1000", "no", "g++", 1, "",
+     "\napt-get update && apt-get install -y --no-install-recommends cmake nauty lintian\n"},
+    {"BadArgument", "--all", "0", "no", "", 1, "", "usage: tools/install-packages [--ci]\n"},
+};
+
+class InstallPackages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("suite-setup-" + std::to_string(getpid()));
+    fs::create_directories(root_ / "tools");
+    fs::create_directories(root_ / "stubs");
+    fs::copy_file(source_path("tools/install-packages"), root_ / "tools/install-packages");
+    std::ofstream(root_ / "debian-packages.txt") << package_list;
+    for (const auto& [name, body] : stubs) {
+      const fs::path path = root_ / "stubs" / name;
+      std::ofstream(path) << "#!/usr/bin/env bash\n" << body;
+      fs::permissions(path, fs::perms::owner_all);
+    }
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  ProgramResult run(const Case& c, const char* apt_fail = "") {
+    fs::remove(root_ / "log");
+    return run_shell("STUB_UID=" + std::string(c.uid) + " STUB_SUDO=" + c.sudo +
+                     " STUB_INSTALLED='" + c.installed + "' STUB_APT_FAIL=" + apt_fail +
+                     " STUB_LOG=" + (root_ / "log").string() +
+                     " PATH=" + (root_ / "stubs").string() + ":$PATH bash " +
+                     (root_ / "tools/install-packages").string() + " " + c.arguments);
+  }
+
+  std::string log() const {
+    return fs::exists(root_ / "log") ? read_file((root_ / "log").string()) : "";
+  }
+
+  fs::path root_;
+};
+
+TEST_F(InstallPackages, InstallsWhatIsMissingOrSaysHow) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramResult result = run(c);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(log(), c.log);
+    if (*c.err == '\0') {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    }
+  }
+}
+
+TEST_F(InstallPackages, AFailedInstallFails) {
+  const Case& root_missing = cases[2];
+  const ProgramResult result = run(root_missing, "1");
+  EXPECT_NE(result.status, 0);
+  EXPECT_EQ(log(), "apt-get update -q\n");
+}
+
+}  // namespace
+
+}  // namespace common
