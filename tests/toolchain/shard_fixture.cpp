@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace common {
+
 std::string shell_quoted(const std::string& word) {
   std::string quoted = "'";
   for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -105,3 +107,5 @@ std::vector<std::string> ShardTest::leftovers() const {
     names.push_back(entry.path().filename().string());
   return names;
 }
+
+}  // namespace common

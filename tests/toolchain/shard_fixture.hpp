@@ -9,6 +9,8 @@
 
 #include "tests/support/program_run.hpp"
 
+namespace common {
+
 // A word for /bin/sh: single quotes, each ' written as '\''.
 std::string shell_quoted(const std::string& word);
 
@@ -49,3 +51,5 @@ class ShardTest : public ::testing::Test {
   std::string tmp_;
   std::string tool_;
 };
+
+}  // namespace common

@@ -8,6 +8,7 @@
 #include "tests/toolchain/shard_fixture.hpp"
 #include "tests/toolchain/ssh_server.hpp"
 
+namespace common {
 namespace {
 
 class ShardRemote : public ShardTest {
@@ -78,3 +79,4 @@ TEST_F(ShardRemote, AProgramMissingThereIsNamed) {
 }
 
 }  // namespace
+}  // namespace common

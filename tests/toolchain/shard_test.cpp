@@ -11,6 +11,7 @@
 
 namespace common {
 
+namespace common {
 namespace {
 
 using Shard = ShardTest;
@@ -201,4 +202,5 @@ TEST_F(Shard, HelpAndVersion) {
 
 }  // namespace
 
+}  // namespace common
 }  // namespace common

@@ -18,6 +18,7 @@
 
 #include "tests/toolchain/shard_fixture.hpp"
 
+namespace common {
 namespace {
 
 enum class Stop { none, interrupt_group, terminate_tool, hang_up_tool, terminate_parallel };
@@ -259,3 +260,4 @@ INSTANTIATE_TEST_SUITE_P(Rows, ShardTried, ::testing::ValuesIn(tried),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
+}  // namespace common

@@ -17,6 +17,8 @@
 
 #include "tests/support/program_run.hpp"
 
+namespace common {
+
 namespace {
 
 // Debian's sshd, which must be started by its absolute path (it executes itself again).
@@ -138,3 +140,5 @@ SshServer::~SshServer() {
 std::string SshServer::login(int slots) const {
   return std::to_string(slots) + "/" + ssh_ + " " + user_name() + "@127.0.0.1";
 }
+
+}  // namespace common

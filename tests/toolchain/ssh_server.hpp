@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace common {
+
 class SshServer {
  public:
   // Starts sshd; `error()` says why when it could not, `missing()` when openssh-server or the
@@ -32,3 +34,5 @@ class SshServer {
   bool missing_ = false;
   pid_t pid_ = -1;
 };
+
+}  // namespace common
