@@ -32,11 +32,15 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
                         std::cerr);
     return status_io_failure;
   }
-  const InputFiles files(info.name, options.files, std::cerr);
-  if (!files.ok()) return status_io_failure;
-  install_stop_handlers();
   RunReports reports(info, options, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
                      RunReports::Clock::now());
+  const InputFiles files(info.name, options.files, std::cerr);
+  if (!files.ok()) {
+    // The file was named already; the run ends before it begins.
+    reports.finish({status_io_failure, 0, {}}, RunReports::Clock::now());
+    return status_io_failure;
+  }
+  install_stop_handlers();
   const RunControl control{options.keep_going, &reports};
   FdInput input(files.fds(), &output.buffer());
   Outcome outcome = run(input, std::cout, control);
