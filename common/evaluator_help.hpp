@@ -26,7 +26,7 @@ inline std::string evaluator_usage(const std::string& name, const std::string& d
          "                    seconds taken, P/Q the smallest value of a result line in\n"
          "                    lowest terms and K the first graph with it)\n"
          "      --progress    write the graphs done, graphs per second and seconds taken\n"
-         "                    to standard error, at most once a second\n"
+         "                    to standard error, at most once a second and at the end\n"
          "  -h, --help        display this help and exit\n"
          "      --version     output version information and exit\n"
          "\n"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/masked_times.hpp"
 #include "tests/support/program_run.hpp"
 
 namespace common {
@@ -92,6 +93,12 @@ TEST_F(FileOperands, AFileThatCannotBeOpenedStopsBeforeReading) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, program + ": " + path("missing") + ": No such file or directory\n");
   }
+  // With --explain nothing more is said; --summary still closes the run.
+  const ProgramResult r = run("pellux", {"--explain", "--summary", "weights", "missing"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(masked_times(r.err),
+            "pellux: " + path("missing") +
+                ": No such file or directory\npellux: 0 graphs, 0 failed, T s\n");
 }
 
 TEST_F(FileOperands, AFileThatCannotBeReadIsNamed) {
