@@ -122,6 +122,23 @@ TEST_F(Shard, EachFailedStageIsNamed) {
   EXPECT_EQ(unreachable.out, "");
 }
 
+// With --keep-going a graph that fails a test gets "-" and its chunk goes on, so the sharded
+// output stays aligned with the input line for line. Connected cubic graphs on 10 vertices:
+// some have a bridge.
+TEST_F(Shard, KeepGoingKeepsAFamilyAligned) {
+  const std::string file = write("cubic.g6", run_shell("nauty-geng -q -c -d3 -D3 10").out);
+  const ProgramResult one = run_shell("{ echo 1 1 1 1; nauty-listg -e -q " + file + "; } | " +
+                                      program_path("morvane") + " --keep-going");
+  ASSERT_EQ(one.status, 2);
+  ASSERT_NE(one.out.find("\n-\n"), std::string::npos);
+  const ProgramResult sharded =
+      tool({"-n", "3", "--keep-going", program_path("morvane"), "1 1 1 1", file});
+  EXPECT_EQ(sharded.status, 2);
+  EXPECT_TRUE(same_text(sharded.out, one.out));
+  EXPECT_EQ(line_count(sharded.out), line_count(read_file(file)));
+  EXPECT_NE(sharded.err.find("morvane ended with status 2"), std::string::npos) << sharded.err;
+}
+
 TEST_F(Shard, ProgramOptionsArePassedOn) {
   const std::string echo = fake_program("echo-args", "cat >/dev/null; echo \"$*\"");
   const std::string file = write("f.g6", line_range(family_graphs(), 0, 4));
@@ -197,6 +214,8 @@ TEST_F(Shard, HelpAndVersion) {
   const ProgramResult version = tool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("shard-graphs (small-graph-suite) " SUITE_VERSION "\n", 0), 0u);
+  const std::string programs = run_program(program_path("pellux"), {"--version"}, "").out;
+  EXPECT_EQ(version.out.substr(version.out.find('\n')), programs.substr(programs.find('\n')));
   EXPECT_EQ(tool({"--help"}, ">/dev/full").status, 3);
 }
 

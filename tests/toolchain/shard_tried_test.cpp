@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,12 +157,16 @@ class ShardTried : public ShardTest, public ::testing::WithParamInterface<Tried>
     return false;
   }
 
-  // Whether a process whose command line names the stand-in program is still there.
+  // Whether a process whose command line names the stand-in program is still there. A process
+  // may end while it is read, so a failed read counts as an empty command line.
   bool slow_jobs_running() const {
     const std::string slow = dir_ + "/slow";
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
-      std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+      std::FILE* cmdline = std::fopen((entry.path() / "cmdline").c_str(), "rb");
+      if (cmdline == nullptr) continue;
+      std::string text(4096, '\0');
+      text.resize(std::fread(text.data(), 1, text.size(), cmdline));
+      std::fclose(cmdline);
       if (text.find(slow) != std::string::npos) return true;
     }
     return false;
