@@ -40,13 +40,22 @@ HWY_INLINE hn::Vec<hn::RebindToFloat<D>> exact_double(D d, hn::Vec<D> v) {
   return hn::Sub(hn::BitCast(df, hn::Add(v, hn::Set(d, magic_bits))), hn::Set(df, magic));
 }
 
-// 2^popcount(t) in lane t.
+// 2^popcount(t) in lane t: from a table where vectors have at most 8 lanes of doubles (every
+// fixed-width target), else from the exponent bits of the popcounts.
+alignas(64) constexpr double lane_scale_table[8] = {1, 2, 2, 4, 2, 4, 4, 8};
+
 template <class D>
 HWY_INLINE hn::Vec<hn::RebindToFloat<D>> lane_scales(D d) {
+  const hn::RebindToFloat<D> df;
+#if HWY_HAVE_SCALABLE
   const hn::RebindToUnsigned<D> du;
   const auto bits = hn::PopulationCount(hn::BitCast(du, hn::Iota(d, 0)));
-  return hn::BitCast(hn::RebindToFloat<D>(),
-                     hn::ShiftLeft<52>(hn::Add(bits, hn::Set(du, std::uint64_t{1023}))));
+  return hn::BitCast(df, hn::ShiftLeft<52>(hn::Add(bits, hn::Set(du, std::uint64_t{1023}))));
+#else
+  static_assert(HWY_MAX_BYTES / sizeof(double) <= 8, "at most 8 lanes of doubles");
+  (void)d;
+  return hn::LoadU(df, lane_scale_table);
+#endif
 }
 
 // The tests and the check of one vector of pairs; ORs the tests' sign bits into `failed` and
