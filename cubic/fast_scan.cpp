@@ -126,7 +126,7 @@ FastScan::FastScan(const Layout& layout, const common::Weights& weights, const P
   rescale();
 }
 
-// The checks for the best value b so far. In the units of the sweep (u = 2U 2^pc, a = 2A 2^pc,
+// The checks for a best value b (FastScan::checks). In the units of the sweep (u = 2U 2^pc, a = 2A 2^pc,
 // j = 3J, k = 3K) a candidate N / D reaches b exactly when alpha u + gamma a <= (delta j +
 // epsilon k) b / 1.5; the checks must pass every such pair (they may pass others).
 //  - Right side: every conversion and operation rounds by at most 2^-53 relative, about eight
@@ -141,24 +141,31 @@ FastScan::FastScan(const Layout& layout, const common::Weights& weights, const P
 // Where every checked candidate has alpha = gamma > 0 the left side is u + a = S1 2^pc, exact,
 // and the checks are divided by alpha (one more rounding on the right, inside the 2^-50). The
 // margins only let through, besides, pairs within 2^-30 of b, which are considered exactly.
-void FastScan::rescale() {
+std::array<SweepCheck, 6> FastScan::checks(const Plan& plan, bool has_best, common::i128 best_num,
+                                           std::int64_t best_den) {
   // Before the first best every pair is considered: a bound no left side reaches.
   const double best =
-      has_best_ ? static_cast<double>(best_num_) / static_cast<double>(best_den_) : 0x1p900;
+      has_best ? static_cast<double>(best_num) / static_cast<double>(best_den) : 0x1p900;
   const double scale = best / 1.5 * (best < 0 ? 1 - 0x1p-30 : 1 + 0x1p-30);
-  for (std::size_t c = 0; c < static_cast<std::size_t>(plan_.variant.active); ++c) {
-    const Candidate& s = plan_.shapes[c];
+  std::array<SweepCheck, 6> result{};
+  for (std::size_t c = 0; c < static_cast<std::size_t>(plan.variant.active); ++c) {
+    const Candidate& s = plan.shapes[c];
     const double alpha = static_cast<double>(s.alpha);
     const double gamma = static_cast<double>(s.gamma);
     const double delta = static_cast<double>(s.delta) * scale;
     const double epsilon = static_cast<double>(s.epsilon) * scale;
-    if (plan_.variant.ratio) {
-      checks_[c] = {1, 1, delta / alpha, epsilon / alpha};
+    if (plan.variant.ratio) {
+      result[c] = {1, 1, delta / alpha, epsilon / alpha};
     } else {
       const double slack = 0x1p-40 * std::max(std::fabs(alpha), std::fabs(gamma));
-      checks_[c] = {alpha - slack, gamma - slack, delta, epsilon};
+      result[c] = {alpha - slack, gamma - slack, delta, epsilon};
     }
   }
+  return result;
+}
+
+void FastScan::rescale() {
+  checks_ = checks(plan_, has_best_, best_num_, best_den_);
 }
 
 void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k, std::size_t i) {

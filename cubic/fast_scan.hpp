@@ -113,6 +113,11 @@ class FastScan {
   static std::array<bool, 6> swept(const common::Weights& weights);
   // The variant of the sweep that these weights run.
   static SweepVariant variant(const common::Weights& weights);
+  // The sweep's checks of plan.shapes for the best value best_num / best_den (best_den >= 1),
+  // or for no best yet: every pair at which a swept candidate has a value at most the best
+  // passes them (fast_scan.cpp says why).
+  static std::array<SweepCheck, 6> checks(const Plan& plan, bool has_best, common::i128 best_num,
+                                          std::int64_t best_den);
 
  private:
   template <class MaskOf>
