@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iostream>
 #include <vector>
 
 #include "common/edge.hpp"
@@ -53,6 +54,8 @@ template <Variant variant>
 int run_both_searches() {
   Check check{};
   check.run<variant>();
+  // The first line goes out before the second search, so a kill during it leaves that line.
+  std::cout.flush();
   check = Check{.shared_leaf = 1};
   check.run<variant>();
   return 0;

@@ -6,6 +6,8 @@
 
 #include "checkers/check.hpp"
 #include "common/command_line.hpp"
+#include "common/exit_status.hpp"
+#include "common/standard_output.hpp"
 
 namespace checkers {
 
@@ -25,18 +27,19 @@ inline std::string checker_usage(const std::string& name, const std::string& wha
          "\n"
          "Exit status:\n"
          "  0  the run ended; should the check \"w>=o && o>=0\" ever fail, the process\n"
-         "     aborts with the standard assertion message instead\n";
+         "     aborts with the standard assertion message instead\n"
+         "  3  standard output could not be written\n";
 }
 
 template <Variant variant>
 int checker_main(int argc, const char* const* argv, const char* name, const char* what) {
   const std::string usage = checker_usage(name, what);
   const common::ProgramInfo info{name, usage.c_str(), false};
+  common::StandardOutput output;
   common::Options options;
-  if (const auto status =
-          common::parse_command_line(argc, argv, info, options, std::cout, std::cerr))
-    return *status;
-  return run_both_searches<variant>();
+  const auto parsed = common::parse_command_line(argc, argv, info, options, std::cout, std::cerr);
+  const int status = parsed ? *parsed : run_both_searches<variant>();
+  return output.finish() ? status : common::status_io_failure;
 }
 
 }  // namespace checkers

@@ -1,6 +1,8 @@
 // The main loop shared by the two evaluators: read a graph, evaluate it (which writes its
 // result line), go on; stop at the end of input, at an input fault or at a failed test (with
-// keep_going, a failed test writes the line "-" instead and the run goes on).
+// keep_going, a failed test writes the line "-" instead and the run goes on), when the input
+// cannot be read or the output not written, or at a stop signal (stop_signals.hpp). Finished
+// lines are flushed at least once a second, so that a long run can be followed.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +10,13 @@
 #include <streambuf>
 #include <string>
 
+#include "common/exit_status.hpp"
+#include "common/flush_clock.hpp"
 #include "common/graph_input.hpp"
+#include "common/stop_signals.hpp"
 #include "common/winner_fields.hpp"
 
 namespace common {
-
-// Exit statuses of the evaluators.
-inline constexpr int status_end = 0;          // the input ended cleanly
-inline constexpr int status_bad_input = 1;    // an input fault or a refused header
-inline constexpr int status_failed_test = 2;  // a test of the scan failed
 
 struct Outcome {
   int status = status_end;
@@ -52,28 +52,37 @@ using EvaluatorRun = Outcome (*)(std::streambuf& in, std::ostream& out, const Ru
 template <class Evaluate>
 Outcome drive(std::streambuf& in, std::ostream& out, HeaderRule rule, const RunControl& control,
               Evaluate&& evaluate) {
+  const Outcome input_failed{status_io_failure, 0, "the input could not be read"};
+  const Outcome output_failed{status_io_failure, 0, "the output could not be written"};
   GraphInput input(in, rule);
   Weights weights;
   const InputStatus first = input.weights(weights);
   if (first == InputStatus::end) return {};
+  if (first == InputStatus::failed) return input_failed;
   if (first == InputStatus::fault) return {status_bad_input, 0, "weights: " + input.fault()};
   Graph graph;
   bool any_failed = false;
+  FlushClock clock;
   for (;;) {
+    if (const int signal = stop_signal())
+      return {128 + signal, input.position(), "stopped by signal " + std::to_string(signal)};
     const InputStatus status = input.next(graph);
     if (status == InputStatus::end)
       return any_failed ? Outcome{status_failed_test, 0, {}} : Outcome{};
+    if (status == InputStatus::failed) return input_failed;
     if (status == InputStatus::fault) return {status_bad_input, input.position(), input.fault()};
     std::string why;
     WinnerFields fields;
     if (evaluate(graph, weights, fields, why)) {
       if (control.observer != nullptr) control.observer->result(input.position(), weights, fields);
-      continue;
+    } else {
+      if (control.keep_going) out << "-\n";
+      if (control.observer != nullptr) control.observer->failed(input.position(), why);
+      if (!control.keep_going) return {status_failed_test, input.position(), why};
+      any_failed = true;
     }
-    if (control.keep_going) out << "-\n";
-    if (control.observer != nullptr) control.observer->failed(input.position(), why);
-    if (!control.keep_going) return {status_failed_test, input.position(), why};
-    any_failed = true;
+    if (clock.due()) out.flush();
+    if (!out) return output_failed;
   }
 }
 

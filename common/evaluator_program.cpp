@@ -3,21 +3,53 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <iostream>
 
+#include "common/fd_input.hpp"
+#include "common/input_files.hpp"
 #include "common/run_reports.hpp"
+#include "common/standard_output.hpp"
+#include "common/stop_signals.hpp"
 
 namespace common {
 
+namespace {
+
+Outcome stream_failure(const char* stream, int error) {
+  return {status_io_failure, 0, std::string(stream) + ": " + std::strerror(error)};
+}
+
+}  // namespace
+
 int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, EvaluatorRun run) {
+  StandardOutput output;
   Options options;
-  if (const auto status = parse_command_line(argc, argv, info, options, std::cout, std::cerr))
-    return *status;
-  std::ios::sync_with_stdio(false);
+  if (const auto status = parse_command_line(argc, argv, info, options, std::cout, std::cerr)) {
+    if (output.finish()) return *status;
+    if (options.explain)
+      write_explanation(info.name, stream_failure("standard output", output.buffer().error()),
+                        std::cerr);
+    return status_io_failure;
+  }
   RunReports reports(info, options, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
                      RunReports::Clock::now());
+  const InputFiles files(info.name, options.files, std::cerr);
+  if (!files.ok()) {
+    // The file was named already; the run ends before it begins.
+    reports.finish({status_io_failure, 0, {}}, RunReports::Clock::now());
+    return status_io_failure;
+  }
+  install_stop_handlers();
   const RunControl control{options.keep_going, &reports};
-  const Outcome outcome = run(*std::cin.rdbuf(), std::cout, control);
+  FdInput input(files.fds(), &output.buffer());
+  Outcome outcome = run(input, std::cout, control);
+  if (input.failed())
+    outcome = stream_failure(files.source_name(input.source()).c_str(), input.error());
+  // Every finished line goes out before anything else happens, a stop signal included.
+  const bool written = output.finish();
+  if (const int signal = stop_signal()) end_by_signal(signal);
+  if (!written) outcome = stream_failure("standard output", output.buffer().error());
   reports.finish(outcome, RunReports::Clock::now());
   return outcome.status;
 }

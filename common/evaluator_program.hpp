@@ -1,5 +1,8 @@
 // The whole `main` of an evaluator: options, the run over standard input, and the reports the
-// options ask for on standard error (run_reports.hpp).
+// options ask for on standard error (run_reports.hpp). Status 3 when standard input cannot be
+// read or standard output (--help and --version included) not written; --explain then names
+// the stream and the system's error text. A stop signal ends the process by that signal once
+// every finished line is written.
 #pragma once
 
 #include "common/command_line.hpp"

@@ -4,23 +4,32 @@
 #include <limits>
 #include <utility>
 
+#include "common/printable.hpp"
+
 namespace common {
 
 namespace {
 
-std::string quoted(const std::string& token) {
-  return "\"" + token + "\"";
+// The token as a diagnostic shows it: escaped, and marked with "..." where it was cut.
+std::string quoted(const TokenReader& reader) {
+  std::string shown(1, '"');
+  shown += printable(reader.token());
+  if (reader.token_cut()) shown += "...";
+  shown += '"';
+  return shown;
 }
 
 // The reason for a token that is not a usable value.
-std::string token_fault(ReadStatus status, const std::string& token, const std::string& what) {
+std::string token_fault(ReadStatus status, const TokenReader& reader, const std::string& what) {
   switch (status) {
     case ReadStatus::end:
       return "input ends where " + what + " was expected";
+    case ReadStatus::failed:
+      return "the input could not be read where " + what + " was expected";
     case ReadStatus::malformed:
-      return "malformed token " + quoted(token) + " where " + what + " was expected";
+      return "malformed token " + quoted(reader) + " where " + what + " was expected";
     default:
-      return "token " + quoted(token) + " is out of range for " + what;
+      return "token " + quoted(reader) + " is out of range for " + what;
   }
 }
 
@@ -28,7 +37,14 @@ std::string token_fault(ReadStatus status, const std::string& token, const std::
 
 InputStatus GraphInput::fail(std::string reason) {
   fault_ = std::move(reason);
-  return InputStatus::fault;
+  stop_ = InputStatus::fault;
+  return stop_;
+}
+
+InputStatus GraphInput::refuse(ReadStatus status, const std::string& what) {
+  fail(token_fault(status, reader_, what));
+  if (status == ReadStatus::failed) stop_ = InputStatus::failed;
+  return stop_;
 }
 
 InputStatus GraphInput::weights(Weights& out) {
@@ -39,10 +55,9 @@ InputStatus GraphInput::weights(Weights& out) {
     const ReadStatus status = reader_.read(*fields[i], lo, hi);
     if (status == ReadStatus::ok) continue;
     if (status == ReadStatus::end && i == 0) return InputStatus::end;
-    const std::string what = "weight " + std::to_string(i + 1) + " of 4";
-    return fail(status == ReadStatus::end
-                    ? "input ends after " + std::to_string(i) + " of the 4 weights"
-                    : token_fault(status, reader_.token(), what));
+    if (status == ReadStatus::end)
+      return fail("input ends after " + std::to_string(i) + " of the 4 weights");
+    return refuse(status, "weight " + std::to_string(i + 1) + " of 4");
   }
   return InputStatus::ok;
 }
@@ -54,7 +69,7 @@ bool GraphInput::read_int(int& value, int lo, int hi, const char* what) {
     value = static_cast<int>(wide);
     return true;
   }
-  fail(token_fault(status, reader_.token(), what));
+  refuse(status, what);
   return false;
 }
 
@@ -75,11 +90,10 @@ InputStatus GraphInput::next(Graph& graph) {
   const ReadStatus status = reader_.read(first, int_min, int_max);
   if (status == ReadStatus::end) return InputStatus::end;
   ++position_;
-  if (status != ReadStatus::ok)
-    return fail(token_fault(status, reader_.token(), "the vertex count"));
+  if (status != ReadStatus::ok) return refuse(status, "the vertex count");
   const int n = static_cast<int>(first);
   int m = 0;
-  if (!read_int(m, int_min, int_max, "the edge count")) return InputStatus::fault;
+  if (!read_int(m, int_min, int_max, "the edge count")) return stop_;
   if (std::string refused = rule_(n, m); !refused.empty()) return fail(std::move(refused));
 
   graph.n = n;
@@ -88,8 +102,7 @@ InputStatus GraphInput::next(Graph& graph) {
     for (int side = 0; side < 2; ++side) {
       std::int64_t endpoint = 0;
       const ReadStatus read = reader_.read(endpoint, 0, n - 1);
-      if (read != ReadStatus::ok)
-        return fail(token_fault(read, reader_.token(), endpoint_name(e, side, m, n)));
+      if (read != ReadStatus::ok) return refuse(read, endpoint_name(e, side, m, n));
       graph.edges[static_cast<std::size_t>(e)][static_cast<std::size_t>(side)] =
           static_cast<int>(endpoint);
     }

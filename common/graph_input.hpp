@@ -4,7 +4,8 @@
 // Only a clean end, where a header or the first weight would begin, ends the input normally.
 // Every other fault (malformed or out-of-range token, missing weights, a header with n but no
 // m, an edge list cut short, an endpoint outside 0 ... n-1, a header the program refuses)
-// stops reading at once and leaves a one-line reason for diagnostics.
+// stops reading at once and leaves a one-line reason for diagnostics. A read error of the
+// input (FdInput) stops it the same way, as `failed` rather than `fault`.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,7 @@ struct Graph {
 // An accepted header must guarantee 0 <= m and 1 <= n <= UF::capacity.
 using HeaderRule = std::string (*)(int n, int m);
 
-enum class InputStatus { ok, end, fault };
+enum class InputStatus { ok, end, fault, failed };
 
 class GraphInput {
  public:
@@ -55,11 +56,14 @@ class GraphInput {
   // Reads one token as an `int` in [lo, hi]; on failure records a fault naming `what`.
   bool read_int(int& value, int lo, int hi, const char* what);
   InputStatus fail(std::string reason);
+  // A token that could not be used: `failed` when the input failed, else a fault.
+  InputStatus refuse(ReadStatus status, const std::string& what);
 
   TokenReader reader_;
   HeaderRule rule_;
   std::int64_t position_ = 0;
   std::string fault_;
+  InputStatus stop_ = InputStatus::fault;  // how the last refusal stopped the input
 };
 
 }  // namespace common

@@ -1,6 +1,8 @@
 // Strict integer tokens: see token_reader.hpp for the grammar.
 #include "common/token_reader.hpp"
 
+#include "common/fd_input.hpp"
+
 namespace common {
 
 namespace {
@@ -11,16 +13,23 @@ bool is_space(int c) {
 
 }  // namespace
 
+TokenReader::TokenReader(std::streambuf& in)
+    : in_(&in), source_(dynamic_cast<const FdInput*>(&in)) {}
+
+bool TokenReader::input_failed() const {
+  return source_ != nullptr && source_->failed();
+}
+
 ReadStatus TokenReader::read(std::int64_t& value, std::int64_t lo, std::int64_t hi) {
   using Traits = std::streambuf::traits_type;
   const int eof = Traits::eof();
   int c = in_->sgetc();
   while (c != eof && is_space(c)) c = in_->snextc();
   token_.clear();
-  if (c == eof) return ReadStatus::end;
+  token_length_ = 0;
+  if (c == eof) return input_failed() ? ReadStatus::failed : ReadStatus::end;
 
   bool negative = false;
-  bool well_formed = true;
   bool any_digit = false;
   // The magnitude saturates just above 2^63, which is enough to tell any int64 apart.
   constexpr std::uint64_t saturated = (std::uint64_t{1} << 63) + 1;
@@ -28,6 +37,7 @@ ReadStatus TokenReader::read(std::int64_t& value, std::int64_t lo, std::int64_t 
   for (bool first = true; c != eof && !is_space(c); c = in_->snextc(), first = false) {
     const char ch = Traits::to_char_type(c);
     if (token_.size() < max_kept) token_.push_back(ch);
+    ++token_length_;
     if (first && (ch == '+' || ch == '-')) {
       negative = ch == '-';
     } else if (ch >= '0' && ch <= '9') {
@@ -35,10 +45,11 @@ ReadStatus TokenReader::read(std::int64_t& value, std::int64_t lo, std::int64_t 
       const auto digit = static_cast<std::uint64_t>(ch - '0');
       magnitude = magnitude > (saturated - digit) / 10 ? saturated : magnitude * 10 + digit;
     } else {
-      well_formed = false;
+      return ReadStatus::malformed;
     }
   }
-  if (!well_formed || !any_digit) return ReadStatus::malformed;
+  if (c == eof && input_failed()) return ReadStatus::failed;
+  if (!any_digit) return ReadStatus::malformed;
 
   constexpr std::uint64_t max_magnitude = std::uint64_t{1} << 63;  // |INT64_MIN|
   if (magnitude > (negative ? max_magnitude : max_magnitude - 1)) return ReadStatus::out_of_range;

@@ -2,7 +2,11 @@
 //
 // A token is an optional sign and one or more decimal digits (leading zeros allowed),
 // ended by white space (space, \t, \n, \v, \f, \r) or the end of input. Anything else,
-// or a value outside the requested range, is a fault the caller must report.
+// or a value outside the requested range, is a fault the caller must report. A token is
+// refused at its first byte that cannot belong to one, and nothing after that byte is read.
+//
+// On an FdInput, a read error is told apart from the end of input: a token that it
+// cuts short is no token.
 #pragma once
 
 #include <cstdint>
@@ -16,23 +20,33 @@ enum class ReadStatus {
   end,           // only white space was left
   malformed,     // not an optional sign followed by digits
   out_of_range,  // well-formed, but outside [lo, hi]
+  failed,        // the input could not be read (FdInput::error says why)
 };
+
+class FdInput;
 
 class TokenReader {
  public:
-  explicit TokenReader(std::streambuf& in) : in_(&in) {}
+  explicit TokenReader(std::streambuf& in);
 
   // Reads the next token into `value` if it lies in [lo, hi]; `value` is untouched otherwise.
   ReadStatus read(std::int64_t& value, std::int64_t lo, std::int64_t hi);
 
-  // The text of the last token read, cut to its first `max_kept` characters; for diagnostics.
+  // The bytes of the last token read, up to the byte that refused it, cut to the first
+  // `max_kept`; for diagnostics. `token_cut` says whether the token was longer.
   const std::string& token() const { return token_; }
+  bool token_cut() const { return token_length_ > token_.size(); }
 
   static constexpr std::size_t max_kept = 40;
 
  private:
+  // At the end of the buffer: whether it ended by a read error rather than the end of input.
+  bool input_failed() const;
+
   std::streambuf* in_;
+  const FdInput* source_;  // `in_` when it is an FdInput, else null
   std::string token_;
+  std::size_t token_length_ = 0;
 };
 
 }  // namespace common

@@ -1,10 +1,136 @@
 // The single-precision rejection test of the scan; see candidate_filter.hpp for its argument.
+// The test of a run of masks is one vector kernel: lane i of a vector is mask base + i, its
+// columns gathered from the quads it spans (a quad gives four lanes of each column).
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "graphlist/candidate_filter.cpp"
 #include "graphlist/candidate_filter.hpp"
 
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
+#ifndef GRAPHLIST_CANDIDATE_FILTER_SCALES
+#define GRAPHLIST_CANDIDATE_FILTER_SCALES
+namespace graphlist {
+
+// 2^-popcount(i) for the masks i < 64 of a block, and 2^-b for b <= 14 edges: powers of two,
+// so that scaling the threshold by them is exact.
+alignas(64) constexpr std::array<float, filter_block> lane_scales = [] {
+  std::array<float, filter_block> scales{};
+  for (std::size_t i = 0; i < scales.size(); ++i) {
+    float scale = 1;
+    for (int b = std::popcount(i); b > 0; --b) scale /= 2;
+    scales[i] = scale;
+  }
+  return scales;
+}();
+constexpr std::array<float, 16> edge_scales = [] {
+  std::array<float, 16> scales{};
+  float scale = 1;
+  for (float& s : scales) {
+    s = scale;
+    scale /= 2;
+  }
+  return scales;
+}();
+
+}  // namespace graphlist
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace graphlist::HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Column `col` of the masks at + 0 .. at + Lanes(d) - 1 of the quads from `quads` (at is a
+// multiple of the lane count): one load within a quad, else two halves joined.
+template <class D>
+HWY_INLINE hn::Vec<D> column_of(D d, const Quad* quads, std::size_t at, std::size_t col) {
+#if HWY_TARGET != HWY_SCALAR
+  if constexpr (hn::MaxLanes(D()) > 4) {
+    const hn::Half<D> dh;
+    return hn::Combine(d, column_of(dh, quads, at + hn::Lanes(dh), col),
+                       column_of(dh, quads, at, col));
+  }
+#endif
+  return hn::LoadU(d, quads[at / 4][col].data() + at % 4);
+}
+
+// The open lanes of the masks at + 0 .. at + Lanes(d) - 1 from their columns, `scaled` being the
+// raised threshold times 2^-b of each lane.
+template <class D>
+HWY_INLINE hn::Mask<D> open_lanes(D d, const CandidateFilter::Coefficients& c, const Quad* quads,
+                                  std::size_t at, hn::Vec<hn::Rebind<float, D>> scaled) {
+  const hn::Rebind<float, D> df;
+  using VF = hn::Vec<decltype(df)>;
+  const auto p = column_of(d, quads, at, column::plain_sign);
+  const auto merged = column_of(d, quads, at, column::merged_sign);
+  const auto tp = column_of(d, quads, at, column::plain_tree);
+  const auto tm = column_of(d, quads, at, column::merged_tree);
+  // Exact: P + M is even and below 2^29 in magnitude, and |v| <= 5 * 2^28 < 2^31.
+  const auto z = hn::ShiftRight<1>(hn::Add(p, merged));
+  const auto v = hn::Add(hn::ShiftLeft<2>(merged), z);
+  const auto one = hn::Set(d, 1);
+  const auto failed = hn::Or(hn::Or(hn::Lt(p, hn::Zero(d)), hn::Lt(v, one)), hn::Lt(tp, one));
+  const VF vf = hn::ConvertTo(df, v), pf = hn::ConvertTo(df, p), zf = hn::ConvertTo(df, z);
+  // q TP 2^-b and q TM 2^-b, raised.
+  const VF q_tp = hn::Mul(scaled, hn::ConvertTo(df, tp));
+  const VF q_tm = hn::Mul(scaled, hn::ConvertTo(df, tm));
+  auto times = [&](float coefficient, VF x) { return hn::Mul(hn::Set(df, coefficient), x); };
+  const VF kind0_side0 = hn::Add(times(c.kind0_v[0], vf), times(c.kind0_p[0], pf));
+  const VF side0 = hn::Min(kind0_side0, times(c.side0_z, zf));
+  const VF kind0_side1 = hn::Add(times(c.kind0_v[1], vf), times(c.kind0_p[1], pf));
+  const VF kind1_side1 = times(c.kind1_side1_z, zf);
+  const VF kind2_side1 = times(c.kind2_side1_z, zf);
+  const auto below = hn::Or(hn::Or(hn::Lt(side0, q_tp), hn::Lt(kind0_side1, hn::Add(q_tp, q_tm))),
+                            hn::Or(hn::Lt(kind1_side1, hn::Add(times(5, q_tp), times(2, q_tm))),
+                                   hn::Lt(kind2_side1, hn::Add(times(4, q_tp), q_tm))));
+  return hn::Or(failed, hn::RebindMask(d, below));
+}
+
+// The open bits of masks at .. at + k Lanes(d) - 1 for the k vectors that fit below `end`.
+template <class D>
+HWY_INLINE std::uint64_t open_bits(D d, const CandidateFilter::Coefficients& c, const Quad* quads,
+                                   std::size_t& at, std::size_t end, float threshold) {
+  const hn::Rebind<float, D> df;
+  const std::size_t lanes = hn::Lanes(d);
+  std::uint64_t open = 0;
+  for (; at + lanes <= end; at += lanes) {
+    const auto scaled = hn::Mul(hn::Set(df, threshold), hn::LoadU(df, lane_scales.data() + at));
+    std::uint8_t bytes[8] = {};
+    hn::StoreMaskBits(d, open_lanes(d, c, quads, at, scaled), bytes);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, bytes, sizeof bits);
+    open |= (bits & ((std::uint64_t{1} << lanes) - 1)) << at;  // lanes <= 16
+  }
+  return open;
+}
+
+}  // namespace
+
+std::uint64_t open_block(const CandidateFilter::Coefficients& c, float threshold, const Quad* quads,
+                         std::size_t count, std::size_t base) {
+  // Every mask of the block has the edges of `base` and its own: 2^-b is the product of scales.
+  const float block_threshold = threshold * edge_scales[hwy::PopCount(base)];
+  const std::size_t end = 4 * count;
+  std::size_t at = 0;
+  std::uint64_t open =
+      open_bits(hn::CappedTag<std::int32_t, 16>(), c, quads, at, end, block_threshold);
+  // The quads left over when the table is smaller than a vector.
+  open |= open_bits(hn::CappedTag<std::int32_t, 4>(), c, quads, at, end, block_threshold);
+  return open;
+}
+
+}  // namespace graphlist::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
 namespace graphlist {
 
 namespace {
@@ -13,24 +139,6 @@ namespace {
 float rounded_down(double w) {
   const auto rounded = static_cast<float>(w);
   return rounded - filter_margin * std::fabs(rounded);
-}
-
-// 2^-popcount(4k) for the quads k < 16 of a block.
-constexpr std::array<float, filter_block / 4> quad_scales = [] {
-  std::array<float, filter_block / 4> scales{};
-  for (std::size_t k = 0; k < scales.size(); ++k) {
-    float scale = 1;
-    for (int b = std::popcount(k); b > 0; --b) scale /= 2;
-    scales[k] = scale;
-  }
-  return scales;
-}();
-
-using Bits = std::uint32_t __attribute__((vector_size(16)));
-
-// The four lanes or-ed into one number.
-std::uint32_t lane_bits(Bits bits) {
-  return bits[0] | bits[1] | bits[2] | bits[3];
 }
 
 }  // namespace
@@ -52,108 +160,15 @@ void CandidateFilter::threshold(common::i128 min_num, std::int64_t min_den) {
   // The quotient is within 4 units of 2^-24 of min_num / min_den; the margin puts it above.
   const auto quotient =
       static_cast<float>(static_cast<double>(min_num) / static_cast<double>(min_den));
-  const float above = quotient + filter_margin * std::fabs(quotient);
-  threshold_ = Float32x4{above, above / 2, above / 2, above / 4};
+  threshold_ = quotient + filter_margin * std::fabs(quotient);
 }
 
-// open_lanes takes and returns eight-lane vectors by value in open_eight; it is internal and
-// always inlined there, so no call of it crosses an ABI boundary.
-#pragma GCC diagnostic ignored "-Wpsabi"
+HWY_EXPORT(open_block);
 
-namespace {
-
-// The open lanes (all ones) of four or eight masks from their columns, `scaled` being the
-// raised threshold times 2^-b of each lane. Every lane sees the same operations in the same
-// order whatever the width (no fused multiply-add in either target), so the same results.
-template <class L, class F>
-[[gnu::always_inline]] inline L open_lanes(const CandidateFilter::Coefficients& c, L p, L merged,
-                                           L tp, L tm, F scaled) {
-  // Exact: P + M is even and below 2^29 in magnitude, and |v| <= 5 * 2^28 < 2^31.
-  const L z = (p + merged) >> 1;
-  const L v = 4 * merged + z;
-  const L failed = (p < 0) | (v < 1) | (tp < 1);
-  const F vf = __builtin_convertvector(v, F), pf = __builtin_convertvector(p, F);
-  const F zf = __builtin_convertvector(z, F);
-  // q TP 2^-b and q TM 2^-b, raised.
-  const F q_tp = scaled * __builtin_convertvector(tp, F);
-  const F q_tm = scaled * __builtin_convertvector(tm, F);
-  const F kind0_side0 = c.kind0_v[0] * vf + c.kind0_p[0] * pf;
-  const F side0_z = c.side0_z * zf;
-  const F side0 = kind0_side0 < side0_z ? kind0_side0 : side0_z;
-  return failed | (side0 < q_tp) | (c.kind0_v[1] * vf + c.kind0_p[1] * pf < q_tp + q_tm) |
-         (c.kind1_side1_z * zf < 5 * q_tp + 2 * q_tm) | (c.kind2_side1_z * zf < 4 * q_tp + q_tm);
-}
-
-// The open bits of quad k of a block at 4 k.
-[[gnu::always_inline]] inline std::uint64_t quad_open(const CandidateFilter::Coefficients& c,
-                                                      const Quad& quad, Float32x4 scaled,
-                                                      std::size_t k) {
-  const Int32x4 open = open_lanes(
-      c, load_vector(quad[column::plain_sign]), load_vector(quad[column::merged_sign]),
-      load_vector(quad[column::plain_tree]), load_vector(quad[column::merged_tree]), scaled);
-  const Bits bits = __builtin_convertvector(open, Bits) & Bits{1, 2, 4, 8};
-  return std::uint64_t{lane_bits(bits)} << (4 * k);
-}
-
-std::uint64_t open_four(const CandidateFilter::Coefficients& c, std::span<const Quad> quads,
-                        Float32x4 threshold) {
-  std::uint64_t open = 0;
-  for (std::size_t k = 0; k < quads.size(); ++k) {
-    open |= quad_open(c, quads[k], threshold * quad_scales[k], k);
-  }
-  return open;
-}
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-using WideFloats = float __attribute__((vector_size(32)));
-using WideBits = std::uint32_t __attribute__((vector_size(32)));
-
-// The open bits of quads k and k + 1 (lanes 0 .. 3 from quad k, 4 .. 7 from quad k + 1) at
-// 4 k. No eight-lane vector crosses its signature, so that the function compiled for AVX2 may
-// call it on any compiler.
-[[gnu::always_inline]] inline std::uint64_t quad_pair_open(const CandidateFilter::Coefficients& c,
-                                                           std::span<const Quad> quads,
-                                                           Float32x4 threshold, std::size_t k) {
-  Int32x8 columns[4];
-  for (std::size_t col = 0; col < 4; ++col) {
-    columns[col] = __builtin_shufflevector(load_vector(quads[k][col]),
-                                           load_vector(quads[k + 1][col]), 0, 1, 2, 3, 4, 5, 6, 7);
-  }
-  const Float32x4 low = threshold * quad_scales[k], high = threshold * quad_scales[k + 1];
-  const WideFloats scaled = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
-  const Int32x8 open =
-      open_lanes(c, columns[column::plain_sign], columns[column::merged_sign],
-                 columns[column::plain_tree], columns[column::merged_tree], scaled);
-  const WideBits bits =
-      __builtin_convertvector(open, WideBits) & WideBits{1, 2, 4, 8, 16, 32, 64, 128};
-  const std::uint32_t both =
-      bits[0] | bits[1] | bits[2] | bits[3] | bits[4] | bits[5] | bits[6] | bits[7];
-  return std::uint64_t{both} << (4 * k);
-}
-
-__attribute__((target("avx2"))) std::uint64_t open_eight(const CandidateFilter::Coefficients& c,
-                                                         std::span<const Quad> quads,
-                                                         Float32x4 threshold) {
-  std::uint64_t open = 0;
-  std::size_t k = 0;
-  for (; k + 1 < quads.size(); k += 2) open |= quad_pair_open(c, quads, threshold, k);
-  if (k < quads.size()) open |= quad_open(c, quads[k], threshold * quad_scales[k], k);
-  return open;
-}
-#else
-std::uint64_t open_eight(const CandidateFilter::Coefficients& c, std::span<const Quad> quads,
-                         Float32x4 threshold) {
-  return open_four(c, quads, threshold);
-}
-#endif
-
-}  // namespace
-
-std::uint64_t CandidateFilter::open_masks(std::span<const Quad> quads, std::size_t base,
-                                          common::VectorWidth width) const {
-  const Float32x4 threshold = threshold_ * std::ldexp(1.0f, -std::popcount(base));
-  return common::use_wide(width) ? open_eight(coefficients_, quads, threshold)
-                                 : open_four(coefficients_, quads, threshold);
+std::uint64_t CandidateFilter::open_masks(std::span<const Quad> quads, std::size_t base) const {
+  return HWY_DYNAMIC_DISPATCH(open_block)(coefficients_, threshold_, quads.data(), quads.size(),
+                                          base);
 }
 
 }  // namespace graphlist
+#endif

@@ -27,7 +27,6 @@
 #include "common/graph_input.hpp"
 #include "common/int128.hpp"
 #include "graphlist/table.hpp"
-#include "graphlist/vectors.hpp"
 
 namespace graphlist {
 
@@ -50,14 +49,14 @@ class CandidateFilter {
  public:
   explicit CandidateFilter(const common::Weights& weights);
 
-  // Sets the threshold to min_num / min_den. Precondition: min_num != 0, min_den >= 1.
+  // Sets the threshold q to min_num / min_den. Precondition: min_den >= 1. At q = 0 the masks
+  // left open are those that may hold a negative candidate or fail a test.
   void threshold(common::i128 min_num, std::int64_t min_den);
 
   // Bit i set when mask base + i may hold a winner or fails a test. Preconditions: a threshold
-  // is set, quads.size() <= filter_block / 4 and base is a multiple of filter_block. Eight
-  // lanes at a time where the processor has AVX2 unless `width` asks for four: the same bits.
-  std::uint64_t open_masks(std::span<const Quad> quads, std::size_t base,
-                           common::VectorWidth width = common::VectorWidth::widest) const;
+  // is set, quads.size() <= filter_block / 4 and base is a multiple of filter_block. Runs on
+  // the best Highway target of this processor.
+  std::uint64_t open_masks(std::span<const Quad> quads, std::size_t base) const;
 
   // Lower bounds: kind 0 from (v, P) per side; from z: side 0 of kinds 1 and 2, side 1 of
   // kind 1 and side 1 of kind 2.
@@ -68,8 +67,8 @@ class CandidateFilter {
 
  private:
   Coefficients coefficients_;
-  // The raised threshold times 2^-(bits of the lane within its quad).
-  Float32x4 threshold_ = {};
+  // The threshold, raised by the margin.
+  float threshold_ = 0;
 };
 
 }  // namespace graphlist

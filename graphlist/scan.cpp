@@ -1,6 +1,13 @@
 // The scan, block by block: the filter names the masks that may win or fail a test, those
 // get their six exact offers, the others are dropped (their candidates cannot be taken).
+// Plain C++ with exact 128-bit offers, compiled for every Highway target so that the edge count
+// of each offered mask is the target's popcount instruction where it has one.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "graphlist/scan.cpp"
 #include "graphlist/scan.hpp"
+
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
 
 #include <algorithm>
 #include <bit>
@@ -8,10 +15,15 @@
 #include "common/smallest_fraction.hpp"
 #include "graphlist/candidate_filter.hpp"
 #include "graphlist/candidates.hpp"
+#include "graphlist/scan_start.hpp"
 
-namespace graphlist {
+HWY_BEFORE_NAMESPACE();
+namespace graphlist::HWY_NAMESPACE {
 
 namespace {
+
+// Tables this small are offered mask by mask: setting up the filter costs more than it saves.
+constexpr std::size_t exact_masks = 16;
 
 struct Scan {
   const common::Weights& weights;
@@ -42,26 +54,35 @@ struct Scan {
 
 }  // namespace
 
-// While min_num is 0 every candidate is taken whatever its value, so masks are then offered
-// one by one. Otherwise the threshold only falls as candidates are taken, so the open masks
-// of a block stay a safe superset; should min_num become 0 at the end of an open mask (with
-// this candidate order it cannot once it was nonzero at the start of the block, but the
-// scan does not rely on that), the masks after it are offered one by one again.
-bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
-          std::string& why) {
+// The scan begins at scan_start (scan_start.hpp: the masks before it cannot change the
+// outcome). While min_num is 0 every candidate is taken whatever its value, so masks are then
+// offered one by one. Otherwise the threshold only falls as candidates are taken, so the open
+// masks of a block stay a safe superset; should min_num become 0 at the end of an open mask
+// (past the start it cannot, but the scan does not rely on that), the masks after it are
+// offered one by one again.
+bool scan_table(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
+                std::string& why) {
   Scan state{weights, {}, {}};
   common::SmallestFraction& smallest = state.smallest;
+  const std::size_t masks = std::size_t{1} << m;
+  if (masks <= exact_masks) {
+    for (unsigned mask = 0; mask < masks; ++mask) {
+      if (!state.offer_all(table, mask, why)) return false;
+    }
+    winner = state.winner;
+    return true;
+  }
   CandidateFilter filter(weights);
   common::i128 threshold_num = 0;
   std::int64_t threshold_den = 1;
-  const std::size_t masks = std::size_t{1} << m;
-  for (std::size_t base = 0; base < masks; base += filter_block) {
+  const std::size_t start = scan_start(table, m, weights);
+  for (std::size_t base = start / filter_block * filter_block; base < masks; base += filter_block) {
     const std::size_t end = std::min(masks, base + filter_block);
     // Quads of the block; for fewer than 64 masks the bits from `end` on are padding.
     const std::span<const Quad> quads = table.subspan(base / 4, (end - base + 3) / 4);
     const std::uint64_t in_table =
         end - base == filter_block ? ~std::uint64_t{0} : (std::uint64_t{1} << (end - base)) - 1;
-    std::size_t next = base;  // the masks of the block below `next` are done
+    std::size_t next = std::max(base, start);  // the masks of the block below `next` are done
     while (next < end) {
       if (smallest.min_num == 0) {
         if (!state.offer_all(table, static_cast<unsigned>(next), why)) return false;
@@ -91,4 +112,18 @@ bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Wi
   return true;
 }
 
+}  // namespace graphlist::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace graphlist {
+
+HWY_EXPORT(scan_table);
+
+bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
+          std::string& why) {
+  return HWY_DYNAMIC_DISPATCH(scan_table)(table, m, weights, winner, why);
+}
+
 }  // namespace graphlist
+#endif

@@ -7,13 +7,11 @@
 #include <span>
 
 #include "graphlist/table.hpp"
-#include "graphlist/vectors.hpp"
 
 namespace graphlist {
 
-// Precondition: table.size() == quad_count(m).
-// Eight lanes where the processor has them unless `width` asks for four; the same values.
-void transform(std::span<Quad> table, int m,
-               common::VectorWidth width = common::VectorWidth::widest);
+// Precondition: table.size() == quad_count(m). Runs on the best Highway target of this
+// processor (the same values on every target).
+void transform(std::span<Quad> table, int m);
 
 }  // namespace graphlist

@@ -93,6 +93,27 @@ TEST(TokenReader, KeepsTheStartOfALongToken) {
   std::int64_t value = 0;
   EXPECT_EQ(reader.read(value, lo64, hi64), ReadStatus::malformed);
   EXPECT_EQ(reader.token(), std::string(TokenReader::max_kept, '7'));
+  EXPECT_TRUE(reader.token_cut());
+}
+
+// Nothing after the refusing byte is read: `yes x | pellux` or /dev/zero must stop at once.
+TEST(TokenReader, RefusedAtItsFirstByteThatCannotBelong) {
+  const std::pair<std::string, std::string> cases[] = {{"12x34 5", "12x"},
+                                                       {"-+1 5", "-+"},
+                                                       {std::string("\0"
+                                                                    "99 5",
+                                                                    4),
+                                                        std::string(1, '\0')}};
+  for (const auto& [text, token] : cases) {
+    std::stringbuf buffer(text);
+    TokenReader reader(buffer);
+    std::int64_t value = 0;
+    EXPECT_EQ(reader.read(value, lo64, hi64), ReadStatus::malformed) << token;
+    EXPECT_EQ(reader.token(), token);
+    EXPECT_FALSE(reader.token_cut());
+    EXPECT_EQ(buffer.in_avail(), static_cast<std::streamsize>(text.size() - token.size() + 1))
+        << "read past the refusing byte of " << token;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // pellux against the direct reading (reference.hpp): identical output, status, graph position
 // and reason on random multigraphs, under weights that are zero, negative, tied, huge and at
-// the 64-bit extremes, and on a nauty family when nauty-geng is installed.
+// the 64-bit extremes, on every Highway target this processor supports; and on a nauty family
+// when nauty-geng is installed.
 #include <gtest/gtest.h>
+#include <hwy/tests/hwy_gtest.h>
 
 #include <cstdint>
 #include <limits>
@@ -105,7 +107,10 @@ TEST(Reasons, FirstFailingMaskAndTest) {
   }
 }
 
-TEST(Agreement, RandomMultigraphs) {
+class AgreementTargets : public hwy::TestWithParamTarget {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(AgreementTargets);
+
+TEST_P(AgreementTargets, RandomMultigraphs) {
   std::mt19937_64 rng(99);
   for (int trial = 0; trial < 400; ++trial) {
     std::string input = weights_text(random_weights(rng));
@@ -120,7 +125,7 @@ TEST(Agreement, RandomMultigraphs) {
   }
 }
 
-TEST(Agreement, ZeroNumeratorsPassTheTurnOn) {
+TEST_P(AgreementTargets, ZeroNumeratorsPassTheTurnOn) {
   // Side 0 always gives numerator 0, so min_num returns to 0 again and again.
   std::mt19937_64 rng(5);
   for (const char* weights : {"0 0 1 1\n", "0 0 -3 2\n", "1 1 0 0\n", "0 0 0 0\n", "4 -1 4 -1\n"}) {
@@ -132,7 +137,7 @@ TEST(Agreement, ZeroNumeratorsPassTheTurnOn) {
   }
 }
 
-TEST(Agreement, ExtremeWeightsOnLargestGraphs) {
+TEST_P(AgreementTargets, ExtremeWeightsOnLargestGraphs) {
   std::mt19937_64 rng(31);
   const std::vector<std::vector<std::int64_t>> weightings = {
       {int64_max, int64_max, int64_max, int64_max},

@@ -1,7 +1,8 @@
 // The scan's single-precision filter on real transformed tables: it never drops a mask that
-// fails a test or holds a candidate below the threshold (checked exactly in 128 bits), and its
-// eight-lane path (where the processor has AVX2) names the same masks as the four-lane one.
+// fails a test or holds a candidate below the threshold (checked exactly in 128 bits), on every
+// Highway target this processor supports.
 #include <gtest/gtest.h>
+#include <hwy/tests/hwy_gtest.h>
 
 #include <algorithm>
 #include <random>
@@ -43,7 +44,10 @@ std::int64_t random_weight(std::mt19937_64& rng) {
   }
 }
 
-TEST(CandidateFilter, KeepsEveryPossibleWinnerAndBothWidthsAgree) {
+class CandidateFilterTargets : public hwy::TestWithParamTarget {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(CandidateFilterTargets);
+
+TEST_P(CandidateFilterTargets, KeepsEveryPossibleWinner) {
   std::mt19937_64 rng(515);
   int dropped = 0;
   for (int trial = 0; trial < 120; ++trial) {
@@ -58,8 +62,9 @@ TEST(CandidateFilter, KeepsEveryPossibleWinnerAndBothWidthsAgree) {
                             random_weight(rng)};
     CandidateFilter filter(w);
     const std::size_t masks = std::size_t{1} << m;
-    for (int pick = 0; pick < 4; ++pick) {
-      // A threshold from a real candidate of a random mask, or a random fraction.
+    for (int pick = 0; pick < 5; ++pick) {
+      // A threshold from a real candidate of a random mask, a random fraction, or 0 (the masks
+      // that may hold a negative candidate).
       const MaskValues values = mask_values(table, static_cast<unsigned>(rng() % masks));
       const KindValues k = kind_values(values, static_cast<int>(rng() % 3));
       common::i128 num = pick < 3 ? candidate_numerator(w.x_weight0, w.y_weight0, k)
@@ -67,16 +72,15 @@ TEST(CandidateFilter, KeepsEveryPossibleWinnerAndBothWidthsAgree) {
       const std::int64_t den =
           pick < 3 && k.den0 >= 1 ? k.den0 : 1 + static_cast<std::int64_t>(rng() % 5000);
       if (num == 0) num = 1;
+      if (pick == 4) num = 0;
       filter.threshold(num, den);
       for (std::size_t base = 0; base < masks; base += filter_block) {
         const std::size_t end = std::min(masks, base + filter_block);
         const std::span<const Quad> quads =
             std::span<const Quad>(table).subspan(base / 4, (end - base + 3) / 4);
-        const std::uint64_t four = filter.open_masks(quads, base, common::VectorWidth::narrow);
-        ASSERT_EQ(filter.open_masks(quads, base, common::VectorWidth::widest), four)
-            << graph_text(graph);
+        const std::uint64_t open_bits = filter.open_masks(quads, base);
         for (std::size_t mask = base; mask < end; ++mask) {
-          const bool open = ((four >> (mask - base)) & 1) != 0;
+          const bool open = ((open_bits >> (mask - base)) & 1) != 0;
           if (!open) ++dropped;
           ASSERT_TRUE(open || !must_stay_open(table, static_cast<unsigned>(mask), w, num, den))
               << "mask " << mask << "\n"

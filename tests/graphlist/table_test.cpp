@@ -1,9 +1,10 @@
 // The filled and transformed subset table against the definitions, on random multigraphs with
-// loops and repeated edges, and the worked rows of the single edge and two parallel edges; the
-// transform both with eight lanes (where the processor has AVX2) and with four.
+// loops and repeated edges, and the worked rows of the single edge and two parallel edges; on
+// every Highway target this processor supports.
 #include "graphlist/table.hpp"
 
 #include <gtest/gtest.h>
+#include <hwy/tests/hwy_gtest.h>
 
 #include <random>
 #include <vector>
@@ -19,43 +20,44 @@ namespace {
 using Rows = std::vector<std::array<std::int64_t, 4>>;
 
 // Every row of pellux's table, after the fill and optionally the transform.
-Rows pellux_rows(const common::Graph& graph, bool transformed,
-                 common::VectorWidth width = common::VectorWidth::widest) {
+Rows pellux_rows(const common::Graph& graph, bool transformed) {
   const int m = static_cast<int>(graph.edges.size());
   std::vector<Quad> table(quad_count(m));
   std::vector<std::uint64_t> labels(quad_count(m));
   fill(graph, table, labels);
-  if (transformed) transform(table, m, width);
+  if (transformed) transform(table, m);
   Rows rows(std::size_t{1} << m);
   for (std::size_t mask = 0; mask < rows.size(); ++mask)
     for (std::size_t col = 0; col < 4; ++col) rows[mask][col] = entry(table, mask, col);
   return rows;
 }
 
+class SubsetTable : public hwy::TestWithParamTarget {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(SubsetTable);
+
 common::Graph graph_of(int n, std::vector<common::Edge> edges) {
   return common::Graph{n, std::move(edges)};
 }
 
-TEST(SubsetTable, SingleEdgeRows) {
+TEST_P(SubsetTable, SingleEdgeRows) {
   const Rows expected = {{-1, 1, 0, 1}, {1, 1, 1, 0}};
   EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), false), expected);
   EXPECT_EQ(pellux_rows(graph_of(2, {{1, 0}}), false), expected);
   const Rows transformed = {{2, 4, 2, 1}, {0, 2, 1, 2}};
   EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), true), transformed);
-  EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}}), true, common::VectorWidth::narrow), transformed);
 }
 
-TEST(SubsetTable, ParallelEdgesAreNoSpanningTreeTogether) {
+TEST_P(SubsetTable, ParallelEdgesAreNoSpanningTreeTogether) {
   const Rows expected = {{-1, 1, 0, 1}, {1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 0, 0}};
   EXPECT_EQ(pellux_rows(graph_of(2, {{0, 1}, {0, 1}}), false), expected);
 }
 
-TEST(SubsetTable, EdgelessGraphHasOneRow) {
+TEST_P(SubsetTable, EdgelessGraphHasOneRow) {
   EXPECT_EQ(pellux_rows(graph_of(2, {}), false), (Rows{{-1, 1, 0, 1}}));
   EXPECT_EQ(pellux_rows(graph_of(2, {}), true), (Rows{{-1, 1, 0, 1}}));
 }
 
-TEST(SubsetTable, LoopsChangeNoComponentCount) {
+TEST_P(SubsetTable, LoopsChangeNoComponentCount) {
   const Rows with_loops = pellux_rows(graph_of(3, {{0, 1}, {2, 2}, {1, 2}, {0, 0}}), false);
   const Rows without = pellux_rows(graph_of(3, {{0, 1}, {1, 2}}), false);
   for (std::size_t mask = 0; mask < with_loops.size(); ++mask) {
@@ -65,7 +67,7 @@ TEST(SubsetTable, LoopsChangeNoComponentCount) {
   }
 }
 
-TEST(SubsetTable, FillMatchesDefinitionOnRandomMultigraphs) {
+TEST_P(SubsetTable, FillMatchesDefinitionOnRandomMultigraphs) {
   std::mt19937_64 rng(2024);
   for (int trial = 0; trial < 300; ++trial) {
     const int n = 2 + static_cast<int>(rng() % 9);
@@ -77,23 +79,20 @@ TEST(SubsetTable, FillMatchesDefinitionOnRandomMultigraphs) {
   }
 }
 
-TEST(SubsetTable, TransformMatchesDefinitionOnRandomMultigraphs) {
+TEST_P(SubsetTable, TransformMatchesDefinitionOnRandomMultigraphs) {
   std::mt19937_64 rng(77);
   for (int trial = 0; trial < 200; ++trial) {
     const int n = 2 + static_cast<int>(rng() % 6);
     const int m = static_cast<int>(rng() % 10);
     const common::Graph graph = random_multigraph(rng, n, m, m >= n - 1 && rng() % 2 == 0);
     const Rows expected = transform_by_definition(table_by_definition(graph));
-    for (const common::VectorWidth width :
-         {common::VectorWidth::widest, common::VectorWidth::narrow}) {
-      ASSERT_EQ(pellux_rows(graph, true, width), expected) << graph_text(graph);
-    }
+    ASSERT_EQ(pellux_rows(graph, true), expected) << graph_text(graph);
   }
 }
 
 // The large tables, where the sweeps leave the cache blocks, against the plain passes; the
 // passes themselves against the sums on a few small tables.
-TEST(SubsetTable, TransformMatchesPlainPassesOnLargeTables) {
+TEST_P(SubsetTable, TransformMatchesPlainPassesOnLargeTables) {
   std::mt19937_64 rng(91);
   for (int trial = 0; trial < 40; ++trial) {
     const int n = 2 + static_cast<int>(rng() % 9);
@@ -104,10 +103,7 @@ TEST(SubsetTable, TransformMatchesPlainPassesOnLargeTables) {
       ASSERT_EQ(transform_by_passes(filled), transform_by_definition(filled));
     }
     const Rows expected = transform_by_passes(filled);
-    for (const common::VectorWidth width :
-         {common::VectorWidth::widest, common::VectorWidth::narrow}) {
-      ASSERT_EQ(pellux_rows(graph, true, width), expected) << graph_text(graph);
-    }
+    ASSERT_EQ(pellux_rows(graph, true), expected) << graph_text(graph);
   }
 }
 
