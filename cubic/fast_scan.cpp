@@ -126,9 +126,9 @@ FastScan::FastScan(const Layout& layout, const common::Weights& weights, const P
   rescale();
 }
 
-// The checks for a best value b (FastScan::checks). In the units of the sweep (u = 2U 2^pc, a = 2A 2^pc,
-// j = 3J, k = 3K) a candidate N / D reaches b exactly when alpha u + gamma a <= (delta j +
-// epsilon k) b / 1.5; the checks must pass every such pair (they may pass others).
+// The checks for a best value b (FastScan::checks). In the units of the sweep (u = 2U 2^pc,
+// a = 2A 2^pc, j = 3J, k = 3K) a candidate N / D reaches b exactly when alpha u + gamma a <=
+// (delta j + epsilon k) b / 1.5; the checks must pass every such pair (they may pass others).
 //  - Right side: every conversion and operation rounds by at most 2^-53 relative, about eight
 //    of them from best_num_ to the sum (fewer where a product and a sum are fused), and its two
 //    terms have the sign of b: within 2^-50 relative. Widening b by 2^-30 away from zero puts
