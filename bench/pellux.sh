@@ -1,32 +1,81 @@
 #!/usr/bin/env bash
-# Benchmark of pellux against its direct reading, in one run on the same input.
+# Benchmark of pellux against its direct reading, each ratio measured side by side in one run.
 #
-# Usage: bench/pellux.sh <bin folder> <reference folder>
-#   <bin folder>        holds the built pellux (e.g. build/release/bin)
-#   <reference folder>  holds the built pellux_reference (the bin folder of a build with tests,
-#                       often the same folder)
-# Input: weights 1 1 1 1, then every biconnected graph on 10 vertices with at most 14 edges,
-# `nauty-geng -q -C 10 0:14 | nauty-listg -e -q` (7063 graphs, each written as "n m" and its
-# edges). Needs nauty-geng and nauty-listg. Prints the best times of both (side_by_side.sh),
-# their ratio, the peak resident memory of pellux over the run, whose largest tables have
-# m = 14, and which vector width pellux chooses here. Exits 1 if the outputs or statuses differ.
+# Usage: bench/pellux.sh <bin folder> <reference folder> [<earlier bin folder>]
+#   <bin folder>          holds the built pellux (e.g. build/release/bin)
+#   <reference folder>    holds the built pellux_reference, peak_memory and highway_target
+#                         (the bin folder of a build with tests, often the same folder)
+#   <earlier bin folder>  optional: another build's pellux, timed side by side with this one
+# Inputs (nauty-geng and nauty-listg needed): the family of all biconnected graphs with at most
+# 14 edges on 3 to 10 vertices (`nauty-geng -q -C n 0:14`, 17052 graphs) at weights 1 1 1 1;
+# every 16th graph of it under weight vectors of every sign class, zeros included, up to 2^24;
+# and 1,000,000 triangles. Prints the Highway target pellux runs, each pair of best times and
+# their ratio (side_by_side.sh), the family's throughput in graphs per second in one process
+# and through the shard tool on every core with the scaling, and the peak resident memory
+# (largest tables m = 14). Exits 1 if any outputs or statuses differ.
 set -euo pipefail
-bin=${1:?usage: pellux.sh <bin folder> <reference folder>}
-ref=${2:?usage: pellux.sh <bin folder> <reference folder>}
+bin=${1:?usage: pellux.sh <bin folder> <reference folder> [<earlier bin folder>]}
+ref=${2:?usage: pellux.sh <bin folder> <reference folder> [<earlier bin folder>]}
+earlier=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-{ echo "1 1 1 1"; nauty-geng -q -C 10 0:14 | nauty-listg -e -q; } > "$work/input"
-if grep -qw avx2 /proc/cpuinfo 2>/dev/null; then
-  echo "processor has AVX2: pellux runs its eight-lane transform and filter"
-else
-  echo "no AVX2 found: pellux runs its four-lane (SSE2) transform and filter"
-fi
-graphs=$(($(wc -l < "$work/input") / 2))
-echo "input: $graphs biconnected graphs on 10 vertices, m <= 14, weights 1 1 1 1"
-
 . "$here/side_by_side.sh"
+
+per_second() { awk -v g="$1" -v s="$2" 'BEGIN { printf "%.0f", g / s }'; }
+
+for n in 3 4 5 6 7 8 9 10; do nauty-geng -q -C "$n" 0:14; done > "$work/family.g6"
+nauty-listg -e -q "$work/family.g6" > "$work/family.txt"
+graphs=$(wc -l < "$work/family.g6")
+{ echo "1 1 1 1"; cat "$work/family.txt"; } > "$work/input"
+echo "Highway target: $("$ref/highway_target")"
+
+echo "== family: $graphs biconnected graphs, 3 <= n <= 10, m <= 14, weights 1 1 1 1"
 side_by_side pellux "$bin/pellux" "$ref/pellux_reference" "$work/input" "$work"
+single=$bench_fast
+echo "one process: $(per_second "$graphs" "$single") graphs/s"
+
+shard=$here/../tools/shard-graphs
+[ -x "$shard" ] || shard=$here/../tools/shard.sh
+if command -v parallel >/dev/null && [ -x "$shard" ]; then
+  cores=$(nproc)
+  chunk=$(((graphs + 4 * cores - 1) / (4 * cores)))
+  PATH="$bin:$PATH" "$shard" -j "$cores" -n "$chunk" pellux "1 1 1 1" "$work/family.g6" \
+    > "$work/shard.out"  # warm-up, and the check below
+  cmp -s "$work/shard.out" "$work/fast.out" || { echo "pellux: sharded output differs" >&2; exit 1; }
+  best=""
+  for ((i = 0; i < ${BENCH_REPS:-3}; i++)); do
+    start=$(date +%s%N)
+    PATH="$bin:$PATH" "$shard" -j "$cores" -n "$chunk" pellux "1 1 1 1" "$work/family.g6" \
+      > "$work/shard.out"
+    t=$(awk -v ns=$(($(date +%s%N) - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')
+    best=$(awk -v a="$t" -v b="${best:-$t}" 'BEGIN { print (a < b ? a : b) }')
+  done
+  echo "shard tool, $cores jobs, $chunk graphs a chunk: $best s (best of ${BENCH_REPS:-3})," \
+    "$(per_second "$graphs" "$best") graphs/s, scaling" \
+    "$(awk -v a="$single" -v b="$best" 'BEGIN { printf "%.1f", a / b }')x on $cores cores"
+else
+  echo "shard tool skipped: GNU parallel or the tool is missing"
+fi
+
+echo "== weight vectors, every 16th graph of the family"
+awk 'NR % 16 == 1' "$work/family.g6" | nauty-listg -e -q > "$work/sample.txt"
+for weights in "1 1 1 1" "0 1 0 1" "1 0 0 0" "0 0 0 0" "0 1 1 1" "1 -2 1 -2" "2 1 -1 3" \
+  "-1 2 3 4" "5 -6 5 -6" "3 0 -2 0" "16777216 -16777216 16777216 1" \
+  "-16777216 16777216 0 16777216"; do
+  { echo "$weights"; cat "$work/sample.txt"; } > "$work/weighted"
+  echo "-- weights $weights"
+  side_by_side pellux "$bin/pellux" "$ref/pellux_reference" "$work/weighted" "$work"
+done
+
+echo "== 1000000 triangles, weights 1 1 1 1"
+{ echo "1 1 1 1"; yes "3 3 0 1 1 2 2 0" | head -n 1000000; } > "$work/triangles"
+side_by_side pellux "$bin/pellux" "$ref/pellux_reference" "$work/triangles" "$work"
+
+if [ -n "$earlier" ]; then
+  echo "== this build against the earlier one in $earlier, the family at 1 1 1 1"
+  side_by_side pellux "$bin/pellux" "$earlier/pellux" "$work/input" "$work" pellux_earlier
+fi
+
 peak=$(peak_kib "$ref" "$bin/pellux" "$work/input")
 echo "peak resident memory of pellux (largest table m = 14): $peak KiB ($(mib "$peak") MiB)"

@@ -11,9 +11,11 @@ wall_seconds() {
   awk -v ns=$((end - start)) -v s="$status" 'BEGIN { printf "%.3f %d\n", ns / 1e9, s }'
 }
 
-# side_by_side <name> <program> <reference> <input> <scratch folder>; exits 1 on a difference.
+# side_by_side <name> <program> <reference> <input> <scratch folder> [<reference's name>];
+# exits 1 on a difference. Leaves both best times in bench_fast and bench_slow.
 side_by_side() {
-  local name=$1 fast=$2 slow=$3 input=$4 work=$5 reps=${BENCH_REPS:-3}
+  local name=$1 fast=$2 slow=$3 input=$4 work=$5 slow_name=${6:-${1}_reference}
+  local reps=${BENCH_REPS:-3}
   local best_fast="" best_slow="" t s fast_status slow_status
   for ((i = 0; i < reps; i++)); do
     read -r t fast_status < <(wall_seconds "$fast" "$input" "$work/fast.out")
@@ -27,10 +29,11 @@ side_by_side() {
   done
   echo "outputs identical: $(wc -l < "$work/fast.out") lines, status $fast_status"
   printf '%-18s %s s (best of %d)\n' "$name:" "$best_fast" "$reps"
-  printf '%-18s %s s (best of %d)\n' "${name}_reference:" "$best_slow" "$reps"
+  printf '%-18s %s s (best of %d)\n' "$slow_name:" "$best_slow" "$reps"
   local ratio
   ratio=$(awk -v a="$best_slow" -v b="$best_fast" 'BEGIN { printf "%.1f", a / b }')
   printf '%-18s %sx\n' "ratio:" "$ratio"
+  bench_fast=$best_fast bench_slow=$best_slow
 }
 
 # peak_kib <bin folder> <program> <input>: peak resident memory of the program alone, in KiB.

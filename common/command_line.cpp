@@ -41,9 +41,15 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, const P
                                       Options& options, std::ostream& out, std::ostream& err) {
   bool help = false;
   bool version = false;
+  bool operands_only = false;  // after "--"
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+    const bool operand = operands_only || arg == "-" || !arg.starts_with('-');
+    if (info.evaluator && operand) {
+      options.files.emplace_back(arg);
+    } else if (info.evaluator && arg == "--") {
+      operands_only = true;
+    } else if (arg == "--help" || arg == "-h") {
       help = true;
     } else if (arg == "--version") {
       version = true;

@@ -6,13 +6,16 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace common {
 
 struct ProgramInfo {
   const char* name;
   const char* usage;  // the --help text, ending in a newline
-  bool evaluator;     // whether --explain, --keep-going, --summary and --progress are options
+  // Whether --explain, --keep-going, --summary, --progress and FILE operands are accepted.
+  bool evaluator;
 };
 
 struct Options {
@@ -20,6 +23,9 @@ struct Options {
   bool keep_going = false;
   bool summary = false;
   bool progress = false;
+  // The FILE operands in order, "-" for standard input; none: standard input alone. After
+  // "--" every argument is a FILE.
+  std::vector<std::string> files;
 };
 
 // Returns the exit status to end with at once (after --help, --version or a usage error),

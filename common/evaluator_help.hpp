@@ -10,7 +10,10 @@ namespace common {
 // continuation of exit status 1 after "bad input:", each line indented by five spaces.
 inline std::string evaluator_usage(const std::string& name, const std::string& description,
                                    const std::string& bad_input) {
-  return "Usage: " + name + " [OPTION]...\n" + description +
+  return "Usage: " + name + " [OPTION]... [FILE]...\n" + description +
+         "The FILEs are read in order as one input; with no FILE, or where FILE is -,\n"
+         "standard input is read.\n"
+         "\n" +
          "Options:\n"
          "      --explain     write one line to standard error for each graph that fails\n"
          "                    a test, and for bad input: the graph's 1-based position in\n"
@@ -23,7 +26,7 @@ inline std::string evaluator_usage(const std::string& name, const std::string& d
          "                    seconds taken, P/Q the smallest value of a result line in\n"
          "                    lowest terms and K the first graph with it)\n"
          "      --progress    write the graphs done, graphs per second and seconds taken\n"
-         "                    to standard error, at most once a second\n"
+         "                    to standard error, at most once a second and at the end\n"
          "  -h, --help        display this help and exit\n"
          "      --version     output version information and exit\n"
          "\n"
@@ -33,7 +36,8 @@ inline std::string evaluator_usage(const std::string& name, const std::string& d
          bad_input +
          "  2  a graph failed a test of the scan; no line is written for it and, without\n"
          "     --keep-going, nothing after it is read\n"
-         "  3  standard input could not be read or standard output not written\n";
+         "  3  a FILE could not be opened (one line on standard error names it), or the\n"
+         "     input could not be read or standard output not written\n";
 }
 
 }  // namespace common

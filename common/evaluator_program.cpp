@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "common/fd_input.hpp"
+#include "common/input_files.hpp"
 #include "common/run_reports.hpp"
 #include "common/standard_output.hpp"
 #include "common/stop_signals.hpp"
@@ -31,13 +32,20 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
                         std::cerr);
     return status_io_failure;
   }
-  install_stop_handlers();
   RunReports reports(info, options, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
                      RunReports::Clock::now());
+  const InputFiles files(info.name, options.files, std::cerr);
+  if (!files.ok()) {
+    // The file was named already; the run ends before it begins.
+    reports.finish({status_io_failure, 0, {}}, RunReports::Clock::now());
+    return status_io_failure;
+  }
+  install_stop_handlers();
   const RunControl control{options.keep_going, &reports};
-  FdInput input({STDIN_FILENO}, &output.buffer());
+  FdInput input(files.fds(), &output.buffer());
   Outcome outcome = run(input, std::cout, control);
-  if (input.failed()) outcome = stream_failure("standard input", input.error());
+  if (input.failed())
+    outcome = stream_failure(files.source_name(input.source()).c_str(), input.error());
   // Every finished line goes out before anything else happens, a stop signal included.
   const bool written = output.finish();
   if (const int signal = stop_signal()) end_by_signal(signal);

@@ -30,8 +30,8 @@ void RunReports::failed(std::int64_t graph, const std::string& why) {
 }
 
 void RunReports::finish(const Outcome& outcome, Clock::time_point now) {
-  // A failed test was explained when it happened.
-  if (options_.explain && outcome.status != status_end && outcome.status != status_failed_test) {
+  // A failed test was explained when it happened; an empty reason was given already.
+  if (options_.explain && outcome.status != status_failed_test && !outcome.reason.empty()) {
     make_room();
     write_explanation(name_, outcome, *err_);
   }

@@ -29,7 +29,8 @@ class RunReports final : public RunObserver {
   void result(std::int64_t graph, const Weights& weights, const WinnerFields& fields) override;
   void failed(std::int64_t graph, const std::string& why) override;
 
-  // The end of the run: an input fault's reason, the last progress report, the summary.
+  // The end of the run: the reason it ended (unless empty: given already), the last progress
+  // report, the summary.
   void finish(const Outcome& outcome, Clock::time_point now);
 
  private:

@@ -1,6 +1,13 @@
 // The scan, block by block: the filter names the masks that may win or fail a test, those
 // get their six exact offers, the others are dropped (their candidates cannot be taken).
+// Plain C++ with exact 128-bit offers, compiled for every Highway target so that the edge count
+// of each offered mask is the target's popcount instruction where it has one.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "graphlist/scan.cpp"
 #include "graphlist/scan.hpp"
+
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
 
 #include <algorithm>
 #include <bit>
@@ -10,9 +17,13 @@
 #include "graphlist/candidates.hpp"
 #include "graphlist/scan_start.hpp"
 
-namespace graphlist {
+HWY_BEFORE_NAMESPACE();
+namespace graphlist::HWY_NAMESPACE {
 
 namespace {
+
+// Tables this small are offered mask by mask: setting up the filter costs more than it saves.
+constexpr std::size_t exact_masks = 16;
 
 struct Scan {
   const common::Weights& weights;
@@ -49,14 +60,21 @@ struct Scan {
 // masks of a block stay a safe superset; should min_num become 0 at the end of an open mask
 // (past the start it cannot, but the scan does not rely on that), the masks after it are
 // offered one by one again.
-bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
-          std::string& why) {
+bool scan_table(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
+                std::string& why) {
   Scan state{weights, {}, {}};
   common::SmallestFraction& smallest = state.smallest;
+  const std::size_t masks = std::size_t{1} << m;
+  if (masks <= exact_masks) {
+    for (unsigned mask = 0; mask < masks; ++mask) {
+      if (!state.offer_all(table, mask, why)) return false;
+    }
+    winner = state.winner;
+    return true;
+  }
   CandidateFilter filter(weights);
   common::i128 threshold_num = 0;
   std::int64_t threshold_den = 1;
-  const std::size_t masks = std::size_t{1} << m;
   const std::size_t start = scan_start(table, m, weights);
   for (std::size_t base = start / filter_block * filter_block; base < masks; base += filter_block) {
     const std::size_t end = std::min(masks, base + filter_block);
@@ -94,4 +112,18 @@ bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Wi
   return true;
 }
 
+}  // namespace graphlist::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace graphlist {
+
+HWY_EXPORT(scan_table);
+
+bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
+          std::string& why) {
+  return HWY_DYNAMIC_DISPATCH(scan_table)(table, m, weights, winner, why);
+}
+
 }  // namespace graphlist
+#endif

@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/program_run.hpp"
 
@@ -43,8 +44,13 @@ TEST_P(CommandLine, VersionInTheGnuForm) {
   EXPECT_EQ(r.err, "");
 }
 
+// An operand is a FILE for the evaluators; the checkers read nothing and take none.
 TEST_P(CommandLine, AnyOtherArgumentIsAUsageError) {
-  for (const char* arg : {"--bogus", "-", "input.txt", "--help=x"}) {
+  const bool evaluator =
+      std::string(GetParam()) == "pellux" || std::string(GetParam()) == "morvane";
+  std::vector<const char*> args{"--bogus", "--help=x", "-x"};
+  if (!evaluator) args.insert(args.end(), {"-", "input.txt", "--"});
+  for (const char* arg : args) {
     const ProgramResult r = run_program(program_path(GetParam()), {arg}, input);
     EXPECT_EQ(r.status, 1) << arg;
     EXPECT_EQ(r.out, "") << arg;
@@ -58,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, ::testing::ValuesIn(programs),
                          [](const auto& param_info) { return std::string(param_info.param); });
 
 TEST(CommandLine, EvaluatorOptionsBelongToTheEvaluatorsOnly) {
-  for (const char* option : {"--explain", "--keep-going", "--summary", "--progress"}) {
+  for (const char* option : {"--explain", "--keep-going", "--summary", "--progress", "-"}) {
     EXPECT_EQ(run_program(program_path("sorvin"), {option}, "").status, 1) << option;
     EXPECT_EQ(run_program(program_path("pellux"), {option}, "").status, 0) << option;
     EXPECT_EQ(run_program(program_path("morvane"), {option}, "").status, 0) << option;

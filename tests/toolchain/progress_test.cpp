@@ -2,17 +2,26 @@
 // the last one counting every graph; on a terminal one line in place, ended by a newline.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
+#include "tests/support/masked_times.hpp"
 #include "tests/support/program_run.hpp"
 #include "tests/support/terminal_run.hpp"
 
 namespace common {
 namespace {
 
-const std::regex report(R"(pellux: (\d+) graphs, \d+ graphs/s, \d+\.\d{3} s)");
+// The graphs done of a report "pellux: N graphs, R graphs/s, T s", or -1 for another line.
+long graphs_done(const std::string& line) {
+  long done = -1, rate = -1;
+  if (std::sscanf(line.c_str(), "pellux: %ld graphs, %ld graphs/s", &done, &rate) != 2) return -1;
+  const std::string expected =
+      "pellux: " + std::to_string(done) + " graphs, " + std::to_string(rate) + " graphs/s, T s";
+  return masked_times(line) == expected ? done : -1;
+}
 
 TEST(Progress, LinesOfTheirOwnOffATerminal) {
   const std::string input = read_file(source_path("examples/pellux-biconnected6.txt"));
@@ -23,14 +32,12 @@ TEST(Progress, LinesOfTheirOwnOffATerminal) {
   ASSERT_FALSE(r.err.empty());
   ASSERT_EQ(r.err.back(), '\n');
   std::istringstream lines(r.err);
-  std::smatch match;
-  std::string count;
+  long done = -1;
   for (std::string line; std::getline(lines, line);) {
-    ASSERT_TRUE(std::regex_match(line, match, report)) << line;
-    count = match[1];
+    done = graphs_done(line);
+    ASSERT_GE(done, 0) << line;
   }
-  EXPECT_EQ(std::stoul(count),
-            static_cast<unsigned long>(std::count(r.out.begin(), r.out.end(), '\n')));
+  EXPECT_EQ(done, std::count(r.out.begin(), r.out.end(), '\n'));
 }
 
 TEST(Progress, OneLineInPlaceOnATerminal) {
@@ -44,9 +51,7 @@ TEST(Progress, OneLineInPlaceOnATerminal) {
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   const std::string line =
       r.err.substr(r.err.rfind('\r') + 1, r.err.size() - r.err.rfind('\r') - 2);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(line, match, report)) << line;
-  EXPECT_EQ(match[1], "2");
+  EXPECT_EQ(graphs_done(line), 2) << line;
 }
 
 }  // namespace

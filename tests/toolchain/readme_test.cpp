@@ -4,11 +4,11 @@
 // Times ("0.254 s") may differ; nothing else may.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/masked_times.hpp"
 #include "tests/support/program_run.hpp"
 
 namespace common {
@@ -36,11 +36,6 @@ std::vector<Example> readme_examples() {
   return examples;
 }
 
-std::string without_times(const std::string& text) {
-  static const std::regex seconds(R"(\b\d+\.\d{3} s\b)");
-  return std::regex_replace(text, seconds, "T s");
-}
-
 TEST(Readme, ExamplesRunAsPrinted) {
   const std::vector<Example> examples = readme_examples();
   ASSERT_GE(examples.size(), 8u);
@@ -55,7 +50,7 @@ TEST(Readme, ExamplesRunAsPrinted) {
   for (const Example& e : examples) {
     if (e.command.find("nauty-") != std::string::npos && !on_path("nauty-geng")) continue;
     const ProgramResult r = run_shell("cd '" + root + "' && { " + e.command + "; } 2>&1");
-    EXPECT_EQ(without_times(r.out), without_times(e.output)) << e.command;
+    EXPECT_EQ(masked_times(r.out), masked_times(e.output)) << e.command;
   }
   run_shell("rm -rf '" + root + "'");
 }

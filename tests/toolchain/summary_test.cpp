@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "tests/cubic/reference.hpp"
 #include "tests/graphlist/reference.hpp"
 #include "tests/support/in_process.hpp"
+#include "tests/support/masked_times.hpp"
 #include "tests/support/program_run.hpp"
 
 namespace common {
@@ -34,7 +34,7 @@ std::string pellux_graphs() {
   std::string text;
   for (int g = 0; g < 60; ++g) {
     const int n = 2 + static_cast<int>(rng() % 6);
-    const int m = n - 1 + static_cast<int>(rng() % (16 - n));
+    const int m = n - 1 + static_cast<int>(rng() % static_cast<unsigned>(16 - n));
     text += std::to_string(n) + " " + std::to_string(m);
     for (int e = 0; e < m; ++e) {
       // The first n - 1 edges join vertex e + 1 to an earlier one: a spanning tree, mostly.
@@ -105,11 +105,6 @@ std::string expected_summary(const std::string& program, const std::string& weig
   return text + "\n";
 }
 
-std::string without_time(const std::string& err) {
-  static const std::regex seconds(R"(([a-z]+: \d+ graphs, \d+ failed, )\d+\.\d{3}( s))");
-  return std::regex_replace(err, seconds, "$1T$2");
-}
-
 struct Family {
   const char* program;
   EvaluatorRun reference;
@@ -134,7 +129,7 @@ TEST_P(Summary, SmallestValueFromTheDefinitions) {
       EXPECT_EQ(r.out, reference.out) << f.program << " " << weights;
       EXPECT_EQ(r.status, reference.outcome.status) << f.program << " " << weights;
       const bool stopped = !keep_going && reference.outcome.status == status_failed_test;
-      EXPECT_EQ(without_time(r.err), expected_summary(f.program, weights, reference.out, stopped))
+      EXPECT_EQ(masked_times(r.err), expected_summary(f.program, weights, reference.out, stopped))
           << weights;
     }
   }
@@ -153,7 +148,8 @@ TEST(Summary, WrittenWhateverTheEnd) {
   const Case cases[] = {
       {"", 0, "pellux: 0 graphs, 0 failed, T s\n"},
       {"1 1 1 1\n", 0, "pellux: 0 graphs, 0 failed, T s\n"},
-      {"1 1", 1, "pellux: weights: input ends after 2 of the 4 weights\npellux: 0 graphs, 0 failed, T s\n"},
+      {"1 1", 1,
+       "pellux: weights: input ends after 2 of the 4 weights\npellux: 0 graphs, 0 failed, T s\n"},
       {"1 1 1 1\n3 3 0 1 1 2 2 0\n2 1 0 1\n11 0\n", 1,
        "pellux: graph 3: header 11 0: more than 10 vertices\n"
        "pellux: 2 graphs, 0 failed, T s, smallest 4/3 at graph 2\n"},
@@ -165,7 +161,7 @@ TEST(Summary, WrittenWhateverTheEnd) {
     const ProgramResult r =
         run_program(program_path("pellux"), {"--summary", "--explain"}, c.input);
     EXPECT_EQ(r.status, c.status) << c.input;
-    EXPECT_EQ(without_time(r.err), c.err) << c.input;
+    EXPECT_EQ(masked_times(r.err), c.err) << c.input;
   }
 }
 
