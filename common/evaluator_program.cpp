@@ -32,8 +32,9 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
                         std::cerr);
     return status_io_failure;
   }
-  RunReports reports(info, options, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
-                     RunReports::Clock::now());
+  // The progress line is rewritten in place only when result lines cannot land on it.
+  const bool in_place = isatty(STDERR_FILENO) == 1 && isatty(STDOUT_FILENO) != 1;
+  RunReports reports(info, options, std::cout, std::cerr, in_place, RunReports::Clock::now());
   const InputFiles files(info.name, options.files, std::cerr);
   if (!files.ok()) {
     // The file was named already; the run ends before it begins.
@@ -48,7 +49,11 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
     outcome = stream_failure(files.source_name(input.source()).c_str(), input.error());
   // Every finished line goes out before anything else happens, a stop signal included.
   const bool written = output.finish();
-  if (const int signal = stop_signal()) end_by_signal(signal);
+  if (const int signal = stop_signal()) {
+    // The last progress report and the summary of the graphs done, then the signal.
+    reports.finish({outcome.status, 0, {}}, RunReports::Clock::now());
+    end_by_signal(signal);
+  }
   if (!written) outcome = stream_failure("standard output", output.buffer().error());
   reports.finish(outcome, RunReports::Clock::now());
   return outcome.status;

@@ -2,6 +2,7 @@
 #include "cubic/fast_scan.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -47,11 +48,11 @@ std::int64_t wrap_free_limit(int m) {
   return static_cast<std::int64_t>(std::min(limit, cap));
 }
 
-bool FastScan::applies(const common::Weights& w, int m) {
+bool FastScan::applies(const common::Weights& w, int m, const Plan& plan) {
   const std::int64_t limit = wrap_free_limit(m);
   for (const std::int64_t v : {w.x_weight0, w.y_weight0, w.x_weight1, w.y_weight1})
     if (v < -limit || v > limit) return false;
-  return compiled(variant(w));
+  return compiled(plan.variant);
 }
 
 std::array<FastScan::Candidate, 6> FastScan::candidates(const common::Weights& w) {
@@ -100,16 +101,24 @@ SweepVariant FastScan::variant(const common::Weights& weights) {
   return v;
 }
 
-FastScan::FastScan(const Layout& layout, const common::Weights& weights)
-    : layout_(layout), weights_(weights), group_(sweep_group()) {
+FastScan::Plan FastScan::plan(const common::Weights& weights) {
+  Plan plan;
   const auto all = candidates(weights);
-  zeros_ = std::any_of(all.begin(), all.end(), always_zero);
-  checked_ = swept(weights);
-  variant_ = variant(weights);
+  plan.zeros = std::any_of(all.begin(), all.end(), always_zero);
+  plan.checked = swept(weights);
+  plan.variant = variant(weights);
   std::size_t n = 0;
-  for (std::size_t c = 0; c < 6; ++c)
-    if (checked_[c]) shapes_[n++] = all[c];
-  if (zeros_) {
+  for (std::size_t c = 0; c < 6; ++c) {
+    if (!plan.checked[c]) continue;
+    plan.slot[c] = n;
+    plan.shapes[n++] = all[c];
+  }
+  return plan;
+}
+
+FastScan::FastScan(const Layout& layout, const common::Weights& weights, const Plan& plan)
+    : layout_(layout), weights_(weights), plan_(plan), group_(sweep_group()) {
+  if (plan_.zeros) {
     // Only a negative value matters: the bound starts at 0, above every key.
     has_best_ = true;
     best_key_ = std::numeric_limits<std::uint64_t>::max();
@@ -117,9 +126,9 @@ FastScan::FastScan(const Layout& layout, const common::Weights& weights)
   rescale();
 }
 
-// The checks for the best value b so far. In the units of the sweep (u = 2U 2^pc, a = 2A 2^pc,
-// j = 3J, k = 3K) a candidate N / D reaches b exactly when alpha u + gamma a <= (delta j +
-// epsilon k) b / 1.5; the checks must pass every such pair (they may pass others).
+// The checks for a best value b (FastScan::checks). In the units of the sweep (u = 2U 2^pc,
+// a = 2A 2^pc, j = 3J, k = 3K) a candidate N / D reaches b exactly when alpha u + gamma a <=
+// (delta j + epsilon k) b / 1.5; the checks must pass every such pair (they may pass others).
 //  - Right side: every conversion and operation rounds by at most 2^-53 relative, about eight
 //    of them from best_num_ to the sum (fewer where a product and a sum are fused), and its two
 //    terms have the sign of b: within 2^-50 relative. Widening b by 2^-30 away from zero puts
@@ -132,24 +141,31 @@ FastScan::FastScan(const Layout& layout, const common::Weights& weights)
 // Where every checked candidate has alpha = gamma > 0 the left side is u + a = S1 2^pc, exact,
 // and the checks are divided by alpha (one more rounding on the right, inside the 2^-50). The
 // margins only let through, besides, pairs within 2^-30 of b, which are considered exactly.
-void FastScan::rescale() {
+std::array<SweepCheck, 6> FastScan::checks(const Plan& plan, bool has_best, common::i128 best_num,
+                                           std::int64_t best_den) {
   // Before the first best every pair is considered: a bound no left side reaches.
   const double best =
-      has_best_ ? static_cast<double>(best_num_) / static_cast<double>(best_den_) : 0x1p900;
+      has_best ? static_cast<double>(best_num) / static_cast<double>(best_den) : 0x1p900;
   const double scale = best / 1.5 * (best < 0 ? 1 - 0x1p-30 : 1 + 0x1p-30);
-  for (std::size_t c = 0; c < static_cast<std::size_t>(variant_.active); ++c) {
-    const Candidate& s = shapes_[c];
+  std::array<SweepCheck, 6> result{};
+  for (std::size_t c = 0; c < static_cast<std::size_t>(plan.variant.active); ++c) {
+    const Candidate& s = plan.shapes[c];
     const double alpha = static_cast<double>(s.alpha);
     const double gamma = static_cast<double>(s.gamma);
     const double delta = static_cast<double>(s.delta) * scale;
     const double epsilon = static_cast<double>(s.epsilon) * scale;
-    if (variant_.ratio) {
-      checks_[c] = {1, 1, delta / alpha, epsilon / alpha};
+    if (plan.variant.ratio) {
+      result[c] = {1, 1, delta / alpha, epsilon / alpha};
     } else {
       const double slack = 0x1p-40 * std::max(std::fabs(alpha), std::fabs(gamma));
-      checks_[c] = {alpha - slack, gamma - slack, delta, epsilon};
+      result[c] = {alpha - slack, gamma - slack, delta, epsilon};
     }
   }
+  return result;
+}
+
+void FastScan::rescale() {
+  checks_ = checks(plan_, has_best_, best_num_, best_den_);
 }
 
 void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k, std::size_t i) {
@@ -159,11 +175,22 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
     return;
   }
   const auto kinds = pair_kinds(q);
+  // The sweep's check again, candidate by candidate (the same operations, so the same margins):
+  // only a candidate that may reach the best so far gets its exact value.
+  const double scale = power_of_two(pc);
+  const double u = static_cast<double>(2 * q.u) * scale;
+  const double a = static_cast<double>(2 * q.a) * scale;
+  const double j = static_cast<double>(3 * q.j);
+  const double kk = static_cast<double>(3 * q.k);
   bool lowered = false;
   for (int kind = 0; kind < 3; ++kind) {
     const KindValues& v = kinds[static_cast<std::size_t>(kind)];
     for (int side = 0; side < 2; ++side) {
-      if (!checked_[static_cast<std::size_t>(2 * kind + side)]) continue;
+      const auto c = static_cast<std::size_t>(2 * kind + side);
+      if (!plan_.checked[c]) continue;
+      const SweepCheck& check = checks_[plan_.slot[c]];
+      const double left = plan_.variant.ratio ? u + a : check.alpha * u + check.gamma * a;
+      if (!(left < check.delta * j + check.epsilon * kk)) continue;
       const common::i128 num =
           side == 0
               ? candidate_numerator(v.x, v.y, weights_.x_weight0, weights_.y_weight0, pc + kind)
@@ -172,9 +199,9 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
       const std::uint64_t key = order_key(k, i, kind, side);
       if (has_best_) {
         // No wrap within wrap_free_limit (fast_scan.hpp): the true cross products.
-        const common::i128 left = common::wrapping_mul(num, best_den_);
-        const common::i128 right = common::wrapping_mul(best_num_, den);
-        if (left > right || (left == right && key > best_key_)) continue;
+        const common::i128 lhs = common::wrapping_mul(num, best_den_);
+        const common::i128 rhs = common::wrapping_mul(best_num_, den);
+        if (lhs > rhs || (lhs == rhs && key > best_key_)) continue;
       }
       has_best_ = true;
       best_num_ = num;
@@ -188,7 +215,7 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
 }
 
 FastScan::Result FastScan::result() const {
-  if (zeros_) return best_num_ < 0 ? Result::found : Result::last_pair;
+  if (plan_.zeros) return best_num_ < 0 ? Result::found : Result::last_pair;
   return best_num_ == 0 ? Result::exact : Result::found;
 }
 
@@ -202,12 +229,13 @@ void FastScan::region(const SweepRegion& where, int q, std::size_t size, int pc_
   };
   // The sweep goes group_ pairs at a time from a multiple of group_ (count is one: regions
   // have at least 64 entries) and stops at a group where some candidate may reach the best;
-  // every pair of that group is considered, which is exact whatever their candidates.
-  for (std::size_t p = 0; p < count;) {
-    p = sweep(where, q, p, count, pc_base, checks_.data(), variant_, bad_);
-    const std::size_t end = std::min(count, p + group_);
-    for (; p < end; ++p) {
-      const std::size_t b = with_zero_bit(p, q);
+  // the pairs it names there are considered in order, then the sweep goes on after the group
+  // with the best so far (a pair it did not name cannot reach a best that only went down).
+  for (std::size_t p = 0; p < count; p += group_) {
+    std::uint64_t hits = 0;
+    p = sweep(where, q, p, count, pc_base, checks_.data(), plan_.variant, bad_, hits);
+    for (; hits != 0; hits &= hits - 1) {
+      const std::size_t b = with_zero_bit(p + static_cast<std::size_t>(std::countr_zero(hits)), q);
       consider(entry(b), entry(b + (std::size_t{1} << q)), pc_base + popcount24(b), k, mask_of(b));
     }
   }

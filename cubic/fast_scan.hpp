@@ -63,11 +63,30 @@ std::int64_t wrap_free_limit(int m);
 
 class FastScan {
  public:
+  // A candidate's value as 2^pc (alpha U + gamma A) / (delta J + epsilon K): its weights and
+  // its kind's shift are in alpha and gamma; delta and epsilon are >= 0.
+  struct Candidate {
+    std::int64_t alpha, gamma, delta, epsilon;
+  };
+
+  // What the weights alone decide, worked out once per weight vector.
+  struct Plan {
+    bool zeros = false;             // some candidate is zero at every pair
+    std::array<bool, 6> checked{};  // swept(weights)
+    SweepVariant variant{0, false};
+    std::array<Candidate, 6> shapes{};  // the swept candidates, the first variant.active
+    std::array<std::size_t, 6> slot{};  // where each swept candidate is in shapes
+  };
+  static Plan plan(const common::Weights& weights);
+
   // Whether every weight is at most wrap_free_limit(m) in magnitude (and its sweep variant is
   // compiled, which every weight vector's is: see variant in fast_scan.cpp).
-  static bool applies(const common::Weights& weights, int m);
+  static bool applies(const common::Weights& weights, int m, const Plan& plan);
+  static bool applies(const common::Weights& weights, int m) {
+    return applies(weights, m, plan(weights));
+  }
 
-  FastScan(const Layout& layout, const common::Weights& weights);
+  FastScan(const Layout& layout, const common::Weights& weights, const Plan& plan);
 
   // The pairs of the low bits within the stored block of masks base ... base + 2^low_bits - 1.
   void low_block(const Counts* block, std::size_t base);
@@ -87,11 +106,6 @@ class FastScan {
   Result result() const;
   const Winner& winner() const { return winner_; }
 
-  // A candidate's value as 2^pc (alpha U + gamma A) / (delta J + epsilon K): its weights and
-  // its kind's shift are in alpha and gamma; delta and epsilon are >= 0.
-  struct Candidate {
-    std::int64_t alpha, gamma, delta, epsilon;
-  };
   static std::array<Candidate, 6> candidates(const common::Weights& weights);
   // The candidates (in kind, side order) that the sweep checks: where some candidate is zero
   // at every pair, those that can be negative; else all. Then of those, the ones that no other
@@ -99,6 +113,11 @@ class FastScan {
   static std::array<bool, 6> swept(const common::Weights& weights);
   // The variant of the sweep that these weights run.
   static SweepVariant variant(const common::Weights& weights);
+  // The sweep's checks of plan.shapes for the best value best_num / best_den (best_den >= 1),
+  // or for no best yet: every pair at which a swept candidate has a value at most the best
+  // passes them (fast_scan.cpp says why).
+  static std::array<SweepCheck, 6> checks(const Plan& plan, bool has_best, common::i128 best_num,
+                                          std::int64_t best_den);
 
  private:
   template <class MaskOf>
@@ -109,11 +128,8 @@ class FastScan {
 
   Layout layout_;
   common::Weights weights_;
-  bool zeros_ = false;                 // some candidate is zero at every pair
-  std::array<bool, 6> checked_{};      // swept(weights_)
-  SweepVariant variant_{0, false};     // the first variant_.active of shapes_ are checked
-  std::array<Candidate, 6> shapes_{};  // the swept candidates
-  std::array<SweepCheck, 6> checks_{};
+  Plan plan_;
+  std::array<SweepCheck, 6> checks_{};  // of plan_.shapes, for the best value so far
   std::size_t group_ = 1;
   std::int64_t bad_ = 0;  // negative once a pair failed a test
   bool has_best_ = false;

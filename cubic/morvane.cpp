@@ -45,11 +45,23 @@ std::vector<Counts> CubicEvaluator::transformed(const common::Graph& graph) {
   return table;
 }
 
+const FastScan::Plan& CubicEvaluator::plan_for(const common::Weights& w) {
+  const common::Weights& p = planned_for_;
+  if (!planned_ || w.x_weight0 != p.x_weight0 || w.y_weight0 != p.y_weight0 ||
+      w.x_weight1 != p.x_weight1 || w.y_weight1 != p.y_weight1) {
+    plan_ = FastScan::plan(w);
+    planned_for_ = w;
+    planned_ = true;
+  }
+  return plan_;
+}
+
 bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights& weights,
                               Winner& winner, std::string& why) {
   const int m = static_cast<int>(graph.edges.size());
   const auto nothing = [](std::size_t) {};
-  if (!FastScan::applies(weights, m)) {
+  const FastScan::Plan& plan = plan_for(weights);
+  if (!FastScan::applies(weights, m, plan)) {
     const Layout layout = prepare(graph, nothing);
     return scan(stored_, layout, weights, winner, why);
   }
@@ -61,7 +73,7 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
     return false;
   }
   const Layout layout = Layout::padded(m);
-  FastScan fast(layout, weights);
+  FastScan fast(layout, weights, plan);
   prepare(graph, [&](std::size_t first) {
     if (!fast.failed()) fast.high_chunk(stored_.data(), first);
   });

@@ -10,6 +10,7 @@
 
 #include "common/evaluator_driver.hpp"
 #include "cubic/candidates.hpp"
+#include "cubic/fast_scan.hpp"
 #include "cubic/layout.hpp"
 #include "cubic/table.hpp"
 
@@ -33,8 +34,14 @@ class CubicEvaluator {
   template <class AfterChunk>
   Layout prepare(const common::Graph& graph, AfterChunk&& after_chunk);
 
+  // The fast scan's plan for the weights of the last graph (the same for a whole run).
+  const FastScan::Plan& plan_for(const common::Weights& weights);
+
   std::vector<Counts> storage_;
   std::span<Counts> stored_;
+  bool planned_ = false;
+  common::Weights planned_for_{};
+  FastScan::Plan plan_;
 };
 
 // Runs morvane on `in`, writing result lines to `out`. Status 0, 1 or 2 (evaluator_driver.hpp).

@@ -4,6 +4,7 @@
 // A vector kernel (sweep_kernels.cpp), chosen at run time among the compiled targets.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -45,15 +46,22 @@ inline std::size_t with_zero_bit(std::size_t p, int q) {
   return p + (p & ~low);
 }
 
+// 2^e for -1022 <= e <= 1023, from its exponent bits.
+inline double power_of_two(int e) {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
+}
+
 // Visits the pairs p = from, from + 1, ... < count of bit q (lower entry with_zero_bit(p, q),
 // whose mask has pc_base + popcount(with_zero_bit(p, q)) bits), sets `bad` negative when one
 // of them fails A >= 0 or U >= 1, and returns the first p of a group of sweep_group() pairs
-// in which some candidate may reach the bound, or `count`. from and count are multiples of
-// sweep_group(); count pairs need at least 2^(q+1) entries in the region, 32 columns per row.
+// in which some candidate may reach the bound, with bit t of `hits` set for each pair p + t
+// of the group that may (or `count`, hits 0). from and count are multiples of sweep_group();
+// count pairs need at least 2^(q+1) entries in the region, 32 columns per row.
 std::size_t sweep(const SweepRegion& region, int q, std::size_t from, std::size_t count,
-                  int pc_base, const SweepCheck* checks, SweepVariant variant, std::int64_t& bad);
+                  int pc_base, const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,
+                  std::uint64_t& hits);
 
-// The pairs per group of the target that runs (the lanes of its vectors of 64-bit numbers).
+// The pairs per group of the target that runs: two vectors of 64-bit numbers, tested at once.
 std::size_t sweep_group();
 
 }  // namespace cubic

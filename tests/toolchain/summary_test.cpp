@@ -165,5 +165,18 @@ TEST(Summary, WrittenWhateverTheEnd) {
   }
 }
 
+// A stop signal ends the run after the lines done; the summary counts them, then the signal
+// ends the process. The signal comes once the first line is out, while pellux waits for input.
+TEST(Summary, WrittenWhenStoppedBySignal) {
+  // The shell holds the write end of a fifo open, so that pellux waits for more input.
+  const ProgramResult r = run_shell(
+      "d=$(mktemp -d); mkfifo \"$d/in\"; '" + program_path("pellux") +
+      "' --summary < \"$d/in\" > \"$d/out\" 2> \"$d/err\" & pid=$!; exec 3> \"$d/in\"; "
+      "printf '1 1 1 1\\n2 1 0 1\\n' >&3; until [ -s \"$d/out\" ]; do sleep 0.02; done; "
+      "kill -TERM $pid; wait $pid; echo $?; exec 3>&-; cat \"$d/out\" \"$d/err\"; rm -rf \"$d\"");
+  EXPECT_EQ(masked_times(r.out),
+            "143\n0 2 1 3 0 2 9\npellux: 1 graphs, 0 failed, T s, smallest 4/3 at graph 1\n");
+}
+
 }  // namespace
 }  // namespace common
