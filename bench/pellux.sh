@@ -69,7 +69,8 @@ for weights in "1 1 1 1" "0 1 0 1" "1 0 0 0" "0 0 0 0" "0 1 1 1" "1 -2 1 -2" "2 
 done
 
 echo "== 1000000 triangles, weights 1 1 1 1"
-{ echo "1 1 1 1"; yes "3 3 0 1 1 2 2 0" | head -n 1000000; } > "$work/triangles"
+awk 'BEGIN { print "1 1 1 1"; for (i = 0; i < 1000000; i++) print "3 3 0 1 1 2 2 0" }' \
+  > "$work/triangles"
 side_by_side pellux "$bin/pellux" "$ref/pellux_reference" "$work/triangles" "$work"
 
 if [ -n "$earlier" ]; then

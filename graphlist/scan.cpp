@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
 #include "common/smallest_fraction.hpp"
 #include "graphlist/candidate_filter.hpp"
 #include "graphlist/candidates.hpp"
+#include "graphlist/narrow_fraction.hpp"
 #include "graphlist/scan_start.hpp"
 
 HWY_BEFORE_NAMESPACE();
@@ -25,10 +27,19 @@ namespace {
 // Tables this small are offered mask by mask: setting up the filter costs more than it saves.
 constexpr std::size_t exact_masks = 16;
 
+template <class Fraction>
 struct Scan {
   const common::Weights& weights;
-  common::SmallestFraction smallest;
+  Fraction smallest;
   Winner winner;
+
+  static auto numerator(std::int64_t x_weight, std::int64_t y_weight, const KindValues& k) {
+    if constexpr (std::is_same_v<Fraction, NarrowFraction>) {
+      return narrow_numerator(x_weight, y_weight, k);
+    } else {
+      return candidate_numerator(x_weight, y_weight, k);
+    }
+  }
 
   // Tests the mask and offers its six candidates exactly as written; false on a failed test.
   bool offer_all(std::span<const Quad> table, unsigned mask, std::string& why) {
@@ -39,9 +50,9 @@ struct Scan {
     }
     for (int kind = 0; kind < 3; ++kind) {
       const KindValues k = kind_values(values, kind);
-      if (smallest.offer(candidate_numerator(weights.x_weight0, weights.y_weight0, k), k.den0))
+      if (smallest.offer(numerator(weights.x_weight0, weights.y_weight0, k), k.den0))
         take(mask, kind, 0, k);
-      if (smallest.offer(candidate_numerator(weights.x_weight1, weights.y_weight1, k), k.den1))
+      if (smallest.offer(numerator(weights.x_weight1, weights.y_weight1, k), k.den1))
         take(mask, kind, 1, k);
     }
     return true;
@@ -51,6 +62,18 @@ struct Scan {
     winner = {static_cast<int>(mask), kind, side, k.x, k.y, k.den0, k.den1};
   }
 };
+
+// Every mask offered in order, in the fraction's arithmetic.
+template <class Fraction>
+bool offer_every_mask(std::span<const Quad> table, std::size_t masks,
+                      const common::Weights& weights, Winner& winner, std::string& why) {
+  Scan<Fraction> state{weights, {}, {}};
+  for (unsigned mask = 0; mask < masks; ++mask) {
+    if (!state.offer_all(table, mask, why)) return false;
+  }
+  winner = state.winner;
+  return true;
+}
 
 }  // namespace
 
@@ -62,16 +85,14 @@ struct Scan {
 // offered one by one again.
 bool scan_table(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
                 std::string& why) {
-  Scan state{weights, {}, {}};
-  common::SmallestFraction& smallest = state.smallest;
   const std::size_t masks = std::size_t{1} << m;
   if (masks <= exact_masks) {
-    for (unsigned mask = 0; mask < masks; ++mask) {
-      if (!state.offer_all(table, mask, why)) return false;
-    }
-    winner = state.winner;
-    return true;
+    return narrow_enough(m, weights)
+               ? offer_every_mask<NarrowFraction>(table, masks, weights, winner, why)
+               : offer_every_mask<common::SmallestFraction>(table, masks, weights, winner, why);
   }
+  Scan<common::SmallestFraction> state{weights, {}, {}};
+  common::SmallestFraction& smallest = state.smallest;
   CandidateFilter filter(weights);
   common::i128 threshold_num = 0;
   std::int64_t threshold_den = 1;

@@ -39,6 +39,13 @@ std::string temp_path() {
 
 }  // namespace
 
+bool pseudo_terminals_available() {
+  const int controller = posix_openpt(O_RDWR | O_NOCTTY);
+  if (controller < 0) return false;
+  close(controller);
+  return true;
+}
+
 ProgramResult run_with_terminal_err(const std::string& path, const std::vector<std::string>& args,
                                     const std::string& input) {
   const std::string in_path = temp_path(), out_path = temp_path();

@@ -9,6 +9,9 @@
 
 namespace common {
 
+// Whether this machine gives out pseudo-terminals (a container may have none).
+bool pseudo_terminals_available();
+
 // `err` holds the bytes as written (no newline translation by the terminal).
 ProgramResult run_with_terminal_err(const std::string& path, const std::vector<std::string>& args,
                                     const std::string& input);

@@ -3,10 +3,16 @@
 // still stops the run at once with status 1.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cubic/morvane.hpp"
+#include "graphlist/pellux.hpp"
+#include "tests/cubic/reference.hpp"
+#include "tests/graphlist/reference.hpp"
+#include "tests/support/in_process.hpp"
 #include "tests/support/program_run.hpp"
 
 namespace common {
@@ -105,6 +111,70 @@ TEST(KeepGoing, InputFaultsStillStopAtOnce) {
     EXPECT_EQ(r.out, c.out) << c.input;
     EXPECT_EQ(r.status, c.status) << c.input;
     EXPECT_EQ(r.err, c.err) << c.input;
+  }
+}
+
+// Random multigraphs, about half of them failing a test, under random weights: with
+// --keep-going the evaluators must go on from a failed graph as from a fresh start, since
+// whatever they keep from graph to graph (tables, scan state) was left by a failed scan.
+TEST(KeepGoing, AgreesWithTheReferenceAfterFailedGraphs) {
+  std::mt19937_64 rng(31);
+  const char* const weights[] = {"1 1 1 1\n", "3 -1 2 5\n", "0 0 0 0\n", "-7 0 5 -1\n",
+                                 "9223372036854775807 -9223372036854775808 1 -1\n"};
+  // Half of them a cycle through the vertices and chords (no bridge, no loop), the others
+  // mostly a path and any edges (often a bridge or a loop).
+  const auto random_graph = [&](int n, int m) {
+    const bool cycle = rng() % 2 == 0;
+    std::ostringstream text;
+    text << n << ' ' << m;
+    for (int e = 0; e < m; ++e) {
+      int u = static_cast<int>(rng() % unsigned(n)), v = static_cast<int>(rng() % unsigned(n));
+      if (cycle && e < n) {
+        u = e;
+        v = (e + 1) % n;
+      } else if (cycle && u == v) {
+        v = (u + 1) % n;
+      } else if (!cycle && e < n - 1 && rng() % 4 != 0) {
+        u = e;
+        v = e + 1;
+      }
+      text << ' ' << u << ' ' << v;
+    }
+    return text.str() + '\n';
+  };
+  const RunControl keep_going{true, nullptr};
+  // Lines and "-" lines of each program, so that both paths are seen often.
+  std::size_t lines[2] = {0, 0}, failed[2] = {0, 0};
+  const auto tally = [&](const std::string& text, int program) {
+    std::istringstream out(text);
+    for (std::string line; std::getline(out, line); ++lines[program])
+      failed[program] += line == "-" ? 1 : 0;
+  };
+  for (int trial = 0; trial < 60; ++trial) {
+    std::string pellux_input = weights[rng() % std::size(weights)];
+    std::string morvane_input = weights[rng() % std::size(weights)];
+    for (int g = 0; g < 8; ++g) {
+      const int n = 2 + static_cast<int>(rng() % 7);
+      pellux_input += random_graph(n, static_cast<int>(rng() % 13));
+      const int cubic_n = 4 + static_cast<int>(rng() % 6);
+      morvane_input += random_graph(cubic_n, cubic_n + cubic_n / 2);
+    }
+    const EvaluatorResult pellux = run_in_process(graphlist::run_pellux, pellux_input, keep_going);
+    const EvaluatorResult pellux_reference =
+        run_in_process(graphlist::run_pellux_reference, pellux_input, keep_going);
+    EXPECT_EQ(pellux.out, pellux_reference.out) << pellux_input;
+    EXPECT_EQ(pellux.outcome.status, pellux_reference.outcome.status) << pellux_input;
+    const EvaluatorResult morvane = run_in_process(cubic::run_morvane, morvane_input, keep_going);
+    const EvaluatorResult morvane_reference =
+        run_in_process(cubic::run_morvane_reference, morvane_input, keep_going);
+    EXPECT_EQ(morvane.out, morvane_reference.out) << morvane_input;
+    EXPECT_EQ(morvane.outcome.status, morvane_reference.outcome.status) << morvane_input;
+    tally(pellux.out, 0);
+    tally(morvane.out, 1);
+  }
+  for (int program = 0; program < 2; ++program) {
+    EXPECT_GT(failed[program], lines[program] / 4) << program;
+    EXPECT_GT(lines[program] - failed[program], lines[program] / 4) << program;
   }
 }
 

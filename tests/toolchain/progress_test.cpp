@@ -41,6 +41,7 @@ TEST(Progress, LinesOfTheirOwnOffATerminal) {
 }
 
 TEST(Progress, OneLineInPlaceOnATerminal) {
+  if (!pseudo_terminals_available()) GTEST_SKIP() << "no pseudo-terminal";
   const std::string input = "1 1 1 1\n2 1 0 1\n2 1 0 1\n";
   const ProgramResult r = run_with_terminal_err(program_path("pellux"), {"--progress"}, input);
   EXPECT_EQ(r.status, 0);

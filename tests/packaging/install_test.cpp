@@ -1,0 +1,56 @@
+// What `cmake --install` puts in place: every program and the shard tool in bin, each with its
+// gzipped manual page in share/man/man1, and the README and the licence in the package's doc
+// folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "tests/support/program_run.hpp"
+
+namespace common {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Install, EveryCommandHasItsManualPageAndTheDocsAreThere) {
+  const fs::path prefix = fs::temp_directory_path() / ("suite-install-" + std::to_string(getpid()));
+  const char* const build = std::getenv("SUITE_BIN_DIR");
+  ASSERT_NE(build, nullptr);
+  const ProgramResult install = run_shell("cmake --install '" + std::string(build) +
+                                          "' --prefix '" + prefix.string() + "' >/dev/null");
+  ASSERT_EQ(install.status, 0) << install.err;
+
+  std::set<std::string> commands;
+  for (const auto& entry : fs::directory_iterator(prefix / "bin")) {
+    commands.insert(entry.path().filename().string());
+  }
+  const std::set<std::string> expected = {"dravon", "kelmar",       "morvane",
+                                          "pellux", "shard-graphs", "sorvin"};
+  EXPECT_EQ(commands, expected);
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const fs::path page = prefix / "share/man/man1" / (command + ".1.gz");
+    // The page is whole gzip, its NAME section names the command, and its header carries the
+    // version being installed (help2man's reading of --version).
+    const ProgramResult page_text = run_shell("gzip -dc '" + page.string() + "'");
+    EXPECT_EQ(page_text.status, 0);
+    EXPECT_NE(page_text.out.find("\n.SH NAME\n" + command + " \\- "), std::string::npos);
+    const std::size_t header = page_text.out.find(".TH ");
+    ASSERT_NE(header, std::string::npos);
+    const std::string header_line =
+        page_text.out.substr(header, page_text.out.find('\n', header) - header);
+    EXPECT_NE(header_line.find(" " SUITE_VERSION "\""), std::string::npos) << header_line;
+  }
+  for (const char* doc : {"README.md", "LICENSE"}) {
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/small-graph-suite" / doc)) << doc;
+  }
+  fs::remove_all(prefix);
+}
+
+}  // namespace
+
+}  // namespace common

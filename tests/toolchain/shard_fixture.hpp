@@ -1,0 +1,55 @@
+// What the shard-graphs tests share: a scratch folder (also the tool's TMPDIR, so that what a
+// run leaves behind shows), graph6 families from nauty, and the tool's command lines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.hpp"
+
+namespace common {
+
+// A word for /bin/sh: single quotes, each ' written as '\''.
+std::string shell_quoted(const std::string& word);
+
+// Every biconnected graph on 7 vertices with at most 14 edges (391 graph6 lines).
+const std::string& family_graphs();
+
+std::string line_range(const std::string& text, std::size_t first, std::size_t count);
+std::size_t line_count(const std::string& text);
+
+// Equal texts, or the first line where they part.
+::testing::AssertionResult same_text(const std::string& actual, const std::string& expected);
+
+class ShardTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes a file in the scratch folder and returns its absolute path.
+  std::string write(const std::string& name, const std::string& text, bool executable = false);
+
+  // A shell script in the scratch folder that stands in for PROGRAM.
+  std::string fake_program(const std::string& name, const std::string& body) {
+    return write(name, "#!/bin/sh\n" + body + "\n", true);
+  }
+
+  // Runs the tool from the scratch folder with `args`, standard output redirected as given
+  // (or captured), under `environment` (NAME=value words for env).
+  ProgramResult tool(const std::vector<std::string>& args, const std::string& redirect = "",
+                     const std::string& environment = "");
+
+  // The output of one single run of `program` over a graph6 file.
+  ProgramResult single(const std::string& file, const std::string& program = "pellux");
+
+  // What the runs left in the tool's temporary folder.
+  std::vector<std::string> leftovers() const;
+
+  std::string dir_;
+  std::string tmp_;
+  std::string tool_;
+};
+
+}  // namespace common

@@ -1,0 +1,82 @@
+// shard-graphs over ssh, against a real sshd on 127.0.0.1 that the suite starts and stops: the
+// output equals one run, and a chunk failing on the remote host is reported like a local one.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/toolchain/shard_fixture.hpp"
+#include "tests/toolchain/ssh_server.hpp"
+
+namespace common {
+namespace {
+
+class ShardRemote : public ShardTest {
+ protected:
+  static void SetUpTestSuite() { server_ = std::make_unique<SshServer>(); }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    ShardTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (server_->missing()) GTEST_SKIP() << server_->error();
+    ASSERT_TRUE(server_->running()) << server_->error();
+  }
+
+  static std::unique_ptr<SshServer> server_;
+};
+
+std::unique_ptr<SshServer> ShardRemote::server_;
+
+TEST_F(ShardRemote, OutputEqualsOneRun) {
+  const std::string file = write("family.g6", family_graphs());
+  const ProgramResult one = single(file);
+  ASSERT_EQ(one.status, 0);
+  for (const auto& extra : {std::string(), std::string("2/:")}) {
+    std::vector<std::string> args = {"-n", "30", "-S", server_->login(3)};
+    if (!extra.empty()) args.insert(args.end(), {"-S", extra});
+    args.insert(args.end(), {program_path("pellux"), "1 1 1 1", file});
+    const ProgramResult remote = tool(args);
+    EXPECT_EQ(remote.status, 0) << remote.err;
+    EXPECT_TRUE(same_text(remote.out, one.out));
+    EXPECT_EQ(remote.err, "");
+  }
+}
+
+TEST_F(ShardRemote, AFailingChunkIsReportedLikeALocalOne) {
+  const std::string family = family_graphs();
+  const std::string cases[] = {
+      // A graph that fails a test, first in chunk 2.
+      line_range(family, 0, 50) + "Bg\n" + line_range(family, 50, 400),
+      // A line that is not graph6 in chunk 3.
+      line_range(family, 0, 119) + "xyz!!\n" + line_range(family, 119, 400),
+  };
+  for (const std::string& graphs : cases) {
+    write("bad.g6", graphs);
+    const std::vector<std::string> tail = {program_path("pellux"), "1 1 1 1", "bad.g6"};
+    std::vector<std::string> local = {"-n", "50", "-j", "3"}, remote = {"-n", "50", "-S"};
+    remote.push_back(server_->login(3));
+    local.insert(local.end(), tail.begin(), tail.end());
+    remote.insert(remote.end(), tail.begin(), tail.end());
+    const ProgramResult here = tool(local), there = tool(remote);
+    EXPECT_NE(here.status, 0);
+    EXPECT_EQ(there.status, here.status);
+    EXPECT_TRUE(same_text(there.out, here.out));
+    EXPECT_EQ(there.err, here.err);
+    EXPECT_NE(there.err.find("shard-graphs: chunk "), std::string::npos) << there.err;
+  }
+}
+
+TEST_F(ShardRemote, AProgramMissingThereIsNamed) {
+  const std::string file = write("family.g6", line_range(family_graphs(), 0, 20));
+  const ProgramResult r =
+      tool({"-n", "10", "-S", server_->login(2), "/nonexistent/pellux", "1 1 1 1", file});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("chunk 1 (graphs 1 to 10 of " + file + "): pellux was not found"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
+}  // namespace common
