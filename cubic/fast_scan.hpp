@@ -69,7 +69,8 @@ class FastScan {
     std::int64_t alpha, gamma, delta, epsilon;
   };
 
-  // What the weights alone decide, worked out once per weight vector.
+  // What the weights alone decide, worked out once per weight vector (for weights beyond
+  // 2^56, which no m takes, a variant that is not compiled).
   struct Plan {
     bool zeros = false;             // some candidate is zero at every pair
     std::array<bool, 6> checked{};  // swept(weights)
@@ -106,6 +107,7 @@ class FastScan {
   Result result() const;
   const Winner& winner() const { return winner_; }
 
+  // Precondition for these three: every weight at most 2^56 in magnitude.
   static std::array<Candidate, 6> candidates(const common::Weights& weights);
   // The candidates (in kind, side order) that the sweep checks: where some candidate is zero
   // at every pair, those that can be negative; else all. Then of those, the ones that no other
