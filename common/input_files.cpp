@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/printable.hpp"
+
 namespace common {
 
 InputFiles::InputFiles(const char* name, const std::vector<std::string>& files, std::ostream& err)
@@ -14,7 +16,7 @@ InputFiles::InputFiles(const char* name, const std::vector<std::string>& files, 
   for (const std::string& file : files_) {
     const int fd = file == "-" ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      err << std::string(name) + ": " + file + ": " + std::strerror(errno) + '\n';
+      err << std::string(name) + ": " + printable(file) + ": " + std::strerror(errno) + '\n';
       ok_ = false;
       return;
     }
@@ -29,7 +31,7 @@ InputFiles::~InputFiles() {
 
 std::string InputFiles::source_name(std::size_t index) const {
   if (index >= files_.size() || files_[index] == "-") return "standard input";
-  return files_[index];
+  return printable(files_[index]);
 }
 
 }  // namespace common

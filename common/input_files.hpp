@@ -20,7 +20,8 @@ class InputFiles {
   bool ok() const { return ok_; }
   const std::vector<int>& fds() const { return fds_; }
 
-  // What to call source `index` of fds() in a message: the file, or "standard input".
+  // What to call source `index` of fds() in a message: the file, or "standard input". File
+  // names in messages are escaped (printable.hpp), here and when a file cannot be opened.
   std::string source_name(std::size_t index) const;
 
  private:

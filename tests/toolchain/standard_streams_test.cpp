@@ -28,7 +28,7 @@ using std::chrono::steady_clock;
 
 // What a child's standard input and output are.
 enum class In { text, directory, closed, zero, fd };
-enum class Out { pipe, full, closed, file };
+enum class Out { pipe, full, closed, file, broken_pipe };
 
 struct Streams {
   In in = In::text;
@@ -99,6 +99,11 @@ Child start(const std::string& program, const std::vector<std::string>& args, co
     case Out::file:
       posix_spawn_file_actions_addopen(&actions, 1, s.out_path.c_str(), O_WRONLY | O_TRUNC, 0);
       break;
+    case Out::broken_pipe:  // a pipe whose reader has gone
+      if (pipe2(out_pipe, O_CLOEXEC) != 0) std::abort();
+      close(out_pipe[0]);
+      posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+      break;
   }
   posix_spawn_file_actions_addopen(&actions, 2, child.err_path.c_str(), O_WRONLY | O_TRUNC, 0);
   posix_spawnattr_t attributes;
@@ -118,10 +123,8 @@ Child start(const std::string& program, const std::vector<std::string>& args, co
     child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (s.out == Out::pipe) {
-    close(out_pipe[1]);
-    child.out = out_pipe[0];
-  }
+  if (s.out == Out::pipe || s.out == Out::broken_pipe) close(out_pipe[1]);
+  if (s.out == Out::pipe) child.out = out_pipe[0];
   return child;
 }
 
@@ -227,6 +230,15 @@ const Case cases[] = {
      Out::full,
      3,
      ""},
+    // SIGPIPE keeps its default action: a reader that has gone ends the writer quietly.
+    {"ToABrokenPipe",
+     "pellux",
+     {"--explain"},
+     In::text,
+     "1 1 1 1\n2 1 0 1\n",
+     Out::broken_pipe,
+     128 + SIGPIPE,
+     ""},
     {"HelpToAFullDisk", "pellux", {"--help"}, In::text, "", Out::full, 3, ""},
     {"HelpToAClosedOutput", "morvane", {"--help"}, In::text, "", Out::closed, 3, ""},
     {"FromADirectory", "pellux", {}, In::directory, "", Out::pipe, 3, ""},
@@ -264,6 +276,14 @@ const Case cases[] = {
      Out::pipe,
      1,
      "pellux: graph 1: malformed token \"\\x1b\" where the vertex count was expected\n"},
+    {"FileNameEscaped",
+     "pellux",
+     {"/nonexistent\033[2J"},
+     In::text,
+     "",
+     Out::pipe,
+     3,
+     "pellux: /nonexistent\\x1b[2J: No such file or directory\n"},
     {"LongTokenShortened",
      "pellux",
      {"--explain"},

@@ -1,7 +1,8 @@
-// The set-up script: it installs exactly the listed packages that are missing, as root or through
-// sudo, names them first, and without either prints the one apt-get line needed and fails.
-// It runs on a copy of itself beside a small package list, with id, sudo, dpkg-query and apt-get
-// replaced by stand-ins that record what they are asked.
+// The set-up scripts. tools/install-packages installs exactly the listed packages that are
+// missing, as root or through sudo, names them first, and without either prints the one apt-get
+// line needed and fails; quickstart runs the workflow only once that succeeded and CMake is
+// recent enough. They run as copies beside a small package list, with id, sudo, dpkg-query,
+// apt-get, cmake and nproc replaced by stand-ins that record what they are asked.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,7 +27,8 @@ const char* const package_list =
     "lintian ci\n";
 
 // Stand-ins driven by environment variables: STUB_UID, STUB_SUDO (ok or not), STUB_INSTALLED
-// (names), STUB_APT_FAIL; apt-get and sudo append what they run to $STUB_LOG.
+// (names), STUB_APT_FAIL, STUB_CMAKE_VERSION; apt-get, sudo and cmake (but for --version) append
+// what they run to $STUB_LOG.
 const char* const stubs[][2] = {
     {"id", "echo \"$STUB_UID\"\n"},
     {"sudo",
@@ -42,6 +44,10 @@ const char* const stubs[][2] = {
     {"apt-get",
      "echo \"apt-get $*\" >> \"$STUB_LOG\"\n"
      "[ -z \"$STUB_APT_FAIL\" ]\n"},
+    {"cmake",
+     "[ \"$1\" = --version ] && { echo \"cmake version $STUB_CMAKE_VERSION\"; exit 0; }\n"
+     "echo \"cmake $* with ${CTEST_PARALLEL_LEVEL-no} test jobs\" >> \"$STUB_LOG\"\n"},
+    {"nproc", "echo 7\n"},
 };
 
 struct Case {
@@ -69,13 +75,14 @@ const Case cases[] = {
     {"BadArgument", "--all", "0", "no", "", 1, "", "usage: tools/install-packages [--ci]\n"},
 };
 
-class InstallPackages : public ::testing::Test {
+class Setup : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() / ("suite-setup-" + std::to_string(getpid()));
     fs::create_directories(root_ / "tools");
     fs::create_directories(root_ / "stubs");
     fs::copy_file(source_path("tools/install-packages"), root_ / "tools/install-packages");
+    fs::copy_file(source_path("quickstart"), root_ / "quickstart");
     std::ofstream(root_ / "debian-packages.txt") << package_list;
     for (const auto& [name, body] : stubs) {
       const fs::path path = root_ / "stubs" / name;
@@ -85,13 +92,19 @@ class InstallPackages : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  ProgramResult run(const Case& c, const char* apt_fail = "") {
+  // Runs `script arguments` with the stand-ins first on PATH; `environment` sets more of them.
+  ProgramResult run(const std::string& script, const std::string& arguments,
+                    const std::string& environment) {
     fs::remove(root_ / "log");
-    return run_shell("STUB_UID=" + std::string(c.uid) + " STUB_SUDO=" + c.sudo +
-                     " STUB_INSTALLED='" + c.installed + "' STUB_APT_FAIL=" + apt_fail +
-                     " STUB_LOG=" + (root_ / "log").string() +
-                     " PATH=" + (root_ / "stubs").string() + ":$PATH bash " +
-                     (root_ / "tools/install-packages").string() + " " + c.arguments);
+    return run_shell("env -u CTEST_PARALLEL_LEVEL STUB_LOG=" + (root_ / "log").string() +
+                     " PATH=" + (root_ / "stubs").string() + ":$PATH " + environment + " bash " +
+                     (root_ / script).string() + " " + arguments);
+  }
+
+  ProgramResult run(const Case& c, const char* apt_fail = "") {
+    return run("tools/install-packages", c.arguments,
+               "STUB_UID=" + std::string(c.uid) + " STUB_SUDO=" + c.sudo + " STUB_INSTALLED='" +
+                   c.installed + "' STUB_APT_FAIL=" + apt_fail);
   }
 
   std::string log() const {
@@ -101,7 +114,7 @@ class InstallPackages : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(InstallPackages, InstallsWhatIsMissingOrSaysHow) {
+TEST_F(Setup, InstallsWhatIsMissingOrSaysHow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ProgramResult result = run(c);
@@ -115,11 +128,48 @@ TEST_F(InstallPackages, InstallsWhatIsMissingOrSaysHow) {
   }
 }
 
-TEST_F(InstallPackages, AFailedInstallFails) {
+TEST_F(Setup, AFailedInstallFails) {
   const Case& root_missing = cases[2];
   const ProgramResult result = run(root_missing, "1");
   EXPECT_NE(result.status, 0);
   EXPECT_EQ(log(), "apt-get update -q\n");
+}
+
+struct Quickstart {
+  const char* arguments;
+  const char* environment;
+  int status;
+  const char* log;
+  const char* err;  // a line that standard error must hold, or "" for an empty one
+};
+
+const Quickstart quickstarts[] = {
+    {"examples", "", 0, "cmake --workflow --preset examples with 7 test jobs\n", ""},
+    {"test", "CTEST_PARALLEL_LEVEL=3 STUB_CMAKE_VERSION=3.31.6", 0,
+     "cmake --workflow --preset test with 3 test jobs\n", ""},
+    {"test", "STUB_CMAKE_VERSION=3.22.1", 1, "",
+     "quickstart: CMake 3.22 is too old; the build needs 3.25 or later\n"},
+    {"test", "STUB_INSTALLED=cmake STUB_UID=1000", 1, "",
+     "quickstart: missing Debian packages: g++ nauty; as root, run:\n"},
+    {"", "", 1, "", "usage: ./quickstart examples|test\n"},
+    {"test examples", "", 1, "", "usage: ./quickstart examples|test\n"},
+};
+
+TEST_F(Setup, QuickstartRunsTheWorkflowOnceAllIsThere) {
+  for (const Quickstart& q : quickstarts) {
+    SCOPED_TRACE(std::string(q.arguments) + " " + q.environment);
+    const ProgramResult result = run("quickstart", q.arguments,
+                                     "STUB_INSTALLED='cmake g++ nauty' STUB_UID=0 STUB_SUDO=no "
+                                     "STUB_CMAKE_VERSION=3.25.1 " +
+                                         std::string(q.environment));
+    EXPECT_EQ(result.status, q.status);
+    EXPECT_EQ(log(), q.log);
+    if (*q.err == '\0') {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_NE(result.err.find(q.err), std::string::npos) << result.err;
+    }
+  }
 }
 
 }  // namespace
