@@ -34,7 +34,7 @@ TEST_F(Shard, ShardedOutputEqualsOneRun) {
   EXPECT_TRUE(leftovers().empty());
 }
 
-TEST_F(Shard, MorvaneToo) {
+TEST_F(Shard, MorvaneOutputEqualsOneRun) {
   const std::string file =
       write("cubic.g6", run_shell("nauty-geng -q -c -d3 -D3 10 | nauty-pickg -q -c2:").out);
   const ProgramResult one = single(file, "morvane");
