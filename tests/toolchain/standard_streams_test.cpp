@@ -367,12 +367,13 @@ TEST(StandardStreams, StopSignalWhileWaiting) {
   }
 }
 
-// The 12-vertex Moebius ladder: a 2-connected cubic graph that takes morvane milliseconds.
-std::string ladder12() {
+// The 10-vertex Moebius ladder: a 2-connected cubic graph that takes morvane about a
+// millisecond (some ten under the sanitizers), so that many lines are held between flushes.
+std::string ladder10() {
   std::ostringstream graph;
-  graph << "12 18";
-  for (int i = 0; i < 12; ++i) graph << ' ' << i << ' ' << (i + 1) % 12;
-  for (int i = 0; i < 6; ++i) graph << ' ' << i << ' ' << i + 6;
+  graph << "10 15";
+  for (int i = 0; i < 10; ++i) graph << ' ' << i << ' ' << (i + 1) % 10;
+  for (int i = 0; i < 5; ++i) graph << ' ' << i << ' ' << i + 5;
   graph << '\n';
   return graph.str();
 }
@@ -386,13 +387,13 @@ std::string file_text(const std::string& path) {
 // A long run into a file: the file follows the run (a flush at least once a second), and
 // SIGTERM leaves only whole lines, more than the last flush had written: every graph finished.
 TEST(StandardStreams, StopSignalDuringALongRun) {
-  const ProgramResult one = run_program(program_path("morvane"), {}, "1 1 1 1\n" + ladder12());
+  const ProgramResult one = run_program(program_path("morvane"), {}, "1 1 1 1\n" + ladder10());
   ASSERT_EQ(one.status, 0);
   ASSERT_EQ(lines_in(one.out), 1u);
   const std::string out_path = temp_path("out");
   Child child =
       start("morvane", {},
-            {In::text, "1 1 1 1\n" + repeated(ladder12(), 20000), -1, Out::file, out_path});
+            {In::text, "1 1 1 1\n" + repeated(ladder10(), 50000), -1, Out::file, out_path});
   std::string seen;
   const auto end = steady_clock::now() + milliseconds(20000);
   while (seen.empty() && steady_clock::now() < end) {
@@ -409,7 +410,7 @@ TEST(StandardStreams, StopSignalDuringALongRun) {
   unlink(out_path.c_str());
   EXPECT_EQ(r.status, 128 + SIGTERM);
   EXPECT_EQ(r.err, "");
-  EXPECT_LT(lines_in(written), 20000u);
+  EXPECT_LT(lines_in(written), 50000u);
   EXPECT_GT(lines_in(written), lines_in(before)) << "the lines held at the signal were lost";
   EXPECT_EQ(written, repeated(one.out, static_cast<int>(lines_in(written))));
 }
