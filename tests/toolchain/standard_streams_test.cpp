@@ -367,13 +367,13 @@ TEST(StandardStreams, StopSignalWhileWaiting) {
   }
 }
 
-// The 10-vertex Moebius ladder: a 2-connected cubic graph that takes morvane about a
-// millisecond (some ten under the sanitizers), so that many lines are held between flushes.
-std::string ladder10() {
+// The Moebius ladder on n (even) vertices: a 2-connected cubic graph. morvane takes about a
+// millisecond at n = 10 (some ten under the sanitizers) and some seventy at n = 14.
+std::string ladder(int n) {
   std::ostringstream graph;
-  graph << "10 15";
-  for (int i = 0; i < 10; ++i) graph << ' ' << i << ' ' << (i + 1) % 10;
-  for (int i = 0; i < 5; ++i) graph << ' ' << i << ' ' << i + 5;
+  graph << n << ' ' << n + n / 2;
+  for (int i = 0; i < n; ++i) graph << ' ' << i << ' ' << (i + 1) % n;
+  for (int i = 0; i < n / 2; ++i) graph << ' ' << i << ' ' << i + n / 2;
   graph << '\n';
   return graph.str();
 }
@@ -384,23 +384,43 @@ std::string file_text(const std::string& path) {
   return read_file(path);
 }
 
-// A long run into a file: the file follows the run (a flush at least once a second), and
-// SIGTERM leaves only whole lines, more than the last flush had written: every graph finished.
-TEST(StandardStreams, StopSignalDuringALongRun) {
-  const ProgramResult one = run_program(program_path("morvane"), {}, "1 1 1 1\n" + ladder10());
-  ASSERT_EQ(one.status, 0);
-  ASSERT_EQ(lines_in(one.out), 1u);
-  const std::string out_path = temp_path("out");
-  Child child =
-      start("morvane", {},
-            {In::text, "1 1 1 1\n" + repeated(ladder10(), 50000), -1, Out::file, out_path});
+// morvane on `copies` of `graph` into a file; returns the file's first content, empty when
+// nothing came within 20 s.
+std::string first_content(Child& child, const std::string& graph, int copies,
+                          const std::string& out_path) {
+  child = start("morvane", {},
+                {In::text, "1 1 1 1\n" + repeated(graph, copies), -1, Out::file, out_path});
   std::string seen;
   const auto end = steady_clock::now() + milliseconds(20000);
   while (seen.empty() && steady_clock::now() < end) {
     std::this_thread::sleep_for(milliseconds(20));
     seen = file_text(out_path);
   }
+  return seen;
+}
+
+// Some fourteen lines a second, so the buffer would take minutes to fill: the file follows the
+// run only by the flush at least once a second.
+TEST(StandardStreams, ALongRunIsFlushedAtLeastOnceASecond) {
+  const std::string out_path = temp_path("out");
+  Child child;
+  const std::string seen = first_content(child, ladder(14), 2000, out_path);
+  kill(child.pid, SIGKILL);
+  finish(child);
+  unlink(out_path.c_str());
   ASSERT_FALSE(seen.empty()) << "nothing was flushed within 20 s";
+  EXPECT_EQ(seen.back(), '\n');
+}
+
+// SIGTERM during a long run into a file leaves only whole lines, more than the last flush had
+// written: the line of every graph finished.
+TEST(StandardStreams, StopSignalDuringALongRun) {
+  const ProgramResult one = run_program(program_path("morvane"), {}, "1 1 1 1\n" + ladder(10));
+  ASSERT_EQ(one.status, 0);
+  ASSERT_EQ(lines_in(one.out), 1u);
+  const std::string out_path = temp_path("out");
+  Child child;
+  ASSERT_FALSE(first_content(child, ladder(10), 50000, out_path).empty());
   // Half a second after a flush, lines are held that only the signal's handling writes.
   std::this_thread::sleep_for(milliseconds(500));
   const std::string before = file_text(out_path);
