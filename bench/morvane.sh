@@ -1,32 +1,103 @@
 #!/usr/bin/env bash
-# Benchmark of morvane against its direct reading, in one run on the same input.
+# Benchmark of morvane against its direct reading, each ratio measured side by side in one run.
 #
-# Usage: bench/morvane.sh <bin folder> <reference folder> [graphs]
-#   <bin folder>        holds the built morvane (e.g. build/release/bin)
-#   <reference folder>  holds the built morvane_reference (the same bin folder of a build with
-#                       tests, e.g. build/release/bin)
-#   [graphs]            how many 2-connected cubic graphs on 14 vertices (m = 21), default 8
-# Needs nauty-geng, nauty-pickg and nauty-listg. Prints the best times of both
-# (side_by_side.sh), their ratio, and the peak resident memory of morvane on one graph of that
-# size. Exits 1 if the outputs or statuses differ.
+# Usage: bench/morvane.sh <bin folder> <reference folder> [<earlier bin folder>]
+#   <bin folder>          holds the built morvane (e.g. build/release/bin)
+#   <reference folder>    holds the built morvane_reference, peak_memory and highway_target
+#                         (the bin folder of a build with tests, often the same folder)
+#   <earlier bin folder>  optional: another build's morvane, timed side by side with this one
+# Inputs (nauty-geng, nauty-pickg and nauty-listg needed): the family of all 587 two-connected
+# cubic graphs with n <= 14 at weights 1 1 1 1; 2 of those with n = 14 (m = 21) under weight
+# vectors of every sign class, zeros included, up to 2^24 (BENCH_GRAPHS sets how many); and
+# 200,000 copies of K4. Prints the Highway target morvane runs, each pair of best times and
+# their ratio (side_by_side.sh), the family's throughput in graphs per second in one process and
+# through the shard tool on every core with the scaling, and the peak resident memory at m = 21.
+# The reference reads the family in minutes, so the family is timed against the earlier build
+# only. Exits 1 if any outputs or statuses differ.
 set -euo pipefail
-bin=${1:?usage: morvane.sh <bin folder> <reference folder> [graphs]}
-ref=${2:?usage: morvane.sh <bin folder> <reference folder> [graphs]}
-count=${3:-8}
+bin=${1:?usage: morvane.sh <bin folder> <reference folder> [<earlier bin folder>]}
+ref=${2:?usage: morvane.sh <bin folder> <reference folder> [<earlier bin folder>]}
+earlier=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-# Weights 1 1 1 1, then the graphs as nauty-listg -e writes them ("n m", then the edges).
-# (head ends nauty-geng early, so the pipelines are not checked with pipefail).
-set +o pipefail
-nauty-geng -q -c -d3 -D3 14 | nauty-pickg -q -c2: | head -n "$count" > "$work/graphs.g6"
-set -o pipefail
-{ echo "1 1 1 1"; nauty-listg -e -q "$work/graphs.g6"; } > "$work/input"
-{ echo "1 1 1 1"; head -n 1 "$work/graphs.g6" | nauty-listg -e -q; } > "$work/one"
-echo "input: $count 2-connected cubic graphs on 14 vertices (m = 21), weights 1 1 1 1"
-
 . "$here/side_by_side.sh"
-side_by_side morvane "$bin/morvane" "$ref/morvane_reference" "$work/input" "$work"
+
+per_second() { awk -v g="$1" -v s="$2" 'BEGIN { printf "%.1f", g / s }'; }
+
+for n in 4 6 8 10 12 14; do nauty-geng -q -c -d3 -D3 "$n" | nauty-pickg -q -c2:; done \
+  > "$work/family.g6"
+graphs=$(wc -l < "$work/family.g6")
+{ echo "1 1 1 1"; nauty-listg -e -q "$work/family.g6"; } > "$work/input"
+echo "Highway target: $("$ref/highway_target")"
+
+echo "== family: $graphs two-connected cubic graphs, n <= 14, weights 1 1 1 1"
+if [ -n "$earlier" ]; then
+  side_by_side morvane "$bin/morvane" "$earlier/morvane" "$work/input" "$work" morvane_earlier
+  single=$bench_fast
+else
+  best=""
+  for ((i = 0; i < ${BENCH_REPS:-3}; i++)); do
+    read -r t _ < <(wall_seconds "$bin/morvane" "$work/input" "$work/fast.out")
+    best=$(awk -v a="$t" -v b="${best:-$t}" 'BEGIN { print (a < b ? a : b) }')
+  done
+  single=$best
+  echo "morvane: $single s (best of ${BENCH_REPS:-3})"
+fi
+echo "one process: $(per_second "$graphs" "$single") graphs/s"
+
+shard=$here/../tools/shard-graphs
+[ -x "$shard" ] || shard=$here/../tools/shard.sh
+if command -v parallel >/dev/null && [ -x "$shard" ]; then
+  cores=$(nproc)
+  # Chunks of a few graphs: the graphs with n = 14 take nearly all the time.
+  chunk=$(((graphs + 8 * cores - 1) / (8 * cores)))
+  PATH="$bin:$PATH" "$shard" -j "$cores" -n "$chunk" morvane "1 1 1 1" "$work/family.g6" \
+    > "$work/shard.out"  # warm-up, and the check below
+  cmp -s "$work/shard.out" "$work/fast.out" || { echo "morvane: sharded output differs" >&2; exit 1; }
+  best=""
+  for ((i = 0; i < ${BENCH_REPS:-3}; i++)); do
+    start=$(date +%s%N)
+    PATH="$bin:$PATH" "$shard" -j "$cores" -n "$chunk" morvane "1 1 1 1" "$work/family.g6" \
+      > "$work/shard.out"
+    t=$(awk -v ns=$(($(date +%s%N) - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')
+    best=$(awk -v a="$t" -v b="${best:-$t}" 'BEGIN { print (a < b ? a : b) }')
+  done
+  echo "shard tool, $cores jobs, $chunk graphs a chunk: $best s (best of ${BENCH_REPS:-3})," \
+    "$(per_second "$graphs" "$best") graphs/s, scaling" \
+    "$(awk -v a="$single" -v b="$best" 'BEGIN { printf "%.1f", a / b }')x on $cores cores"
+else
+  echo "shard tool skipped: GNU parallel or the tool is missing"
+fi
+
+count=${BENCH_GRAPHS:-2}
+set +o pipefail  # head ends nauty-geng early
+nauty-geng -q -c -d3 -D3 14 | nauty-pickg -q -c2: | head -n "$count" > "$work/sample.g6"
+set -o pipefail
+nauty-listg -e -q "$work/sample.g6" > "$work/sample.txt"
+echo "== weight vectors, $count two-connected cubic graphs on 14 vertices (m = 21)"
+for weights in "1 1 1 1" "1 -2 1 -2" "2 1 -1 3" "-1 2 3 4" "0 1 0 1" "1 0 1 0" "5 -6 5 -6" \
+  "0 0 0 0" "1 2 4 -4" "16777216 -16777216 16777216 1" "-16777216 16777216 0 16777216"; do
+  { echo "$weights"; cat "$work/sample.txt"; } > "$work/weighted"
+  echo "-- weights $weights"
+  side_by_side morvane "$bin/morvane" "$ref/morvane_reference" "$work/weighted" "$work"
+done
+
+echo "== 200000 copies of K4, weights 1 1 1 1"
+set +o pipefail  # head ends yes
+{ echo "1 1 1 1"; yes "4 6 0 1 0 2 0 3 1 2 1 3 2 3" | head -n 200000; } > "$work/k4"
+set -o pipefail
+side_by_side morvane "$bin/morvane" "$ref/morvane_reference" "$work/k4" "$work"
+
+if [ -n "$earlier" ]; then
+  echo "== this build against the earlier one in $earlier"
+  { echo "1 1 1 1"; cat "$work/sample.txt"; } > "$work/weighted"
+  echo "-- $count graphs on 14 vertices, weights 1 1 1 1"
+  side_by_side morvane "$bin/morvane" "$earlier/morvane" "$work/weighted" "$work" morvane_earlier
+  echo "-- 200000 copies of K4"
+  side_by_side morvane "$bin/morvane" "$earlier/morvane" "$work/k4" "$work" morvane_earlier
+fi
+
+{ echo "1 1 1 1"; head -n 1 "$work/sample.g6" | nauty-listg -e -q; } > "$work/one"
 peak=$(peak_kib "$ref" "$bin/morvane" "$work/one")
 echo "peak resident memory of morvane at m = 21: $peak KiB ($(mib "$peak") MiB)"

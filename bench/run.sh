@@ -2,7 +2,7 @@
 # The whole benchmark: builds the release preset (programs and the direct reference builds),
 # then runs each program next to its reference on nauty-generated families, checks that the
 # outputs are identical and prints the speed ratios and peak memory. Needs nauty.
-#   bash bench/run.sh [morvane graphs, default 8]
+#   bash bench/run.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here/.."
@@ -21,4 +21,4 @@ echo "== pellux"
 bash "$here/pellux.sh" "$bin" "$bin"
 echo
 echo "== morvane"
-bash "$here/morvane.sh" "$bin" "$bin" "${1:-8}"
+bash "$here/morvane.sh" "$bin" "$bin"

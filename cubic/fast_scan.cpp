@@ -37,6 +37,14 @@ bool never_above(const FastScan::Candidate& d, const FastScan::Candidate& c, boo
   return !strict || left[0] < right[0] || left[1] < right[1];
 }
 
+constexpr std::int64_t weight_cap = std::int64_t{1} << 56;
+
+bool within(const common::Weights& w, std::int64_t limit) {
+  for (const std::int64_t v : {w.x_weight0, w.y_weight0, w.x_weight1, w.y_weight1})
+    if (v < -limit || v > limit) return false;
+  return true;
+}
+
 }  // namespace
 
 std::int64_t wrap_free_limit(int m) {
@@ -44,15 +52,11 @@ std::int64_t wrap_free_limit(int m) {
   for (int e = 1; e < m; ++e) bound *= 12;
   const common::u128 limit =
       (~common::u128{0} >> 1) / bound;  // the largest W with W bound <= 2^127 - 1
-  const common::u128 cap = common::u128{1} << 56;
-  return static_cast<std::int64_t>(std::min(limit, cap));
+  return static_cast<std::int64_t>(std::min(limit, static_cast<common::u128>(weight_cap)));
 }
 
 bool FastScan::applies(const common::Weights& w, int m, const Plan& plan) {
-  const std::int64_t limit = wrap_free_limit(m);
-  for (const std::int64_t v : {w.x_weight0, w.y_weight0, w.x_weight1, w.y_weight1})
-    if (v < -limit || v > limit) return false;
-  return compiled(plan.variant);
+  return within(w, wrap_free_limit(m)) && compiled(plan.variant);
 }
 
 std::array<FastScan::Candidate, 6> FastScan::candidates(const common::Weights& w) {
@@ -103,6 +107,11 @@ SweepVariant FastScan::variant(const common::Weights& weights) {
 
 FastScan::Plan FastScan::plan(const common::Weights& weights) {
   Plan plan;
+  // Beyond the cap no m takes the fast scan, and 9 w might not fit in 64 bits: no variant.
+  if (!within(weights, weight_cap)) {
+    plan.variant = {-1, false};
+    return plan;
+  }
   const auto all = candidates(weights);
   plan.zeros = std::any_of(all.begin(), all.end(), always_zero);
   plan.checked = swept(weights);

@@ -30,13 +30,13 @@
 // pair of the order (edge m - 1, mask 2^(m-1) - 1), and whether G < 0 depends only on the
 // candidates that can be negative (alpha < 0 or gamma < 0): the scan looks for the first
 // smallest negative one, and without one the winner is that of the last pair alone, from an
-// empty b (the last zero of the pair wins and empties b whatever b held). Where no candidate is
-// zero everywhere, G is found by the sweep; a G of exactly 0 (data-dependent zeros, no negative
-// value) is left to the exact scan.
+// empty b (no value being negative, the last zero of the pair wins and empties b whatever b
+// held). Where no candidate is zero everywhere, G is found by the sweep; a G of exactly 0
+// (data-dependent zeros, no negative value) is left to the exact scan.
 //
 // Each pair gets its tests as the sign bits of differences, and a check in double precision,
-// with a margin above its rounding errors (rescale in fast_scan.cpp), of whether one of its
-// candidates can reach the best value so far. Only such pairs (a handful per graph: new bests
+// with a margin above its rounding errors (FastScan::checks in fast_scan.cpp), of whether one of
+// its candidates can reach the best value so far. Only such pairs (a handful per graph: new bests
 // and ties) get the exact 128-bit candidates. The tests 6U + 4A = S0, S1 = 2R, T0 = J + 2K and
 // T1 = 2J + K hold for every transformed table (transform.hpp), so they cost nothing here;
 // J >= 1 and K >= 1 are checked once per graph (spanning_edges.hpp).
@@ -69,7 +69,8 @@ class FastScan {
     std::int64_t alpha, gamma, delta, epsilon;
   };
 
-  // What the weights alone decide, worked out once per weight vector.
+  // What the weights alone decide, worked out once per weight vector (for weights beyond
+  // 2^56, which no m takes, a variant that is not compiled).
   struct Plan {
     bool zeros = false;             // some candidate is zero at every pair
     std::array<bool, 6> checked{};  // swept(weights)
@@ -106,6 +107,7 @@ class FastScan {
   Result result() const;
   const Winner& winner() const { return winner_; }
 
+  // Precondition for these three: every weight at most 2^56 in magnitude.
   static std::array<Candidate, 6> candidates(const common::Weights& weights);
   // The candidates (in kind, side order) that the sweep checks: where some candidate is zero
   // at every pair, those that can be negative; else all. Then of those, the ones that no other

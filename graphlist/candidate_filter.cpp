@@ -1,6 +1,8 @@
 // The single-precision rejection test of the scan; see candidate_filter.hpp for its argument.
 // The test of a run of masks is one vector kernel: lane i of a vector is mask base + i, its
-// columns gathered from the quads it spans (a quad gives four lanes of each column).
+// columns gathered from the quads it spans (a quad gives four lanes of each column). The
+// rounding argument holds on every target, whether or not it fuses a multiply and an add (a
+// fused one rounds once instead of twice).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "graphlist/candidate_filter.cpp"
 #include "graphlist/candidate_filter.hpp"

@@ -1,7 +1,8 @@
 // The scan, block by block: the filter names the masks that may win or fail a test, those
 // get their six exact offers, the others are dropped (their candidates cannot be taken).
-// Plain C++ with exact 128-bit offers, compiled for every Highway target so that the edge count
-// of each offered mask is the target's popcount instruction where it has one.
+// Plain C++ with exact offers (in 128 bits, or in 64 where narrow_fraction.hpp proves that
+// enough), compiled for every Highway target so that the edge count of each offered mask is
+// the target's popcount instruction where it has one.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "graphlist/scan.cpp"
 #include "graphlist/scan.hpp"

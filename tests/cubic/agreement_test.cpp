@@ -4,6 +4,8 @@
 // weights of every sign class, at the bounds of the fast scan and beyond, where products wrap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -42,9 +44,9 @@ const std::string min = std::to_string(std::numeric_limits<std::int64_t>::min())
 const std::vector<std::string> side_classes = {"1 1",  "4 -5", "1 -2", "0 1",  "0 0",
                                                "0 -1", "-4 6", "-4 5", "-1 -1"};
 
-// Every class on both sides, then magnitudes around 2^24 and the cap of wrap_free_limit (the
-// fast scan on both sides of each, at the m <= 19 of the graphs here), and magnitudes where
-// numerators and products wrap (the exact scan).
+// Every class on both sides; magnitudes at and just beyond 2^24 (the fast scan either way) and
+// 2^56, the cap of wrap_free_limit at the m <= 19 of the graphs here (the exact scan beyond),
+// mixed and with every class; and magnitudes where numerators and products wrap.
 std::vector<std::string> all_weights() {
   std::vector<std::string> all;
   for (const std::string& side0 : side_classes)
@@ -56,6 +58,19 @@ std::vector<std::string> all_weights() {
     for (const std::string& v : {p + " " + p + " " + p + " " + n, n + " 3 " + p + " -2",
                                  "2 " + n + " 0 " + p, "0 " + p + " 1 1"})
       all.push_back(v);
+  }
+  // Each class scaled to magnitudes at most W beside a side at exactly W, and beside one just
+  // beyond W.
+  for (const std::int64_t w : {fast_weight_limit, wrap_free_limit(19)}) {
+    for (const std::string& side : side_classes) {
+      std::istringstream in(side);
+      std::int64_t x = 0, y = 0;
+      in >> x >> y;
+      const std::int64_t t = w / std::max<std::int64_t>({std::abs(x), std::abs(y), 1});
+      const std::string scaled = std::to_string(x * t) + " " + std::to_string(y * t);
+      all.push_back(scaled + " " + std::to_string(w) + " " + std::to_string(-w));
+      all.push_back(std::to_string(-w) + " " + std::to_string(w + 1) + " " + scaled);
+    }
   }
   for (const std::string& v :
        {std::string("4611686018427387904 4611686018427387903 -4611686018427387904 1"),

@@ -1,12 +1,20 @@
 // The shard-graphs test fixture; see shard_fixture.hpp.
 #include "tests/toolchain/shard_fixture.hpp"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace common {
 
@@ -106,6 +114,83 @@ std::vector<std::string> ShardTest::leftovers() const {
   for (const auto& entry : std::filesystem::directory_iterator(tmp_))
     names.push_back(entry.path().filename().string());
   return names;
+}
+
+std::string ShardTest::slow_program() {
+  return fake_program("slow",
+                      ": > \"$0.started.$$\"; cat >/dev/null; i=0; while [ $i -lt 300 ]; do "
+                      "sleep 0.2; echo working; i=$((i + 1)); done; : > \"$0.late.$$\"");
+}
+
+ProgramResult ShardTest::run_and_stop(const std::vector<std::string>& args,
+                                      const std::function<void(pid_t)>& stop) {
+  std::vector<std::string> argv = {"/usr/bin/env", "TMPDIR=" + tmp_, tool_};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (auto& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  const std::string out = dir_ + "/out", err = dir_ + "/err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, pointers[0], &actions, &attributes, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return {};
+  using clock = std::chrono::steady_clock;
+  for (const auto until = clock::now() + std::chrono::seconds(30);
+       !marked("started") && clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(marked("started"));
+  stop(pid);
+  int status = 0;
+  for (const auto until = clock::now() + std::chrono::seconds(30);
+       waitpid(pid, &status, WNOHANG) == 0;) {
+    if (clock::now() > until) {
+      ADD_FAILURE() << "the tool did not stop";
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ProgramResult result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = read_file(out);
+  result.err = read_file(err);
+  return result;
+}
+
+bool ShardTest::marked(const std::string& what) const {
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    if (entry.path().filename().string().rfind("slow." + what, 0) == 0) return true;
+  return false;
+}
+
+// A process may end while it is read, so a failed read counts as an empty command line.
+bool ShardTest::slow_jobs_running() const {
+  const std::string slow = dir_ + "/slow";
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::FILE* cmdline = std::fopen((entry.path() / "cmdline").c_str(), "rb");
+    if (cmdline == nullptr) continue;
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), cmdline));
+    std::fclose(cmdline);
+    if (text.find(slow) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace common

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,22 @@ class ShardTest : public ::testing::Test {
 
   // The output of one single run of `program` over a graph6 file.
   ProgramResult single(const std::string& file, const std::string& program = "pellux");
+
+  // A stand-in for a long chunk: it marks its start, writes a line every 0.2 s as a program
+  // working through its graphs does, and would mark its end after a minute.
+  std::string slow_program();
+
+  // Starts the tool with `args` in a process group of its own (the stop signals at their
+  // defaults, as from a terminal), calls `stop` with its process id once a job of the slow
+  // program runs, and waits for the tool's end.
+  ProgramResult run_and_stop(const std::vector<std::string>& args,
+                             const std::function<void(pid_t)>& stop);
+
+  // Whether the slow program left a mark "started" or "late".
+  bool marked(const std::string& what) const;
+
+  // Whether a process whose command line names the slow program is still there.
+  bool slow_jobs_running() const;
 
   // What the runs left in the tool's temporary folder.
   std::vector<std::string> leftovers() const;

@@ -1,9 +1,12 @@
 // shard-graphs over ssh, against a real sshd on 127.0.0.1 that the suite starts and stops: the
 // output equals one run, and a chunk failing on the remote host is reported like a local one.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "tests/toolchain/shard_fixture.hpp"
 #include "tests/toolchain/ssh_server.hpp"
@@ -76,6 +79,25 @@ TEST_F(ShardRemote, AProgramMissingThereIsNamed) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+// A stop ends the jobs on the remote host too. Their ssh connection ends with the tool, so they
+// can write nothing more to its output: GNU parallel's remote side notices the lost connection
+// within a second and stops them, and a job whose connection was lost while it was being set up
+// ends at its next write.
+TEST_F(ShardRemote, AStopEndsTheRemoteJobs) {
+  const std::string file = write("family.g6", family_graphs());
+  const ProgramResult r =
+      run_and_stop({"-n", "10", "-S", server_->login(2), slow_program(), "1 1 1 1", file},
+                   [](pid_t pid) { kill(pid, SIGTERM); });
+  EXPECT_EQ(r.status, 143);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(leftovers().empty());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (slow_jobs_running() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(slow_jobs_running());
+  EXPECT_FALSE(marked("late"));
 }
 
 }  // namespace

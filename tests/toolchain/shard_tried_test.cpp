@@ -2,18 +2,11 @@
 // whole-tool runs: bad options, nauty-listg failures, CR LF input, signals to the tool, to its
 // process group and to parallel, a full disk, awkward file names and the chunk range message.
 // After each run the temporary folder is empty and no job is left running.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/toolchain/shard_fixture.hpp"
@@ -130,10 +123,6 @@ class ShardTried : public ShardTest, public ::testing::WithParamInterface<Tried>
     write("malformed.g6", line_range(family, 0, 119) + "xyz!!\n" + line_range(family, 119, 400));
     write("four.g6", line_range(family, 0, 3) + "Bg\n");
     std::filesystem::create_directory(dir_ + "/folder.g6");
-    // Stands in for a long chunk: marks its start, and would write a line after a minute.
-    fake_program("slow",
-                 ": > \"$0.started.$$\"; cat >/dev/null; sleep 60; : > \"$0.late.$$\"; "
-                 "echo late");
   }
 
   std::string expected(Output out) {
@@ -151,94 +140,31 @@ class ShardTried : public ShardTest, public ::testing::WithParamInterface<Tried>
     return "";
   }
 
-  bool marked(const std::string& what) const {
-    for (const auto& entry : std::filesystem::directory_iterator(dir_))
-      if (entry.path().filename().string().rfind("slow." + what, 0) == 0) return true;
-    return false;
-  }
-
-  // Whether a process whose command line names the stand-in program is still there. A process
-  // may end while it is read, so a failed read counts as an empty command line.
-  bool slow_jobs_running() const {
-    const std::string slow = dir_ + "/slow";
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      std::FILE* cmdline = std::fopen((entry.path() / "cmdline").c_str(), "rb");
-      if (cmdline == nullptr) continue;
-      std::string text(4096, '\0');
-      text.resize(std::fread(text.data(), 1, text.size(), cmdline));
-      std::fclose(cmdline);
-      if (text.find(slow) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  // Starts the tool in a process group of its own, with the stop signals at their defaults,
-  // waits until a job runs, sends the signal and waits for the tool's end.
+  // Sends the row's signal once a job runs.
   ProgramResult stopped(const Tried& t) {
-    std::vector<std::string> argv = {"/usr/bin/env", "TMPDIR=" + tmp_, tool_};
-    argv.insert(argv.end(), t.options.begin(), t.options.end());
-    argv.insert(argv.end(), {dir_ + "/slow", "1 1 1 1", dir_ + "/" + t.file});
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    const std::string out = dir_ + "/out", err = dir_ + "/err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0) return {};
-    using clock = std::chrono::steady_clock;
-    for (const auto until = clock::now() + std::chrono::seconds(30);
-         !marked("started") && clock::now() < until;)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(marked("started"));
-    switch (t.stop) {
-      case Stop::interrupt_group:
-        kill(-pid, SIGINT);
-        break;
-      case Stop::terminate_tool:
-        kill(pid, SIGTERM);
-        break;
-      case Stop::hang_up_tool:
-        kill(pid, SIGHUP);
-        break;
-      case Stop::terminate_parallel: {
-        const ProgramResult child =
-            run_shell("pgrep -P " + std::to_string(pid) + " -x parallel | head -n 1");
-        kill(std::stoi(child.out), SIGTERM);
-        break;
+    std::vector<std::string> args = t.options;
+    args.insert(args.end(), {slow_program(), "1 1 1 1", dir_ + "/" + t.file});
+    return run_and_stop(args, [&](pid_t pid) {
+      switch (t.stop) {
+        case Stop::interrupt_group:
+          kill(-pid, SIGINT);
+          break;
+        case Stop::terminate_tool:
+          kill(pid, SIGTERM);
+          break;
+        case Stop::hang_up_tool:
+          kill(pid, SIGHUP);
+          break;
+        case Stop::terminate_parallel: {
+          const ProgramResult child =
+              run_shell("pgrep -P " + std::to_string(pid) + " -x parallel | head -n 1");
+          kill(std::stoi(child.out), SIGTERM);
+          break;
+        }
+        case Stop::none:
+          break;
       }
-      case Stop::none:
-        break;
-    }
-    int status = 0;
-    for (const auto until = clock::now() + std::chrono::seconds(30);
-         waitpid(pid, &status, WNOHANG) == 0;) {
-      if (clock::now() > until) {
-        ADD_FAILURE() << "the tool did not stop";
-        kill(-pid, SIGKILL);
-        waitpid(pid, &status, 0);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ProgramResult result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = read_file(out);
-    result.err = read_file(err);
-    return result;
+    });
   }
 };
 
