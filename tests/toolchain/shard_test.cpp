@@ -139,6 +139,21 @@ TEST_F(Shard, KeepGoingKeepsAFamilyAligned) {
   EXPECT_NE(sharded.err.find("morvane ended with status 2"), std::string::npos) << sharded.err;
 }
 
+// GNU parallel failing on its own, or ending with status 0 without running every chunk (as it
+// once did for an empty sshlogin), is never taken for a clean run.
+TEST_F(Shard, ParallelsOwnFailureIsStatus3) {
+  std::filesystem::create_directory(dir_ + "/bin");
+  const std::string file = write("f.g6", family_graphs());
+  for (const char* body : {"echo broken >&2; exit 255", "exit 0"}) {
+    write("bin/parallel", std::string("#!/bin/sh\n") + body + "\n", true);
+    const ProgramResult r = tool({"-n", "50", program_path("pellux"), "1 1 1 1", file}, "",
+                                 "PATH=" + shell_quoted(dir_ + "/bin") + ":\"$PATH\"");
+    EXPECT_EQ(r.status, 3) << body;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("8 of the 8 chunks"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(Shard, ProgramOptionsArePassedOn) {
   const std::string echo = fake_program("echo-args", "cat >/dev/null; echo \"$*\"");
   const std::string file = write("f.g6", line_range(family_graphs(), 0, 4));

@@ -66,24 +66,31 @@ SshServer::SshServer() {
     std::filesystem::create_directories(privilege_separation);
     chmod(privilege_separation, 0755);
   }
-  // A high port from the process id; the next few are tried when it is taken.
+  // A high port from the process id; the next few are tried when it is taken. Without PAM
+  // first; with it where sshd refuses the login without (a locked account, for one).
   const int base = 20000 + static_cast<int>(getpid() % 20000) * 2;
   for (int port = base; port < base + 8; ++port) {
-    if (start(port)) return;
+    if (start(port, false)) return;
+    if (pid_ == 0) {  // sshd listened, so the port is not the trouble
+      start(port, true);
+      return;
+    }
   }
 }
 
-bool SshServer::start(int port) {
+// Sets pid_ to 0 when sshd ran but accepted no login, as opposed to ending at once.
+bool SshServer::start(int port, bool use_pam) {
   const std::string p = std::to_string(port);
-  std::ofstream(dir_ + "/sshd_config") << "Port " << p << "\nListenAddress 127.0.0.1\n"
-                                       << "HostKey " << dir_ << "/host_key\n"
-                                       << "AuthorizedKeysFile " << dir_ << "/authorized_keys\n"
-                                       << "PidFile none\nPasswordAuthentication no\n"
-                                       << "KbdInteractiveAuthentication no\nUsePAM no\n"
-                                       << "StrictModes no\nPermitRootLogin prohibit-password\n"
-                                       << "AllowTcpForwarding no\nX11Forwarding no\n"
-                                       << "PrintMotd no\nUseDNS no\nMaxStartups 100\n"
-                                       << "MaxSessions 100\nLogLevel ERROR\n";
+  std::ofstream(dir_ + "/sshd_config")
+      << "Port " << p << "\nListenAddress 127.0.0.1\n"
+      << "HostKey " << dir_ << "/host_key\n"
+      << "AuthorizedKeysFile " << dir_ << "/authorized_keys\n"
+      << "PidFile none\nPasswordAuthentication no\n"
+      << "KbdInteractiveAuthentication no\nUsePAM " << (use_pam ? "yes" : "no") << "\n"
+      << "StrictModes no\nPermitRootLogin prohibit-password\n"
+      << "AllowTcpForwarding no\nX11Forwarding no\n"
+      << "PrintMotd no\nUseDNS no\nMaxStartups 100\n"
+      << "MaxSessions 100\nLogLevel ERROR\n";
   const std::string host_key = read_file(dir_ + "/host_key.pub");
   std::ofstream(dir_ + "/known_hosts")
       << "[127.0.0.1]:" << p << " " << host_key.substr(0, host_key.rfind(' ')) << "\n";
@@ -111,13 +118,16 @@ bool SshServer::start(int port) {
     return false;
   }
   using clock = std::chrono::steady_clock;
-  for (const auto until = clock::now() + std::chrono::seconds(20); clock::now() < until;) {
+  ProgramResult last;
+  for (const auto until = clock::now() + std::chrono::seconds(10); clock::now() < until;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       error_ = "sshd ended at once: " + first_line(read_file(log));
+      pid_ = -1;
       return false;
     }
-    if (run_shell(ssh_ + " " + user_name() + "@127.0.0.1 true").status == 0) {
+    last = run_shell(ssh_ + " " + user_name() + "@127.0.0.1 true");
+    if (last.status == 0) {
       pid_ = pid;
       return true;
     }
@@ -125,7 +135,9 @@ bool SshServer::start(int port) {
   }
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
-  error_ = "sshd did not accept a login within 20 s: " + first_line(read_file(log));
+  error_ = "sshd did not accept a login within 10 s: " + first_line(read_file(log)) + " " +
+           first_line(last.err);
+  pid_ = 0;
   return false;
 }
 

@@ -26,7 +26,7 @@ class SshServer {
   std::string login(int slots) const;
 
  private:
-  bool start(int port);
+  bool start(int port, bool use_pam);
 
   std::string dir_;
   std::string ssh_;  // the client command with its options
