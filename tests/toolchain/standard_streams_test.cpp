@@ -276,6 +276,14 @@ const Case cases[] = {
      Out::pipe,
      1,
      "pellux: graph 1: malformed token \"\\x1b\" where the vertex count was expected\n"},
+    {"UnknownArgumentEscaped",
+     "sorvin",
+     {"--\033]0;x\a"},
+     In::text,
+     "",
+     Out::pipe,
+     1,
+     "sorvin: unknown argument '--\\x1b]0;x\\x07' (see sorvin --help)\n"},
     {"FileNameEscaped",
      "pellux",
      {"/nonexistent\033[2J"},
@@ -439,7 +447,7 @@ TEST(StandardStreams, StopSignalDuringALongRun) {
 // written, the status is 3 and --explain names the stream.
 TEST(StandardStreams, ReadErrorAfterLines) {
   const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0);
+  if (terminal < 0) GTEST_SKIP() << "no pseudo-terminal here";
   ASSERT_EQ(grantpt(terminal), 0);
   ASSERT_EQ(unlockpt(terminal), 0);
   const int writer = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
