@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "common/printable.hpp"
+
 namespace common {
 
 #ifndef SUITE_VERSION
@@ -54,7 +56,8 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, const P
     } else if (arg == "--version") {
       version = true;
     } else if (!info.evaluator || !evaluator_option(arg, options)) {
-      err << info.name << ": unknown argument '" << arg << "' (see " << info.name << " --help)\n";
+      err << info.name << ": unknown argument '" << printable(arg) << "' (see " << info.name
+          << " --help)\n";
       return 1;
     }
   }

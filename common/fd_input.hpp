@@ -3,8 +3,9 @@
 // errno and ends the input, and the end of the last descriptor is the end of the input.
 //
 // Before it would block waiting for data, the buffer flushes its tied output (like a tied
-// stream), so every line already computed is out while the program waits. A stop signal
-// (stop_signals.hpp) received while waiting ends the input as a failure with EINTR.
+// stream), so every line already computed is out while the program waits. Once a stop signal
+// (stop_signals.hpp) is received, the next read, or the wait it interrupts, ends the input as
+// a failure with EINTR.
 #pragma once
 
 #include <cstddef>

@@ -276,6 +276,14 @@ const Case cases[] = {
      Out::pipe,
      1,
      "pellux: graph 1: malformed token \"\\x1b\" where the vertex count was expected\n"},
+    {"UnknownArgumentEscaped",
+     "sorvin",
+     {"--\033]0;x\a"},
+     In::text,
+     "",
+     Out::pipe,
+     1,
+     "sorvin: unknown argument '--\\x1b]0;x\\x07' (see sorvin --help)\n"},
     {"FileNameEscaped",
      "pellux",
      {"/nonexistent\033[2J"},
@@ -367,12 +375,13 @@ TEST(StandardStreams, StopSignalWhileWaiting) {
   }
 }
 
-// The 12-vertex Moebius ladder: a 2-connected cubic graph that takes morvane milliseconds.
-std::string ladder12() {
+// The Moebius ladder on n (even) vertices: a 2-connected cubic graph. morvane takes about a
+// millisecond at n = 10 (some ten under the sanitizers) and some seventy at n = 14.
+std::string ladder(int n) {
   std::ostringstream graph;
-  graph << "12 18";
-  for (int i = 0; i < 12; ++i) graph << ' ' << i << ' ' << (i + 1) % 12;
-  for (int i = 0; i < 6; ++i) graph << ' ' << i << ' ' << i + 6;
+  graph << n << ' ' << n + n / 2;
+  for (int i = 0; i < n; ++i) graph << ' ' << i << ' ' << (i + 1) % n;
+  for (int i = 0; i < n / 2; ++i) graph << ' ' << i << ' ' << i + n / 2;
   graph << '\n';
   return graph.str();
 }
@@ -383,23 +392,43 @@ std::string file_text(const std::string& path) {
   return read_file(path);
 }
 
-// A long run into a file: the file follows the run (a flush at least once a second), and
-// SIGTERM leaves only whole lines, more than the last flush had written: every graph finished.
-TEST(StandardStreams, StopSignalDuringALongRun) {
-  const ProgramResult one = run_program(program_path("morvane"), {}, "1 1 1 1\n" + ladder12());
-  ASSERT_EQ(one.status, 0);
-  ASSERT_EQ(lines_in(one.out), 1u);
-  const std::string out_path = temp_path("out");
-  Child child =
-      start("morvane", {},
-            {In::text, "1 1 1 1\n" + repeated(ladder12(), 20000), -1, Out::file, out_path});
+// morvane on `copies` of `graph` into a file; returns the file's first content, empty when
+// nothing came within 20 s.
+std::string first_content(Child& child, const std::string& graph, int copies,
+                          const std::string& out_path) {
+  child = start("morvane", {},
+                {In::text, "1 1 1 1\n" + repeated(graph, copies), -1, Out::file, out_path});
   std::string seen;
   const auto end = steady_clock::now() + milliseconds(20000);
   while (seen.empty() && steady_clock::now() < end) {
     std::this_thread::sleep_for(milliseconds(20));
     seen = file_text(out_path);
   }
+  return seen;
+}
+
+// Some fourteen lines a second, so the buffer would take minutes to fill: the file follows the
+// run only by the flush at least once a second.
+TEST(StandardStreams, ALongRunIsFlushedAtLeastOnceASecond) {
+  const std::string out_path = temp_path("out");
+  Child child;
+  const std::string seen = first_content(child, ladder(14), 2000, out_path);
+  kill(child.pid, SIGKILL);
+  finish(child);
+  unlink(out_path.c_str());
   ASSERT_FALSE(seen.empty()) << "nothing was flushed within 20 s";
+  EXPECT_EQ(seen.back(), '\n');
+}
+
+// SIGTERM during a long run into a file leaves only whole lines, more than the last flush had
+// written: the line of every graph finished.
+TEST(StandardStreams, StopSignalDuringALongRun) {
+  const ProgramResult one = run_program(program_path("morvane"), {}, "1 1 1 1\n" + ladder(10));
+  ASSERT_EQ(one.status, 0);
+  ASSERT_EQ(lines_in(one.out), 1u);
+  const std::string out_path = temp_path("out");
+  Child child;
+  ASSERT_FALSE(first_content(child, ladder(10), 50000, out_path).empty());
   // Half a second after a flush, lines are held that only the signal's handling writes.
   std::this_thread::sleep_for(milliseconds(500));
   const std::string before = file_text(out_path);
@@ -409,7 +438,7 @@ TEST(StandardStreams, StopSignalDuringALongRun) {
   unlink(out_path.c_str());
   EXPECT_EQ(r.status, 128 + SIGTERM);
   EXPECT_EQ(r.err, "");
-  EXPECT_LT(lines_in(written), 20000u);
+  EXPECT_LT(lines_in(written), 50000u);
   EXPECT_GT(lines_in(written), lines_in(before)) << "the lines held at the signal were lost";
   EXPECT_EQ(written, repeated(one.out, static_cast<int>(lines_in(written))));
 }
@@ -418,7 +447,7 @@ TEST(StandardStreams, StopSignalDuringALongRun) {
 // written, the status is 3 and --explain names the stream.
 TEST(StandardStreams, ReadErrorAfterLines) {
   const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0);
+  if (terminal < 0) GTEST_SKIP() << "no pseudo-terminal here";
   ASSERT_EQ(grantpt(terminal), 0);
   ASSERT_EQ(unlockpt(terminal), 0);
   const int writer = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
