@@ -84,6 +84,9 @@ TEST_F(Shard, TheFirstFailingChunkInInputOrderSetsTheStatus) {
         "shard-graphs: chunk 4 (graphs 151 to 200 of two.g6): pellux ended with status " +
         std::to_string(3 - c.status) + "\n";
     EXPECT_EQ(r.err, expected_err);
+    // A standard error that cannot be written changes no status.
+    EXPECT_EQ(tool({"-n", "50", program_path("pellux"), "1 1 1 1", "two.g6"}, "2>/dev/full").status,
+              c.status);
     // The other chunks' lines are all there, in order.
     const std::string one = single(write("good.g6", family)).out;
     EXPECT_TRUE(same_text(
