@@ -31,6 +31,12 @@ TEST_F(Shard, ShardedOutputEqualsOneRun) {
     EXPECT_TRUE(same_text(sharded.out, one.out)) << args[0];
     EXPECT_EQ(sharded.err, "") << args[0];
   }
+  // A family on a pipe.
+  const ProgramResult piped = run_shell(
+      "cat " + shell_quoted(file) + " | TMPDIR=" + shell_quoted(tmp_) + " " + shell_quoted(tool_) +
+      " -n 50 " + shell_quoted(program_path("pellux")) + " '1 1 1 1' /dev/stdin");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(same_text(piped.out, one.out));
   EXPECT_TRUE(leftovers().empty());
 }
 
