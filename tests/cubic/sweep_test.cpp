@@ -239,7 +239,9 @@ TEST(SweepFilter, ReachableVariants) {
   std::mt19937_64 rng(22);
   for (int t = 0; t < 20000; ++t) {
     const std::int64_t limit = std::int64_t{1} << (rng() % 57);
-    const auto weight = [&] { return static_cast<std::int64_t>(rng() % (2 * limit + 1)) - limit; };
+    const auto weight = [&] {
+      return static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(2 * limit + 1)) - limit;
+    };
     const SweepVariant v = FastScan::variant({weight(), weight(), weight(), weight()});
     reached.insert({v.active, v.ratio});
   }
