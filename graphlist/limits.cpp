@@ -3,12 +3,20 @@
 
 namespace graphlist {
 
+namespace {
+
+std::string refusal(int n, int m, const char* why) {
+  return "header " + std::to_string(n) + " " + std::to_string(m) + ": " + why;
+}
+
+}  // namespace
+
+// The text is built only for a refused header: an accepted one costs no allocation.
 std::string header_rule(int n, int m) {
-  const std::string header = "header " + std::to_string(n) + " " + std::to_string(m) + ": ";
-  if (n < min_vertices) return header + "fewer than 2 vertices";
-  if (n > max_vertices) return header + "more than 10 vertices";
-  if (m < 0) return header + "a negative edge count";
-  if (m > max_edges) return header + "more than 14 edges";
+  if (n < min_vertices) return refusal(n, m, "fewer than 2 vertices");
+  if (n > max_vertices) return refusal(n, m, "more than 10 vertices");
+  if (m < 0) return refusal(n, m, "a negative edge count");
+  if (m > max_edges) return refusal(n, m, "more than 14 edges");
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "common/decimal_line.hpp"
 #include "common/winner_fields.hpp"
 
 namespace graphlist {
@@ -24,8 +25,7 @@ inline common::WinnerFields winner_fields(const Winner& w) {
 
 // "mask kind side x y den0 den1\n", in decimal, not flushed.
 inline void write_result_line(std::ostream& out, const Winner& w) {
-  out << w.mask << ' ' << w.kind << ' ' << w.side << ' ' << w.x << ' ' << w.y << ' ' << w.den0
-      << ' ' << w.den1 << '\n';
+  common::write_decimal_line(out, {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1}, false);
 }
 
 }  // namespace graphlist

@@ -1,0 +1,32 @@
+// A result line of 64-bit integers formatted with std::to_chars into one buffer and handed to
+// the stream in a single write: no locale, no sentry per field.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+
+namespace common {
+
+// Writes the fields in decimal, separated by one space (and followed by one when
+// `trailing_space`), then '\n'. At most 8 fields: 8 * (20 digits and a sign, a space) and the
+// newline fit the buffer.
+inline void write_decimal_line(std::ostream& out, std::initializer_list<std::int64_t> fields,
+                               bool trailing_space) {
+  char text[8 * 22 + 1];
+  char* end = text;
+  char* const last = text + sizeof text;
+  bool first = true;
+  for (const std::int64_t v : fields) {
+    if (!first) *end++ = ' ';
+    first = false;
+    end = std::to_chars(end, last, v).ptr;
+  }
+  if (trailing_space) *end++ = ' ';
+  *end++ = '\n';
+  out.write(text, static_cast<std::streamsize>(end - text));
+}
+
+}  // namespace common
