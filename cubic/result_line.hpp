@@ -29,8 +29,7 @@ inline common::WinnerFields winner_fields(const Winner& w) {
 
 // The eight fields of the winner, each followed by one space, and "\n"; not flushed.
 inline void write_result_line(std::ostream& out, const Winner& w) {
-  common::write_decimal_line(out, {w.edge, w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1},
-                             true);
+  common::write_decimal_line(out, {w.edge, w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1}, true);
 }
 
 }  // namespace cubic
