@@ -97,7 +97,7 @@ bool SshServer::start(int port, bool use_pam) {
   ssh_ = "ssh -F /dev/null -i " + dir_ + "/user_key -p " + p +
          " -o IdentitiesOnly=yes -o BatchMode=yes -o StrictHostKeyChecking=yes"
          " -o UserKnownHostsFile=" +
-         dir_ + "/known_hosts -o GlobalKnownHostsFile=/dev/null -o ConnectTimeout=5";
+         dir_ + "/known_hosts -o GlobalKnownHostsFile=/dev/null -o ConnectTimeout=30";
 
   const std::string log = dir_ + "/sshd.log";
   const std::string config = dir_ + "/sshd_config";
@@ -119,7 +119,7 @@ bool SshServer::start(int port, bool use_pam) {
   }
   using clock = std::chrono::steady_clock;
   ProgramResult last;
-  for (const auto until = clock::now() + std::chrono::seconds(10); clock::now() < until;) {
+  for (const auto until = clock::now() + std::chrono::seconds(30); clock::now() < until;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       error_ = "sshd ended at once: " + first_line(read_file(log));
@@ -135,7 +135,7 @@ bool SshServer::start(int port, bool use_pam) {
   }
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
-  error_ = "sshd did not accept a login within 10 s: " + first_line(read_file(log)) + " " +
+  error_ = "sshd did not accept a login within 30 s: " + first_line(read_file(log)) + " " +
            first_line(last.err);
   pid_ = 0;
   return false;
