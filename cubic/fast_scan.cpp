@@ -18,6 +18,12 @@ std::uint64_t order_key(int k, std::size_t i, int kind, int side) {
          static_cast<std::uint64_t>(2 * kind + side);
 }
 
+// candidate_numerator in 64 bits, for narrow_enough tables.
+std::int64_t narrow_numerator(std::int64_t x, std::int64_t y, std::int64_t wx, std::int64_t wy,
+                              int shift) {
+  return (x * wx + y * wy) * (std::int64_t{1} << shift);
+}
+
 bool always_zero(const FastScan::Candidate& c) {
   return c.alpha == 0 && c.gamma == 0;
 }
@@ -53,6 +59,10 @@ std::int64_t wrap_free_limit(int m) {
   const common::u128 limit =
       (~common::u128{0} >> 1) / bound;  // the largest W with W bound <= 2^127 - 1
   return static_cast<std::int64_t>(std::min(limit, static_cast<common::u128>(weight_cap)));
+}
+
+bool narrow_enough(int m, const common::Weights& w) {
+  return m <= narrow_edges && within(w, fast_weight_limit);
 }
 
 bool FastScan::applies(const common::Weights& w, int m, const Plan& plan) {
@@ -126,7 +136,11 @@ FastScan::Plan FastScan::plan(const common::Weights& weights) {
 }
 
 FastScan::FastScan(const Layout& layout, const common::Weights& weights, const Plan& plan)
-    : layout_(layout), weights_(weights), plan_(plan), group_(sweep_group()) {
+    : layout_(layout),
+      weights_(weights),
+      narrow_(narrow_enough(layout.m, weights)),
+      plan_(plan),
+      group_(sweep_group()) {
   if (plan_.zeros) {
     // Only a negative value matters: the bound starts at 0, above every key.
     has_best_ = true;
@@ -200,16 +214,19 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
       const SweepCheck& check = checks_[plan_.slot[c]];
       const double left = plan_.variant.ratio ? u + a : check.alpha * u + check.gamma * a;
       if (!(left < check.delta * j + check.epsilon * kk)) continue;
-      const common::i128 num =
-          side == 0
-              ? candidate_numerator(v.x, v.y, weights_.x_weight0, weights_.y_weight0, pc + kind)
-              : candidate_numerator(v.x, v.y, weights_.x_weight1, weights_.y_weight1, pc + kind);
+      const std::int64_t wx = side == 0 ? weights_.x_weight0 : weights_.x_weight1;
+      const std::int64_t wy = side == 0 ? weights_.y_weight0 : weights_.y_weight1;
+      const common::i128 num = narrow_ ? common::i128{narrow_numerator(v.x, v.y, wx, wy, pc + kind)}
+                                       : candidate_numerator(v.x, v.y, wx, wy, pc + kind);
       const std::int64_t den = side == 0 ? v.den0 : v.den1;
       const std::uint64_t key = order_key(k, i, kind, side);
       if (has_best_) {
-        // No wrap within wrap_free_limit (fast_scan.hpp): the true cross products.
-        const common::i128 lhs = common::wrapping_mul(num, best_den_);
-        const common::i128 rhs = common::wrapping_mul(best_num_, den);
+        // No wrap within wrap_free_limit (fast_scan.hpp), nor in 64 bits when narrow_: the
+        // true cross products.
+        const common::i128 lhs = narrow_ ? common::i128{static_cast<std::int64_t>(num) * best_den_}
+                                         : common::wrapping_mul(num, best_den_);
+        const common::i128 rhs = narrow_ ? common::i128{static_cast<std::int64_t>(best_num_) * den}
+                                         : common::wrapping_mul(best_num_, den);
         if (lhs > rhs || (lhs == rhs && key > best_key_)) continue;
       }
       has_best_ = true;

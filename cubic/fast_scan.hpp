@@ -61,6 +61,13 @@ inline constexpr std::int64_t fast_weight_limit = std::int64_t{1} << 24;
 // 5 x + 4 y stay far inside 64 bits. Precondition: 1 <= m <= 21.
 std::int64_t wrap_free_limit(int m);
 
+// Small tables whose exact values also fit in 64 bits: with m <= 9 and every weight within
+// fast_weight_limit = W, each term of a numerator, x 2^shift w or y 2^shift w, is at most
+// 14 W 4^(m-1) < 2^44 in magnitude and their sum below 2^45, and a denominator is at most
+// 8 3^(m-1) < 2^16 (the bounds above), so a cross product stays below 2^61.
+inline constexpr int narrow_edges = 9;
+bool narrow_enough(int m, const common::Weights& weights);
+
 class FastScan {
  public:
   // A candidate's value as 2^pc (alpha U + gamma A) / (delta J + epsilon K): its weights and
@@ -130,6 +137,7 @@ class FastScan {
 
   Layout layout_;
   common::Weights weights_;
+  bool narrow_ = false;  // narrow_enough(layout_.m, weights_)
   Plan plan_;
   std::array<SweepCheck, 6> checks_{};  // of plan_.shapes, for the best value so far
   std::size_t group_ = 1;
