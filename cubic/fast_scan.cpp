@@ -24,6 +24,13 @@ std::int64_t narrow_numerator(std::int64_t x, std::int64_t y, std::int64_t wx, s
   return (x * wx + y * wy) * (std::int64_t{1} << shift);
 }
 
+// 8 3^(m-1), the largest denominator of a candidate (fast_scan.hpp).
+std::int64_t max_denominator(int m) {
+  std::int64_t d = 8;
+  for (int e = 1; e < m; ++e) d *= 3;
+  return d;
+}
+
 bool always_zero(const FastScan::Candidate& c) {
   return c.alpha == 0 && c.gamma == 0;
 }
@@ -139,6 +146,7 @@ FastScan::FastScan(const Layout& layout, const common::Weights& weights, const P
     : layout_(layout),
       weights_(weights),
       narrow_(narrow_enough(layout.m, weights)),
+      max_den_(max_denominator(layout.m)),
       plan_(plan),
       group_(sweep_group()) {
   if (plan_.zeros) {
@@ -189,9 +197,28 @@ std::array<SweepCheck, 6> FastScan::checks(const Plan& plan, bool has_best, comm
 
 void FastScan::rescale() {
   checks_ = checks(plan_, has_best_, best_num_, best_den_);
+  strict_fresh_ = false;
 }
 
-void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k, std::size_t i) {
+// Where every key of edge k's pairs comes after the best's (k above its edge), a tie cannot
+// win, only a value v < b = N / D can. Values are fractions with denominators at most
+// max_den_ = 8 3^(m-1) (fast_scan.hpp), so v < b gives v <= b - 1 / (max_den_ D) = b', and the
+// checks for the bound b' pass every pair that can win there, while the exact ties of b (and
+// the near ones, v > b' + 2^-30 |b'|) no longer stop the sweep. Only for narrow_ tables:
+// there |N| < 2^45 and D, max_den_ < 2^16, so N max_den_ - 1 and D max_den_ stay far inside
+// 64 bits.
+const SweepCheck* FastScan::checks_for(int k) {
+  if (!narrow_ || !has_best_ || static_cast<std::uint64_t>(k) <= (best_key_ >> 40))
+    return checks_.data();
+  if (!strict_fresh_) {
+    strict_checks_ = checks(plan_, true, best_num_ * max_den_ - 1, best_den_ * max_den_);
+    strict_fresh_ = true;
+  }
+  return strict_checks_.data();
+}
+
+void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k, std::size_t i,
+                        const SweepCheck* swept_checks) {
   const PairQuantities q = pair_quantities(lower, upper);
   if (first_failed_test(q) != 0) {
     bad_ = -1;
@@ -211,7 +238,7 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
     for (int side = 0; side < 2; ++side) {
       const auto c = static_cast<std::size_t>(2 * kind + side);
       if (!plan_.checked[c]) continue;
-      const SweepCheck& check = checks_[plan_.slot[c]];
+      const SweepCheck& check = swept_checks[plan_.slot[c]];
       const double left = plan_.variant.ratio ? u + a : check.alpha * u + check.gamma * a;
       if (!(left < check.delta * j + check.epsilon * kk)) continue;
       const std::int64_t wx = side == 0 ? weights_.x_weight0 : weights_.x_weight1;
@@ -259,10 +286,12 @@ void FastScan::region(const SweepRegion& where, int q, std::size_t size, int pc_
   // with the best so far (a pair it did not name cannot reach a best that only went down).
   for (std::size_t p = 0; p < count; p += group_) {
     std::uint64_t hits = 0;
-    p = sweep(where, q, p, count, pc_base, checks_.data(), plan_.variant, bad_, hits);
+    const SweepCheck* swept_checks = checks_for(k);
+    p = sweep(where, q, p, count, pc_base, swept_checks, plan_.variant, bad_, hits);
     for (; hits != 0; hits &= hits - 1) {
       const std::size_t b = with_zero_bit(p + static_cast<std::size_t>(std::countr_zero(hits)), q);
-      consider(entry(b), entry(b + (std::size_t{1} << q)), pc_base + popcount24(b), k, mask_of(b));
+      consider(entry(b), entry(b + (std::size_t{1} << q)), pc_base + popcount24(b), k, mask_of(b),
+               swept_checks);
     }
   }
 }

@@ -132,14 +132,21 @@ class FastScan {
   template <class MaskOf>
   void region(const SweepRegion& where, int q, std::size_t size, int pc_base, int k,
               MaskOf mask_of);
-  void consider(const Counts& lower, const Counts& upper, int pc, int k, std::size_t i);
+  // The pair (lower, upper) of edge k at mask i, which the sweep named under swept_checks.
+  void consider(const Counts& lower, const Counts& upper, int pc, int k, std::size_t i,
+                const SweepCheck* swept_checks);
   void rescale();
+  // The checks that the sweep of edge k's pairs runs.
+  const SweepCheck* checks_for(int k);
 
   Layout layout_;
   common::Weights weights_;
-  bool narrow_ = false;  // narrow_enough(layout_.m, weights_)
+  bool narrow_ = false;       // narrow_enough(layout_.m, weights_)
+  std::int64_t max_den_ = 1;  // 8 3^(m-1)
   Plan plan_;
-  std::array<SweepCheck, 6> checks_{};  // of plan_.shapes, for the best value so far
+  std::array<SweepCheck, 6> checks_{};         // of plan_.shapes, for the best value so far
+  std::array<SweepCheck, 6> strict_checks_{};  // for values below it (checks_for)
+  bool strict_fresh_ = false;                  // whether strict_checks_ are for this best
   std::size_t group_ = 1;
   std::int64_t bad_ = 0;  // negative once a pair failed a test
   bool has_best_ = false;

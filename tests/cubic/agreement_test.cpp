@@ -120,6 +120,38 @@ TEST(Agreement, BridgelessGraphs) {
   }
 }
 
+// Edge-transitive graphs, where each edge's pairs tie exactly with the first edge's, and copies
+// of them in one input: K4 and the theta graph (m = 6, 3), K3,3 (m = 9, the largest table that
+// takes 64-bit candidates) and the cube (m = 12, just beyond it), under every weight set.
+TEST(Agreement, EdgeTransitiveGraphs) {
+  const auto graph = [](int n, std::vector<std::pair<int, int>> pairs) {
+    common::Graph g;
+    g.n = n;
+    for (const auto& [u, v] : pairs) g.edges.push_back({u, v});
+    return g;
+  };
+  const std::vector<common::Graph> graphs = {
+      graph(2, {{0, 1}, {0, 1}, {0, 1}}),
+      graph(4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}),
+      graph(6, {{0, 3}, {0, 4}, {0, 5}, {1, 3}, {1, 4}, {1, 5}, {2, 3}, {2, 4}, {2, 5}}),
+      graph(8, {{0, 1},
+                {1, 3},
+                {3, 2},
+                {2, 0},
+                {4, 5},
+                {5, 7},
+                {7, 6},
+                {6, 4},
+                {0, 4},
+                {1, 5},
+                {2, 6},
+                {3, 7}})};
+  for (const std::string& w : weight_sets) {
+    expect_agreement(input_text(w, graphs));
+    expect_agreement(input_text(w, {graphs[1], graphs[1], graphs[2]}));
+  }
+}
+
 // A bridgeless graph, then one that fails in the middle of its scan order.
 TEST(Agreement, FailureAfterGoodGraphs) {
   std::mt19937_64 rng(13);
