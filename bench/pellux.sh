@@ -35,28 +35,7 @@ side_by_side pellux "$bin/pellux" "$ref/pellux_reference" "$work/input" "$work"
 single=$bench_fast
 echo "one process: $(per_second "$graphs" "$single") graphs/s"
 
-shard=$here/../tools/shard-graphs
-[ -x "$shard" ] || shard=$here/../tools/shard.sh
-if command -v parallel >/dev/null && [ -x "$shard" ]; then
-  cores=$(nproc)
-  chunk=$(((graphs + 4 * cores - 1) / (4 * cores)))
-  PATH="$bin:$PATH" "$shard" -j "$cores" -n "$chunk" pellux "1 1 1 1" "$work/family.g6" \
-    > "$work/shard.out"  # warm-up, and the check below
-  cmp -s "$work/shard.out" "$work/fast.out" || { echo "pellux: sharded output differs" >&2; exit 1; }
-  best=""
-  for ((i = 0; i < ${BENCH_REPS:-3}; i++)); do
-    start=$(date +%s%N)
-    PATH="$bin:$PATH" "$shard" -j "$cores" -n "$chunk" pellux "1 1 1 1" "$work/family.g6" \
-      > "$work/shard.out"
-    t=$(awk -v ns=$(($(date +%s%N) - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')
-    best=$(awk -v a="$t" -v b="${best:-$t}" 'BEGIN { print (a < b ? a : b) }')
-  done
-  echo "shard tool, $cores jobs, $chunk graphs a chunk: $best s (best of ${BENCH_REPS:-3})," \
-    "$(per_second "$graphs" "$best") graphs/s, scaling" \
-    "$(awk -v a="$single" -v b="$best" 'BEGIN { printf "%.1f", a / b }')x on $cores cores"
-else
-  echo "shard tool skipped: GNU parallel or the tool is missing"
-fi
+shard_scaling pellux "$bin" "$work/family.g6" "$work/fast.out" "$graphs" "$single" 4 "$work"
 
 echo "== weight vectors, every 16th graph of the family"
 awk 'NR % 16 == 1' "$work/family.g6" | nauty-listg -e -q > "$work/sample.txt"

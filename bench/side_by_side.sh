@@ -1,6 +1,7 @@
 # Sourced by the benchmarks: runs a program and its reference on one input, alternately and
 # $BENCH_REPS times each (default 3), checks that their outputs and statuses are identical, and
-# prints the smallest wall time of each and their ratio; and measures a program's peak memory.
+# prints the smallest wall time of each and their ratio; measures a program's peak memory; and
+# times a family through the shard tool.
 
 # wall_seconds <program> <input> <output>: prints "<seconds> <status>".
 wall_seconds() {
@@ -49,3 +50,32 @@ peak_kib() {
 
 # mib <KiB>: the same figure in MiB, one decimal.
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+# shard_scaling <program> <bin folder> <family.g6> <expected output> <graphs> <one-process seconds>
+#   <chunks per core> <scratch folder>: times the family through tools/shard-graphs on every core
+# (checking its output against one run's) and prints graphs per second and the scaling. Needs
+# per_second from the caller.
+shard_scaling() {
+  local name=$1 bin=$2 family=$3 expected=$4 graphs=$5 single=$6 per_core=$7 work=$8
+  local shard cores chunk best="" start t
+  shard=$(dirname "${BASH_SOURCE[0]}")/../tools/shard-graphs
+  if ! command -v parallel >/dev/null || [ ! -x "$shard" ]; then
+    echo "shard tool skipped: GNU parallel or the tool is missing"
+    return
+  fi
+  cores=$(nproc)
+  chunk=$(((graphs + per_core * cores - 1) / (per_core * cores)))
+  PATH="$bin:$PATH" "$shard" -j "$cores" -n "$chunk" "$name" "1 1 1 1" "$family" \
+    > "$work/shard.out"  # warm-up, and the check below
+  cmp -s "$work/shard.out" "$expected" || { echo "$name: sharded output differs" >&2; exit 1; }
+  for ((i = 0; i < ${BENCH_REPS:-3}; i++)); do
+    start=$(date +%s%N)
+    PATH="$bin:$PATH" "$shard" -j "$cores" -n "$chunk" "$name" "1 1 1 1" "$family" \
+      > "$work/shard.out"
+    t=$(awk -v ns=$(($(date +%s%N) - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')
+    best=$(awk -v a="$t" -v b="${best:-$t}" 'BEGIN { print (a < b ? a : b) }')
+  done
+  echo "shard tool, $cores jobs, $chunk graphs a chunk: $best s (best of ${BENCH_REPS:-3})," \
+    "$(per_second "$graphs" "$best") graphs/s, scaling" \
+    "$(awk -v a="$single" -v b="$best" 'BEGIN { printf "%.1f", a / b }')x on $cores cores"
+}

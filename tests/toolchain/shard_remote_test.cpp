@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -13,6 +14,17 @@
 
 namespace common {
 namespace {
+
+// The lines of standard error that the tool and the stages of its jobs write. A remote login may
+// add lines of its own (a shell start-up file of the account, say), which belong to that host.
+std::string tool_lines(const std::string& err) {
+  std::istringstream lines(err);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("shard-graphs: ") || line.starts_with(">E ")) kept += line + "\n";
+  }
+  return kept;
+}
 
 class ShardRemote : public ShardTest {
  protected:
@@ -42,7 +54,7 @@ TEST_F(ShardRemote, OutputEqualsOneRun) {
     const ProgramResult remote = tool(args);
     EXPECT_EQ(remote.status, 0) << remote.err;
     EXPECT_TRUE(same_text(remote.out, one.out));
-    EXPECT_EQ(remote.err, "");
+    EXPECT_EQ(tool_lines(remote.err), "") << remote.err;
   }
 }
 
@@ -65,7 +77,8 @@ TEST_F(ShardRemote, AFailingChunkIsReportedLikeALocalOne) {
     EXPECT_NE(here.status, 0);
     EXPECT_EQ(there.status, here.status);
     EXPECT_TRUE(same_text(there.out, here.out));
-    EXPECT_EQ(there.err, here.err);
+    EXPECT_EQ(tool_lines(here.err), here.err);
+    EXPECT_EQ(tool_lines(there.err), here.err) << there.err;
     EXPECT_NE(there.err.find("shard-graphs: chunk "), std::string::npos) << there.err;
   }
 }
