@@ -198,6 +198,7 @@ std::array<SweepCheck, 6> FastScan::checks(const Plan& plan, bool has_best, comm
 void FastScan::rescale() {
   checks_ = checks(plan_, has_best_, best_num_, best_den_);
   strict_fresh_ = false;
+  stale_ = false;
 }
 
 // Where every key of edge k's pairs comes after the best's (k above its edge), a tie cannot
@@ -264,7 +265,8 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
       lowered = true;
     }
   }
-  if (lowered) rescale();
+  // The checks follow at the next sweep: those of an earlier best stay sound (region).
+  stale_ = stale_ || lowered;
 }
 
 FastScan::Result FastScan::result() const {
@@ -286,6 +288,7 @@ void FastScan::region(const SweepRegion& where, int q, std::size_t size, int pc_
   // with the best so far (a pair it did not name cannot reach a best that only went down).
   for (std::size_t p = 0; p < count; p += group_) {
     std::uint64_t hits = 0;
+    if (stale_) rescale();
     const SweepCheck* swept_checks = checks_for(k);
     p = sweep(where, q, p, count, pc_base, swept_checks, plan_.variant, bad_, hits);
     for (; hits != 0; hits &= hits - 1) {

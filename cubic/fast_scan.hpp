@@ -146,7 +146,9 @@ class FastScan {
   Plan plan_;
   std::array<SweepCheck, 6> checks_{};         // of plan_.shapes, for the best value so far
   std::array<SweepCheck, 6> strict_checks_{};  // for values below it (checks_for)
-  bool strict_fresh_ = false;                  // whether strict_checks_ are for this best
+  bool strict_fresh_ = false;
+  bool stale_ = false;  // whether the best went down since checks_ were made                  //
+                        // whether strict_checks_ are for this best
   std::size_t group_ = 1;
   std::int64_t bad_ = 0;  // negative once a pair failed a test
   bool has_best_ = false;
