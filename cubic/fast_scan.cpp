@@ -201,16 +201,19 @@ void FastScan::rescale() {
   stale_ = false;
 }
 
-// Where every key of edge k's pairs comes after the best's (k above its edge), a tie cannot
-// win, only a value v < b = N / D can. Values are fractions with denominators at most
+// A narrow_ table is one block (m <= narrow_edges <= block_bits), whose pairs are visited in
+// the defining order: edge by edge, masks rising. Every pair visited after the best then comes
+// after it in the order too, so a tie cannot win, only a value v < b = N / D can (with zeros,
+// b = 0 and only a negative value matters). Values are fractions with denominators at most
 // max_den_ = 8 3^(m-1) (fast_scan.hpp), so v < b gives v <= b - 1 / (max_den_ D) = b', and the
 // checks for the bound b' pass every pair that can win there, while the exact ties of b (and
 // the near ones, v > b' + 2^-30 |b'|) no longer stop the sweep. Only for narrow_ tables:
 // there |N| < 2^45 and D, max_den_ < 2^16, so N max_den_ - 1 and D max_den_ stay far inside
 // 64 bits.
-const SweepCheck* FastScan::checks_for(int k) {
-  if (!narrow_ || !has_best_ || static_cast<std::uint64_t>(k) <= (best_key_ >> 40))
-    return checks_.data();
+static_assert(narrow_edges <= block_bits);
+
+const SweepCheck* FastScan::checks_for() {
+  if (!narrow_ || !has_best_) return checks_.data();
   if (!strict_fresh_) {
     strict_checks_ = checks(plan_, true, best_num_ * max_den_ - 1, best_den_ * max_den_);
     strict_fresh_ = true;
@@ -289,7 +292,7 @@ void FastScan::region(const SweepRegion& where, int q, std::size_t size, int pc_
   for (std::size_t p = 0; p < count; p += group_) {
     std::uint64_t hits = 0;
     if (stale_) rescale();
-    const SweepCheck* swept_checks = checks_for(k);
+    const SweepCheck* swept_checks = checks_for();
     p = sweep(where, q, p, count, pc_base, swept_checks, plan_.variant, bad_, hits);
     for (; hits != 0; hits &= hits - 1) {
       const std::size_t b = with_zero_bit(p + static_cast<std::size_t>(std::countr_zero(hits)), q);

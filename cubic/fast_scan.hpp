@@ -136,8 +136,8 @@ class FastScan {
   void consider(const Counts& lower, const Counts& upper, int pc, int k, std::size_t i,
                 const SweepCheck* swept_checks);
   void rescale();
-  // The checks that the sweep of edge k's pairs runs.
-  const SweepCheck* checks_for(int k);
+  // The checks that the sweep runs.
+  const SweepCheck* checks_for();
 
   Layout layout_;
   common::Weights weights_;
