@@ -196,7 +196,8 @@ std::array<SweepCheck, 6> FastScan::checks(const Plan& plan, bool has_best, comm
 }
 
 void FastScan::rescale() {
-  checks_ = checks(plan_, has_best_, best_num_, best_den_);
+  // A narrow_ table sweeps with the strict checks once there is a best (checks_for).
+  if (!narrow_ || !has_best_) checks_ = checks(plan_, has_best_, best_num_, best_den_);
   strict_fresh_ = false;
   stale_ = false;
 }

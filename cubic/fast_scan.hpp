@@ -144,7 +144,7 @@ class FastScan {
   bool narrow_ = false;       // narrow_enough(layout_.m, weights_)
   std::int64_t max_den_ = 1;  // 8 3^(m-1)
   Plan plan_;
-  std::array<SweepCheck, 6> checks_{};         // of plan_.shapes, for the best value so far
+  std::array<SweepCheck, 6> checks_{};         // of plan_.shapes, for the best so far (but narrow_)
   std::array<SweepCheck, 6> strict_checks_{};  // for values below it (checks_for)
   bool strict_fresh_ = false;
   bool stale_ = false;  // whether the best went down since checks_ were made                  //
