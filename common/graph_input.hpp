@@ -23,6 +23,8 @@ struct Weights {
   std::int64_t y_weight0 = 0;
   std::int64_t x_weight1 = 0;
   std::int64_t y_weight1 = 0;
+
+  friend bool operator==(const Weights&, const Weights&) = default;
 };
 
 struct Graph {

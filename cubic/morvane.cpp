@@ -46,12 +46,9 @@ std::vector<Counts> CubicEvaluator::transformed(const common::Graph& graph) {
 }
 
 const FastScan::Plan& CubicEvaluator::plan_for(const common::Weights& w) {
-  const common::Weights& p = planned_for_;
-  if (!planned_ || w.x_weight0 != p.x_weight0 || w.y_weight0 != p.y_weight0 ||
-      w.x_weight1 != p.x_weight1 || w.y_weight1 != p.y_weight1) {
+  if (planned_for_ != w) {
     plan_ = FastScan::plan(w);
     planned_for_ = w;
-    planned_ = true;
   }
   return plan_;
 }

@@ -2,6 +2,7 @@
 // the smallest candidate fraction over its mask pairs (or stops at the first failed test).
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <span>
 #include <streambuf>
@@ -39,8 +40,7 @@ class CubicEvaluator {
 
   std::vector<Counts> storage_;
   std::span<Counts> stored_;
-  bool planned_ = false;
-  common::Weights planned_for_{};
+  std::optional<common::Weights> planned_for_;  // the weights of plan_, once there is one
   FastScan::Plan plan_;
 };
 
