@@ -24,14 +24,19 @@ constexpr i128 wrapping_shl(i128 a, int shift) {
   return static_cast<i128>(static_cast<u128>(a) << shift);
 }
 
+// |value|, exact for every value (the most negative one included).
+constexpr u128 magnitude(i128 value) {
+  return value < 0 ? u128{0} - static_cast<u128>(value) : static_cast<u128>(value);
+}
+
 // Decimal text of a 128-bit value, for tests and diagnostics.
 inline std::string to_decimal(i128 value) {
-  u128 magnitude = value < 0 ? u128{0} - static_cast<u128>(value) : static_cast<u128>(value);
+  u128 rest = magnitude(value);
   std::string digits;
   do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-    magnitude /= 10;
-  } while (magnitude != 0);
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
+    rest /= 10;
+  } while (rest != 0);
   if (value < 0) digits.insert(digits.begin(), '-');
   return digits;
 }

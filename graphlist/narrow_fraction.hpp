@@ -18,17 +18,15 @@ namespace graphlist {
 // Cross products stay below this.
 inline constexpr common::u128 narrow_limit = common::u128{1} << 63;
 
-constexpr common::u128 magnitude(std::int64_t w) {
-  return w < 0 ? common::u128{0} - static_cast<common::u128>(w) : static_cast<common::u128>(w);
-}
-
 // Whether every comparison of a table with m edges under these weights is exact in 64 bits.
 // Below 2^121, so exact in 128 bits: 4^14 * 10 * 2^63 * 8 * 3^14 < 2^28 * 2^4 * 2^63 * 2^26.
 constexpr bool narrow_enough(int m, const common::Weights& w) {
   common::u128 scale = 8;  // 4^m * 8 * 3^m
   for (int i = 0; i < m; ++i) scale *= 12;
-  const common::u128 side0 = 6 * magnitude(w.x_weight0) + 4 * magnitude(w.y_weight0);
-  const common::u128 side1 = 6 * magnitude(w.x_weight1) + 4 * magnitude(w.y_weight1);
+  const common::u128 side0 =
+      6 * common::magnitude(w.x_weight0) + 4 * common::magnitude(w.y_weight0);
+  const common::u128 side1 =
+      6 * common::magnitude(w.x_weight1) + 4 * common::magnitude(w.y_weight1);
   return scale * (side0 > side1 ? side0 : side1) < narrow_limit;
 }
 
