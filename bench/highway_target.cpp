@@ -1,5 +1,5 @@
 // Prints the Highway target that pellux's and morvane's kernels run on this processor.
-#include "common/highway_target.hpp"
+#include "common/evaluator/highway_target.hpp"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <vector>
 
-#include "common/edge.hpp"
+#include "common/exact/edge.hpp"
 
 namespace checkers {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "checkers/check.hpp"
-#include "common/command_line.hpp"
-#include "common/exit_status.hpp"
-#include "common/standard_output.hpp"
+#include "common/program/command_line.hpp"
+#include "common/program/exit_status.hpp"
+#include "common/program/standard_output.hpp"
 
 namespace checkers {
 

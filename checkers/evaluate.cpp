@@ -22,8 +22,8 @@
 #include "checkers/check.hpp"
 #include "checkers/evaluate_domain.hpp"
 #include "checkers/subset_tables.hpp"
-#include "common/subset_transform.hpp"
-#include "common/union_find.hpp"
+#include "checkers/subset_transform.hpp"
+#include "common/exact/union_find.hpp"
 
 // The check "w>=o && o>=0" stays active in every build type, Release included, and fails as
 // the standard assertion does. NDEBUG is therefore dropped for this file alone, right before
@@ -68,8 +68,8 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
     lo = a + hi;
     hi = a + 3 * hi;
   };
-  common::subset_transform(std::span<std::int64_t>(plain_sums), weigh);
-  common::subset_transform(std::span<std::int64_t>(merged_sums), weigh);
+  subset_transform(std::span<std::int64_t>(plain_sums), weigh);
+  subset_transform(std::span<std::int64_t>(merged_sums), weigh);
 
   const bool connected = component_count(vertices, edges) == 1;
   const int skipped = variant.chord_filter && shared_leaf != 0 ? chords_between_2_and_4(edges) : 0;

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "common/union_find.hpp"
+#include "common/exact/union_find.hpp"
 
 namespace checkers {
 

@@ -14,8 +14,8 @@
 #include <array>
 #include <cstddef>
 
-#include "common/parity.hpp"
-#include "common/union_find.hpp"
+#include "common/exact/parity.hpp"
+#include "common/exact/union_find.hpp"
 
 namespace checkers {
 

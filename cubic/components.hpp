@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "common/nibble_labels.hpp"
+#include "common/exact/nibble_labels.hpp"
 
 namespace cubic {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cubic/popcount.hpp"
+#include "common/exact/popcount.hpp"
 
 namespace cubic {
 
@@ -297,14 +297,14 @@ void FastScan::region(const SweepRegion& where, int q, std::size_t size, int pc_
     p = sweep(where, q, p, count, pc_base, swept_checks, plan_.variant, bad_, hits);
     for (; hits != 0; hits &= hits - 1) {
       const std::size_t b = with_zero_bit(p + static_cast<std::size_t>(std::countr_zero(hits)), q);
-      consider(entry(b), entry(b + (std::size_t{1} << q)), pc_base + popcount24(b), k, mask_of(b),
-               swept_checks);
+      consider(entry(b), entry(b + (std::size_t{1} << q)), pc_base + common::popcount24(b), k,
+               mask_of(b), swept_checks);
     }
   }
 }
 
 void FastScan::low_block(const Counts* block, std::size_t base) {
-  const int pc_base = popcount24(base >> layout_.low_bits);
+  const int pc_base = common::popcount24(base >> layout_.low_bits);
   const SweepRegion where{block, layout_.low_bits, layout_.block_size()};
   for (int k = 0; k < layout_.low_bits; ++k)
     region(where, k, layout_.block_size(), pc_base, k, [base](std::size_t b) { return base + b; });
@@ -321,7 +321,7 @@ void FastScan::high_chunk(const Counts* stored, std::size_t first) {
   const SweepRegion where{stored + first, width_bits, layout_.stride};
   const std::size_t size = layout_.chunk_width() * layout_.rows();
   for (int bit = 0; bit < layout_.high_bits; ++bit)
-    region(where, width_bits + bit, size, popcount24(first), low_bits + bit, mask_of);
+    region(where, width_bits + bit, size, common::popcount24(first), low_bits + bit, mask_of);
 }
 
 }  // namespace cubic

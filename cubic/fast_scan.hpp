@@ -46,10 +46,10 @@
 #include <cstdint>
 #include <span>
 
-#include "common/graph_input.hpp"
+#include "common/evaluator/graph_input.hpp"
 #include "cubic/candidates.hpp"
+#include "cubic/filter.hpp"
 #include "cubic/layout.hpp"
-#include "cubic/sweep.hpp"
 #include "cubic/table.hpp"
 
 namespace cubic {

@@ -1,7 +1,7 @@
 // The depth-first fill of the Counts table; see fill.hpp.
 #include "cubic/fill.hpp"
 
-#include "common/parity.hpp"
+#include "common/exact/parity.hpp"
 
 namespace cubic {
 

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "common/graph_input.hpp"
+#include "common/evaluator/graph_input.hpp"
 #include "cubic/components.hpp"
 #include "cubic/table.hpp"
 

@@ -1,7 +1,7 @@
 // morvane: the cubic-graph evaluator on standard input and output; the exit status is 0 at the
 // end of input, 1 for bad input and 2 for a failed test of the scan.
-#include "common/evaluator_help.hpp"
-#include "common/evaluator_program.hpp"
+#include "common/evaluator/evaluator_help.hpp"
+#include "common/evaluator/evaluator_program.hpp"
 #include "cubic/morvane.hpp"
 
 namespace {

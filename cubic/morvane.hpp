@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/evaluator_driver.hpp"
+#include "common/evaluator/evaluator_driver.hpp"
 #include "cubic/candidates.hpp"
 #include "cubic/fast_scan.hpp"
 #include "cubic/layout.hpp"

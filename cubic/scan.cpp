@@ -3,6 +3,8 @@
 
 #include <bit>
 
+#include "common/exact/popcount.hpp"
+
 namespace cubic {
 
 namespace {
@@ -27,7 +29,7 @@ bool each_pair(std::span<const Counts> stored, const Layout& layout, Visit&& vis
 
 void offer_pair(const PairQuantities& q, int k, std::size_t i, const common::Weights& weights,
                 common::SmallestFraction& smallest, Winner& winner) {
-  const int pc = std::popcount(i);
+  const int pc = common::popcount24(i);
   const auto kinds = pair_kinds(q);
   for (int kind = 0; kind < 3; ++kind) {
     const KindValues& v = kinds[static_cast<std::size_t>(kind)];

@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "common/graph_input.hpp"
-#include "common/smallest_fraction.hpp"
+#include "common/evaluator/graph_input.hpp"
+#include "common/exact/smallest_fraction.hpp"
 #include "cubic/candidates.hpp"
 #include "cubic/layout.hpp"
 #include "cubic/table.hpp"

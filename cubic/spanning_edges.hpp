@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "common/graph_input.hpp"
+#include "common/evaluator/graph_input.hpp"
 #include "cubic/components.hpp"
 
 namespace cubic {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/evaluator_driver.hpp"
+#include "common/evaluator/evaluator_driver.hpp"
 #include "tests/support/in_process.hpp"
 
 namespace common {

@@ -16,8 +16,9 @@
 #include <span>
 #include <string>
 
-#include "common/graph_input.hpp"
-#include "common/int128.hpp"
+#include "common/evaluator/graph_input.hpp"
+#include "common/exact/int128.hpp"
+#include "common/exact/popcount.hpp"
 #include "graphlist/table.hpp"
 
 namespace graphlist {
@@ -39,7 +40,7 @@ inline MaskValues mask_values(std::span<const Quad> table, unsigned mask) {
                     entry(table, mask, column::merged_tree),
                     0,
                     0,
-                    std::popcount(mask)};
+                    common::popcount24(mask)};
   const std::int64_t h = (values.merged - values.plain) / 2;
   values.v = 9 * h + 5 * values.plain;
   values.z = values.plain + h;
@@ -84,5 +85,33 @@ inline bool passes_tests(const MaskValues& values) {
 
 // The first failed test as "mask T: ...". Precondition: !passes_tests(values).
 std::string failed_test_reason(const MaskValues& values, unsigned mask);
+
+// The exact scan in 64 bits, for tables and weights small enough that no cross product of a
+// comparison can leave 64 bits: the same candidates and the same rule as the 128-bit scan.
+//
+// Bounds (filter.hpp): |num| <= 4^m (6 |x_weight| + 4 |y_weight|) on either side and
+// den <= 8 * 3^m. A comparison multiplies a numerator by a denominator, so it is exact in 64
+// bits when 4^m (6 |x_w| + 4 |y_w|) 8 * 3^m < 2^63 for both sides; the numerator's own terms
+// and sum are smaller still.
+// Cross products stay below this.
+inline constexpr common::u128 narrow_limit = common::u128{1} << 63;
+
+// Whether every comparison of a table with m edges under these weights is exact in 64 bits.
+// Below 2^121, so exact in 128 bits: 4^14 * 10 * 2^63 * 8 * 3^14 < 2^28 * 2^4 * 2^63 * 2^26.
+constexpr bool narrow_enough(int m, const common::Weights& w) {
+  common::u128 scale = 8;  // 4^m * 8 * 3^m
+  for (int i = 0; i < m; ++i) scale *= 12;
+  const common::u128 side0 =
+      6 * common::magnitude(w.x_weight0) + 4 * common::magnitude(w.y_weight0);
+  const common::u128 side1 =
+      6 * common::magnitude(w.x_weight1) + 4 * common::magnitude(w.y_weight1);
+  return scale * (side0 > side1 ? side0 : side1) < narrow_limit;
+}
+
+// (x_weight * x + y_weight * y) * 2^shift. Precondition: narrow_enough for the table.
+inline std::int64_t narrow_numerator(std::int64_t x_weight, std::int64_t y_weight,
+                                     const KindValues& k) {
+  return (x_weight * k.x + y_weight * k.y) * (std::int64_t{1} << k.shift);
+}
 
 }  // namespace graphlist

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "common/graph_input.hpp"
+#include "common/evaluator/graph_input.hpp"
 #include "graphlist/table.hpp"
 
 namespace graphlist {

@@ -1,7 +1,7 @@
 // pellux: graphs on standard input, one result line each on standard output. Exit status 0 at
 // the end of input, 1 on an input fault or a graph beyond the limits, 2 on a failed test.
-#include "common/evaluator_help.hpp"
-#include "common/evaluator_program.hpp"
+#include "common/evaluator/evaluator_help.hpp"
+#include "common/evaluator/evaluator_program.hpp"
 #include "graphlist/pellux.hpp"
 
 namespace {

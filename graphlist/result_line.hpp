@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <ostream>
 
-#include "common/decimal_line.hpp"
-#include "common/winner_fields.hpp"
+#include "common/evaluator/decimal_line.hpp"
+#include "common/evaluator/winner_fields.hpp"
 
 namespace graphlist {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "common/graph_input.hpp"
+#include "common/evaluator/graph_input.hpp"
 #include "graphlist/result_line.hpp"
 #include "graphlist/table.hpp"
 

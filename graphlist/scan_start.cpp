@@ -6,8 +6,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "graphlist/candidate_filter.hpp"
 #include "graphlist/candidates.hpp"
+#include "graphlist/filter.hpp"
 
 namespace graphlist {
 

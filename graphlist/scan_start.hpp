@@ -3,7 +3,7 @@
 //
 // Write b for the fraction held (empty at first) and take the candidates in the scan's order.
 // A candidate is taken when b is empty or 0 (min_num == 0), or when it is below b; no cross
-// product wraps (candidate_filter.hpp), so "below" is the true order of the fractions, and
+// product wraps (filter.hpp), so "below" is the true order of the fractions, and
 // every denominator is at least 1 at a mask that passes its tests.
 //  - While b is empty, 0 or positive, every zero candidate is taken: 0 < b, or b is empty/0.
 //  - So the first negative candidate n1 is always taken (b cannot be negative before it), and
@@ -30,7 +30,7 @@
 #include <cstddef>
 #include <span>
 
-#include "common/graph_input.hpp"
+#include "common/evaluator/graph_input.hpp"
 #include "graphlist/table.hpp"
 
 namespace graphlist {

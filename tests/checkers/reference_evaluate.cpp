@@ -7,7 +7,7 @@
 
 #include "checkers/check.hpp"
 #include "checkers/evaluate_domain.hpp"
-#include "common/union_find.hpp"
+#include "common/exact/union_find.hpp"
 
 // Keeps "w>=o && o>=0" active in Release too, as in the checkers.
 #undef NDEBUG

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/graph_input.hpp"
+#include "common/evaluator/graph_input.hpp"
 #include "cubic/table.hpp"
 
 namespace cubic {

@@ -3,11 +3,11 @@
 
 #include <bit>
 
-#include "common/int128.hpp"
-#include "common/smallest_fraction.hpp"
-#include "common/union_find.hpp"
+#include "common/exact/int128.hpp"
+#include "common/exact/smallest_fraction.hpp"
+#include "common/exact/union_find.hpp"
+#include "cubic/candidates.hpp"
 #include "cubic/limits.hpp"
-#include "cubic/pair.hpp"
 #include "cubic/spanning_edges.hpp"
 
 namespace cubic {

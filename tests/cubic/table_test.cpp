@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "common/union_find.hpp"
+#include "common/exact/union_find.hpp"
 #include "cubic/components.hpp"
 #include "cubic/fill.hpp"
 #include "cubic/layout.hpp"

@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
+#include "cubic/candidates.hpp"
 #include "cubic/layout.hpp"
 #include "cubic/morvane.hpp"
-#include "cubic/pair.hpp"
 #include "tests/cubic/definitions.hpp"
 #include "tests/cubic/each_target.hpp"
 #include "tests/cubic/reference.hpp"

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "common/graph_input.hpp"
+#include "common/evaluator/graph_input.hpp"
 
 namespace graphlist {
 

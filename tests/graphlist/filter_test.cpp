@@ -1,6 +1,8 @@
 // The scan's single-precision filter on real transformed tables: it never drops a mask that
 // fails a test or holds a candidate below the threshold (checked exactly in 128 bits), on every
 // Highway target this processor supports.
+#include "graphlist/filter.hpp"
+
 #include <gtest/gtest.h>
 #include <hwy/tests/hwy_gtest.h>
 
@@ -8,7 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "graphlist/candidate_filter.hpp"
 #include "graphlist/candidates.hpp"
 #include "graphlist/fill.hpp"
 #include "graphlist/transform.hpp"

@@ -1,14 +1,13 @@
 // The 64-bit exact scan of small tables: its bound flips exactly where the largest cross
 // product would reach 2^63, and on both sides of it, and far past it, pellux agrees with the
 // direct reading.
-#include "graphlist/narrow_fraction.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
 
+#include "graphlist/candidates.hpp"
 #include "graphlist/pellux.hpp"
 #include "tests/graphlist/definitions.hpp"
 #include "tests/graphlist/reference.hpp"

@@ -5,10 +5,10 @@
 #include <bit>
 #include <vector>
 
-#include "common/int128.hpp"
-#include "common/parity.hpp"
-#include "common/smallest_fraction.hpp"
-#include "common/union_find.hpp"
+#include "common/exact/int128.hpp"
+#include "common/exact/parity.hpp"
+#include "common/exact/smallest_fraction.hpp"
+#include "common/exact/union_find.hpp"
 #include "graphlist/limits.hpp"
 
 namespace graphlist {

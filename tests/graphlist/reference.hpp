@@ -5,7 +5,7 @@
 #include <ostream>
 #include <streambuf>
 
-#include "common/evaluator_driver.hpp"
+#include "common/evaluator/evaluator_driver.hpp"
 
 namespace graphlist {
 

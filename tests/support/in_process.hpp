@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/evaluator_driver.hpp"
+#include "common/evaluator/evaluator_driver.hpp"
 
 namespace common {
 

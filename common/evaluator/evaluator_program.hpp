@@ -1,0 +1,15 @@
+// The whole `main` of an evaluator: options, the run over standard input, and the reports the
+// options ask for on standard error (run_reports.hpp). Status 3 when standard input cannot be
+// read or standard output (--help and --version included) not written; --explain then names
+// the stream and the system's error text. A stop signal ends the process by that signal once
+// every finished line is written.
+#pragma once
+
+#include "common/evaluator/evaluator_driver.hpp"
+#include "common/program/command_line.hpp"
+
+namespace common {
+
+int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, EvaluatorRun run);
+
+}  // namespace common

@@ -1,0 +1,34 @@
+// The exact value of a result line: the fraction its winner stands for, formed from the line's
+// fields and the weights in unbounded integers (GMP), so that no weight can make it wrap.
+//
+// value = (x * x_weight_s + y * y_weight_s) * 2^(b + kind) / den_s for the winner's side s,
+// where b is the number of set bits of the winner's mask. Each product is below 2^63 * 2^46 in
+// magnitude and the shift at most 22 bits, so numerators stay below about 2^133.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <string>
+
+#include "common/evaluator/graph_input.hpp"
+#include "common/evaluator/winner_fields.hpp"
+
+namespace common {
+
+// An exact fraction as a numerator and a positive denominator, not reduced.
+struct WinnerValue {
+  mpz_class num;
+  std::int64_t den = 1;
+};
+
+// Precondition: the side's denominator is at least 1 (true of every line a scan writes).
+WinnerValue winner_value(const Weights& weights, const WinnerFields& fields);
+
+// Whether a < b, exactly (cross products of unbounded integers; both denominators positive).
+bool value_below(const WinnerValue& a, const WinnerValue& b);
+
+// "P/Q" in lowest terms with Q > 0.
+std::string value_text(const WinnerValue& value);
+
+}  // namespace common

@@ -1,0 +1,75 @@
+// Parsing of the few options every program knows; see command_line.hpp.
+#include "common/program/command_line.hpp"
+
+#include <string_view>
+
+#include "common/program/printable.hpp"
+
+namespace common {
+
+#ifndef SUITE_VERSION
+#error "SUITE_VERSION is set by the build"
+#endif
+#ifndef SUITE_PACKAGE
+#error "SUITE_PACKAGE is set by the build"
+#endif
+
+void print_version(const ProgramInfo& info, std::ostream& out) {
+  out << info.name << " (" SUITE_PACKAGE ") " SUITE_VERSION "\n"
+      << "License Apache-2.0: Apache License, Version 2.0\n"
+         "<https://www.apache.org/licenses/LICENSE-2.0>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "It comes WITHOUT WARRANTIES OR CONDITIONS OF ANY KIND.\n";
+}
+
+namespace {
+
+// Sets the evaluator option `arg` names; false when it names none.
+bool evaluator_option(std::string_view arg, Options& options) {
+  bool Options::*const flags[] = {&Options::explain, &Options::keep_going, &Options::summary,
+                                  &Options::progress};
+  constexpr std::string_view names[] = {"--explain", "--keep-going", "--summary", "--progress"};
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    if (arg != names[i]) continue;
+    options.*flags[i] = true;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<int> parse_command_line(int argc, const char* const* argv, const ProgramInfo& info,
+                                      Options& options, std::ostream& out, std::ostream& err) {
+  bool help = false;
+  bool version = false;
+  bool operands_only = false;  // after "--"
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool operand = operands_only || arg == "-" || !arg.starts_with('-');
+    if (info.evaluator && operand) {
+      options.files.emplace_back(arg);
+    } else if (info.evaluator && arg == "--") {
+      operands_only = true;
+    } else if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg == "--version") {
+      version = true;
+    } else if (!info.evaluator || !evaluator_option(arg, options)) {
+      err << info.name << ": unknown argument '" << printable(arg) << "' (see " << info.name
+          << " --help)\n";
+      return 1;
+    }
+  }
+  if (help) {
+    out << info.usage;
+    return 0;
+  }
+  if (version) {
+    print_version(info, out);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace common

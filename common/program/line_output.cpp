@@ -1,0 +1,96 @@
+// Whole-line output with write(2); see line_output.hpp.
+#include "common/program/line_output.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace common {
+
+namespace {
+
+// Our lines are at most a few hundred bytes; a "line" longer than the whole buffer (never
+// written by these programs) goes out in pieces rather than growing memory.
+constexpr std::size_t buffer_size = std::size_t{1} << 16;
+
+void wait_writable(int fd) {
+  pollfd entry{fd, POLLOUT, 0};
+  poll(&entry, 1, -1);
+}
+
+}  // namespace
+
+LineOutput::LineOutput(int fd) : fd_(fd), buffer_(buffer_size) {
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+LineOutput::~LineOutput() {
+  finish();
+}
+
+bool LineOutput::finish() {
+  return flush_held(true);
+}
+
+LineOutput::int_type LineOutput::overflow(int_type c) {
+  if (failed()) return traits_type::eof();
+  // The buffer is full: the whole lines go; without any newline the buffer goes entire.
+  if (pptr() == epptr() && !flush_held(false)) return traits_type::eof();
+  if (pptr() == epptr() && !flush_held(true)) return traits_type::eof();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+int LineOutput::sync() {
+  return flush_held(false) ? 0 : -1;
+}
+
+bool LineOutput::flush_held(bool all) {
+  if (failed()) return false;
+  char* const begin = pbase();
+  char* const end = pptr();
+  char* cut = end;
+  if (!all) {
+    const auto last =
+        std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(begin), '\n');
+    cut = last.base();  // just after the last newline, or `begin` when there is none
+  }
+  if (cut == begin) return true;
+  if (!write_all(begin, static_cast<std::size_t>(cut - begin))) return false;
+  const std::size_t kept = static_cast<std::size_t>(end - cut);
+  std::memmove(buffer_.data(), cut, kept);
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  pbump(static_cast<int>(kept));  // kept < buffer_size = 2^16, so it fits an int
+  return true;
+}
+
+bool LineOutput::write_all(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t count = write(fd_, data, size);
+    if (count > 0) {
+      data += count;
+      size -= static_cast<std::size_t>(count);
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      wait_writable(fd_);
+    } else {
+      fail(count < 0 ? errno : EIO);
+      return false;
+    }
+  }
+  return true;
+}
+
+void LineOutput::fail(int error) {
+  error_ = error;
+  // No put area: every later character reaches overflow, which refuses it.
+  setp(nullptr, nullptr);
+}
+
+}  // namespace common

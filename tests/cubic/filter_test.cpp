@@ -1,0 +1,295 @@
+// The fast scan's double-precision filter against exact comparisons: on real transformed tables,
+// with thresholds taken from real candidates (ties included), every pair at which a swept
+// candidate is at most the threshold is named by the sweep, and every pair it names is within
+// a hair of it; its tests A >= 0 and U >= 1 against the pairs'; on every vector target and in
+// every compiled variant, which the weights reach. Then the rule of zero numerators at the
+// boundary where the smallest value is exactly 0.
+#include "cubic/filter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/exact/popcount.hpp"
+#include "cubic/fast_scan.hpp"
+#include "cubic/morvane.hpp"
+#include "tests/cubic/definitions.hpp"
+#include "tests/cubic/each_target.hpp"
+#include "tests/cubic/reference.hpp"
+#include "tests/support/in_process.hpp"
+
+namespace cubic {
+
+namespace {
+
+using common::i128;
+
+struct Value {
+  i128 num;
+  std::int64_t den;
+};
+
+// Candidate c (kind c / 2, side c % 2) of the pair with entries lower, upper and lower mask i.
+Value candidate_value(const common::Weights& w, const Counts& lower, const Counts& upper,
+                      std::size_t i, std::size_t c) {
+  const KindValues v = pair_kinds(pair_quantities(lower, upper))[c / 2];
+  const int shift = std::popcount(i) + static_cast<int>(c / 2);
+  if (c % 2 == 0) return {candidate_numerator(v.x, v.y, w.x_weight0, w.y_weight0, shift), v.den0};
+  return {candidate_numerator(v.x, v.y, w.x_weight1, w.y_weight1, shift), v.den1};
+}
+
+// a <= b, and a <= b + |b| 2^-20; exact at the small weights and tables of these tests.
+bool at_most(Value a, Value b) {
+  return a.num * b.den <= b.num * a.den;
+}
+bool near(Value a, Value b) {
+  const i128 right = b.num * a.den;
+  return a.num * b.den * (i128{1} << 20) <= right * (i128{1} << 20) + (right < 0 ? -right : right);
+}
+
+// A region of a stored table as the fast scan sweeps it, with the bits it sweeps there.
+struct Region {
+  SweepRegion where;
+  int first_q, last_q;  // bits q in [first_q, last_q)
+  std::size_t size;     // entries
+  int pc_base;
+  std::vector<std::size_t> mask;  // of entry b
+};
+
+std::vector<Region> regions_of(const std::vector<Counts>& stored, const Layout& layout) {
+  std::vector<Region> regions;
+  for (std::size_t row = 0; row < layout.rows(); ++row) {
+    Region r{{stored.data() + row * layout.stride, layout.low_bits, layout.block_size()},
+             0,
+             layout.low_bits,
+             layout.block_size(),
+             common::popcount24(row),
+             {}};
+    for (std::size_t b = 0; b < r.size; ++b) r.mask.push_back((row << layout.low_bits) + b);
+    regions.push_back(r);
+  }
+  if (layout.high_bits == 0) return regions;
+  const int wb = layout.width_bits();
+  for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
+    Region r{{stored.data() + first, wb, layout.stride},
+             wb,
+             wb + layout.high_bits,
+             layout.chunk_width() * layout.rows(),
+             common::popcount24(first),
+             {}};
+    for (std::size_t b = 0; b < r.size; ++b)
+      r.mask.push_back(((b >> wb) << layout.low_bits) + first + (b & (layout.chunk_width() - 1)));
+    regions.push_back(r);
+  }
+  return regions;
+}
+
+const Counts& entry(const Region& r, std::size_t b) {
+  const std::size_t column_mask = (std::size_t{1} << r.where.width_bits) - 1;
+  return r.where.base[(b >> r.where.width_bits) * r.where.stride + (b & column_mask)];
+}
+
+// Every pair of every region and bit, numbered in the order region, bit, p.
+std::size_t pair_count(const std::vector<Region>& regions) {
+  std::size_t n = 0;
+  for (const Region& r : regions) n += static_cast<std::size_t>(r.last_q - r.first_q) * r.size / 2;
+  return n;
+}
+
+// Which pairs the sweep names under `checks`, visiting every group as the fast scan does when
+// no pair lowers the best; and whether it saw a failed test.
+std::vector<char> named_pairs(const std::vector<Region>& regions,
+                              const std::array<SweepCheck, 6>& checks, SweepVariant variant,
+                              bool& failed) {
+  std::vector<char> named(pair_count(regions));
+  std::int64_t bad = 0;
+  const std::size_t group = sweep_group();
+  std::size_t id = 0;
+  for (const Region& r : regions) {
+    for (int q = r.first_q; q < r.last_q; ++q, id += r.size / 2) {
+      const std::size_t count = r.size / 2;
+      for (std::size_t p = 0; p < count; p += group) {
+        std::uint64_t hits = 0;
+        p = sweep(r.where, q, p, count, r.pc_base, checks.data(), variant, bad, hits);
+        for (; hits != 0; hits &= hits - 1)
+          named[id + p + static_cast<std::size_t>(std::countr_zero(hits))] = 1;
+      }
+    }
+  }
+  failed = bad < 0;
+  return named;
+}
+
+// The stored table of g: the evaluator's transformed table in rows `layout.stride` apart.
+std::vector<Counts> stored_table(const common::Graph& g, const Layout& layout) {
+  CubicEvaluator evaluator;
+  const std::vector<Counts> table = evaluator.transformed(g);
+  std::vector<Counts> stored(layout.stored_size());
+  for (std::size_t mask = 0; mask < table.size(); ++mask) stored[layout.index(mask)] = table[mask];
+  return stored;
+}
+
+// One weight vector per compiled variant (ReachableVariants checks that they are).
+const std::vector<common::Weights> variant_weights = {
+    {0, 0, 0, 0},     {-8, -8, -8, -8}, {-4, -8, -8, -8}, {-2, -8, -6, -8}, {1, 0, 1, 1},
+    {-2, -8, -8, -8}, {1, 1, 3, 3},     {-1, -8, -8, -8}, {1, 2, 4, -4},    {1, -2, 1, -2},
+    {2, 1, -1, 3},    {-1, 2, 3, 4},    {0, 1, 0, 1}};
+
+void check_filter(const common::Graph& g, const Layout& layout, const common::Weights& w,
+                  std::mt19937_64& rng) {
+  const std::vector<Counts> stored = stored_table(g, layout);
+  const std::vector<Region> regions = regions_of(stored, layout);
+  const FastScan::Plan plan = FastScan::plan(w);
+  // Every pair that passes, the failure of A >= 0 or U >= 1 anywhere, and the swept
+  // candidates' values at the passing pairs.
+  struct Pair {
+    std::size_t at;
+    std::vector<Value> values;
+  };
+  std::vector<Pair> pairs;
+  bool fails = false;
+  std::size_t id = 0;
+  for (std::size_t r = 0; r < regions.size(); ++r) {
+    for (int q = regions[r].first_q; q < regions[r].last_q; ++q) {
+      for (std::size_t p = 0; p < regions[r].size / 2; ++p, ++id) {
+        const std::size_t b = with_zero_bit(p, q);
+        const Counts& lower = entry(regions[r], b);
+        const Counts& upper = entry(regions[r], b + (std::size_t{1} << q));
+        const PairQuantities pq = pair_quantities(lower, upper);
+        if (pq.a < 0 || pq.u < 1) fails = true;
+        if (first_failed_test(pq) != 0) continue;
+        Pair pair{id, {}};
+        for (std::size_t c = 0; c < 6; ++c)
+          if (plan.checked[c])
+            pair.values.push_back(candidate_value(w, lower, upper, regions[r].mask[b], c));
+        pairs.push_back(pair);
+      }
+    }
+  }
+  // Thresholds: no best yet, the smallest value (every tie of it), and real candidates.
+  std::vector<std::pair<bool, Value>> thresholds = {{false, {0, 1}}};
+  if (plan.variant.active > 0 && !pairs.empty()) {
+    Value smallest = pairs[0].values[0];
+    for (const Pair& pair : pairs)
+      for (const Value& v : pair.values)
+        if (!at_most(smallest, v)) smallest = v;
+    thresholds.push_back({true, smallest});
+    for (int t = 0; t < 4; ++t) {
+      const Pair& pair = pairs[rng() % pairs.size()];
+      thresholds.push_back({true, pair.values[rng() % pair.values.size()]});
+    }
+  }
+  for (const auto& [has_best, best] : thresholds) {
+    const auto checks = FastScan::checks(plan, has_best, best.num, best.den);
+    std::vector<char> must(id), may(id);
+    for (const Pair& pair : pairs) {
+      bool reaches = false, close = false;
+      for (const Value& v : pair.values) {
+        reaches = reaches || !has_best || at_most(v, best);
+        close = close || !has_best || near(v, best);
+      }
+      must[pair.at] = reaches;
+      may[pair.at] = close;
+    }
+    for_each_target([&] {
+      bool failed = false;
+      const auto named = named_pairs(regions, checks, plan.variant, failed);
+      ASSERT_EQ(failed, fails);
+      for (std::size_t t = 0; t < must.size(); ++t) {
+        ASSERT_TRUE(!must[t] || named[t]) << "a pair at most the threshold is not named: " << t;
+        // (A pair that fails a test has no meaningful value: named or not.)
+        ASSERT_TRUE(fails || !named[t] || may[t])
+            << "a pair far above the threshold is named: " << t;
+      }
+    });
+  }
+}
+
+TEST(SweepFilter, NamesEveryPairAtMostTheThresholdAndFewOthers) {
+  std::mt19937_64 rng(21);
+  for (const common::Weights& w : variant_weights) {
+    SCOPED_TRACE(testing::Message()
+                 << w.x_weight0 << ' ' << w.y_weight0 << ' ' << w.x_weight1 << ' ' << w.y_weight1);
+    for (const int n : {4, 6, 8})
+      check_filter(random_bridgeless(n, rng), Layout(n + n / 2), w, rng);
+    // A graph that fails A >= 0 or U >= 1 somewhere, and one in padded rows (m = 15).
+    check_filter(random_multigraph(7, rng), Layout(10), w, rng);
+    if (w.x_weight0 % 2 != 0) check_filter(random_bridgeless(10, rng), Layout::padded(15), w, rng);
+  }
+}
+
+// Every weight vector of a grid and at random (up to 2^56) reaches a compiled variant, and the
+// weights above reach each of them.
+TEST(SweepFilter, ReachableVariants) {
+  const std::set<std::pair<int, bool>> compiled_variants = {
+      {0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {5, false}, {3, true}, {4, true}};
+  std::set<std::pair<int, bool>> reached, listed;
+  for (std::int64_t a = -6; a <= 6; ++a)
+    for (std::int64_t b = -6; b <= 6; ++b)
+      for (std::int64_t c = -6; c <= 6; ++c)
+        for (std::int64_t d = -6; d <= 6; ++d) {
+          const SweepVariant v = FastScan::variant({a, b, c, d});
+          reached.insert({v.active, v.ratio});
+        }
+  std::mt19937_64 rng(22);
+  for (int t = 0; t < 20000; ++t) {
+    const std::int64_t limit = std::int64_t{1} << (rng() % 57);
+    const auto weight = [&] {
+      return static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(2 * limit + 1)) - limit;
+    };
+    const SweepVariant v = FastScan::variant({weight(), weight(), weight(), weight()});
+    reached.insert({v.active, v.ratio});
+  }
+  EXPECT_EQ(reached, compiled_variants);
+  for (const common::Weights& w : variant_weights) {
+    const SweepVariant v = FastScan::variant(w);
+    listed.insert({v.active, v.ratio});
+    EXPECT_TRUE(compiled(v));
+  }
+  EXPECT_EQ(listed, compiled_variants);
+  EXPECT_EQ(FastScan::variant({1, 2, 4, -4}).active, 5);
+}
+
+// Weights under which kind 0 of side 0 is exactly 0 at the pairs of largest A / U and positive
+// elsewhere (9 x U + (5 x + 4 y) A with x = 4p, y = -(9q + 5p) for A / U = p / q), and one step
+// to either side: a zero smallest value with nothing zero everywhere (the exact scan decides),
+// a negative one, and none. Side 1 keeps every other value positive.
+TEST(ZeroRule, SmallestValueExactlyZero) {
+  std::mt19937_64 rng(23);
+  for (const int n : {4, 6, 8, 10}) {
+    const common::Graph g = random_bridgeless(n, rng);
+    CubicEvaluator evaluator;
+    const std::vector<Counts> table = evaluator.transformed(g);
+    const int m = static_cast<int>(g.edges.size());
+    std::int64_t p = 0, q = 1;  // the largest A / U
+    for (int k = 0; k < m; ++k)
+      for (std::size_t i = 0; i < table.size(); ++i) {
+        if ((i >> k & 1) != 0) continue;
+        const PairQuantities pq = pair_quantities(table[i], table[i | (std::size_t{1} << k)]);
+        if (pq.a * q > p * pq.u) p = pq.a, q = pq.u;
+      }
+    ASSERT_GT(p, 0);
+    for (const std::int64_t step : {0, -1, 1}) {
+      const common::Weights w{4 * p, -(9 * q + 5 * p) + step, 1, 1};
+      ASSERT_TRUE(FastScan::applies(w, m));
+      std::ostringstream weights;
+      weights << w.x_weight0 << ' ' << w.y_weight0 << " 1 1";
+      const std::string input = input_text(weights.str(), {g});
+      const common::EvaluatorResult slow = common::run_in_process(run_morvane_reference, input);
+      ASSERT_EQ(slow.outcome.status, 0);
+      for_each_target([&] {
+        const common::EvaluatorResult fast = common::run_in_process(run_morvane, input);
+        ASSERT_EQ(fast.out, slow.out) << input;
+      });
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace cubic
