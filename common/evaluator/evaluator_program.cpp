@@ -38,7 +38,8 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
   const InputFiles files(info.name, options.files, std::cerr);
   if (!files.ok()) {
     // The file was named already; the run ends before it begins.
-    reports.finish({status_io_failure, 0, {}}, RunReports::Clock::now());
+    reports.finish({status_io_failure, 0, {}}, {Stop::Cause::read_error, 0, true},
+                   RunReports::Clock::now());
     return status_io_failure;
   }
   install_stop_handlers();
@@ -51,11 +52,13 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
   const bool written = output.finish();
   if (const int signal = stop_signal()) {
     // The last progress report and the summary of the graphs done, then the signal.
-    reports.finish({outcome.status, 0, {}}, RunReports::Clock::now());
+    reports.finish({outcome.status, 0, {}}, run_stop(outcome, input.error(), signal),
+                   RunReports::Clock::now());
     end_by_signal(signal);
   }
+  const Stop stop = run_stop(outcome, input.error(), 0);
   if (!written) outcome = stream_failure("standard output", output.buffer().error());
-  reports.finish(outcome, RunReports::Clock::now());
+  reports.finish(outcome, stop, RunReports::Clock::now());
   return outcome.status;
 }
 

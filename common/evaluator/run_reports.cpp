@@ -1,12 +1,31 @@
 // The evaluator options' reports on standard error; see run_reports.hpp.
 #include "common/evaluator/run_reports.hpp"
 
+#include <cerrno>
+
 namespace common {
 
 void write_explanation(const char* name, const Outcome& outcome, std::ostream& err) {
   std::string line = std::string(name) + ": ";
   if (outcome.graph > 0) line += "graph " + std::to_string(outcome.graph) + ": ";
   err << line + outcome.reason + '\n';
+}
+
+Stop run_stop(const Outcome& outcome, int read_error, int signal) {
+  using Cause = Stop::Cause;
+  switch (outcome.status) {
+    case status_end:
+    case status_failed_test:
+      return {};
+    case status_bad_input:
+      return {Cause::bad_input, 0, outcome.graph == 0};
+    case status_io_failure:
+      if (read_error == 0) return {Cause::write_error};
+      if (read_error == EINTR && signal != 0) return {Cause::signal, signal};
+      return {Cause::read_error};
+    default:  // 128 + the signal, from the main loop
+      return {Cause::signal, outcome.status - 128};
+  }
 }
 
 RunReports::RunReports(const ProgramInfo& info, const Options& options, std::ostream& out,
@@ -29,7 +48,7 @@ void RunReports::failed(std::int64_t graph, const std::string& why) {
   if (progress_) progress_->graph_done(Clock::now());
 }
 
-void RunReports::finish(const Outcome& outcome, Clock::time_point now) {
+void RunReports::finish(const Outcome& outcome, const Stop& stop, Clock::time_point now) {
   // A failed test was explained when it happened; an empty reason was given already.
   if (options_.explain && outcome.status != status_failed_test && !outcome.reason.empty()) {
     make_room();
@@ -40,6 +59,7 @@ void RunReports::finish(const Outcome& outcome, Clock::time_point now) {
     progress_->finish(now);
   }
   if (options_.summary) {
+    summary_.stopped(stop);
     make_room();
     *err_ << summary_.line(name_, std::chrono::duration<double>(now - start_).count()) + '\n';
   }

@@ -18,6 +18,12 @@ namespace common {
 // One line, `<name>: graph <position>: <reason>`, or `<name>: <reason>` for the weights.
 void write_explanation(const char* name, const Outcome& outcome, std::ostream& err);
 
+// What cut the run short, from its outcome as the run returned it (before a failed write of
+// the end replaces it: all the input was evaluated then), the errno of a failed read of the
+// input (0 if none) and the stop signal received (0 if none). A read that a stop signal
+// interrupted (EINTR) was stopped by the signal.
+Stop run_stop(const Outcome& outcome, int read_error, int signal);
+
 class RunReports final : public RunObserver {
  public:
   using Clock = ProgressReport::Clock;
@@ -30,8 +36,8 @@ class RunReports final : public RunObserver {
   void failed(std::int64_t graph, const std::string& why) override;
 
   // The end of the run: the reason it ended (unless empty: given already), the last progress
-  // report, the summary.
-  void finish(const Outcome& outcome, Clock::time_point now);
+  // report, the summary, which names `stop`.
+  void finish(const Outcome& outcome, const Stop& stop, Clock::time_point now);
 
  private:
   // Before a line of its own on `err`.

@@ -5,6 +5,29 @@
 
 namespace common {
 
+namespace {
+
+// ", stopped at graph 32: bad input": where the run was in its input, and why it stopped.
+std::string stop_text(const Stop& stop, std::int64_t first_not_evaluated) {
+  std::string text = ", stopped at ";
+  text += stop.in_weights ? "the weights" : "graph " + std::to_string(first_not_evaluated);
+  switch (stop.cause) {
+    case Stop::Cause::none:
+      break;
+    case Stop::Cause::bad_input:
+      return text + ": bad input";
+    case Stop::Cause::read_error:
+      return text + ": read error";
+    case Stop::Cause::write_error:
+      return text + ": write error";
+    case Stop::Cause::signal:
+      return text + ": signal " + std::to_string(stop.signal);
+  }
+  return {};
+}
+
+}  // namespace
+
 void RunSummary::result(std::int64_t graph, const Weights& weights, const WinnerFields& fields) {
   WinnerValue value = winner_value(weights, fields);
   // Strictly below: of equal values the first graph keeps its place.
@@ -18,6 +41,8 @@ void RunSummary::result(std::int64_t graph, const Weights& weights, const Winner
 std::string RunSummary::line(std::string_view program, double seconds) const {
   std::string text = std::string(program) + ": " + std::to_string(results_) + " graphs, " +
                      std::to_string(failed_) + " failed, " + seconds_text(seconds) + " s";
+  // Every graph before the stop was evaluated: it got a result line or failed a test.
+  if (stop_.cause != Stop::Cause::none) text += stop_text(stop_, results_ + failed_ + 1);
   if (results_ > 0)
     text += ", smallest " + value_text(smallest_) + " at graph " + std::to_string(smallest_graph_);
   return text;

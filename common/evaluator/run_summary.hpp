@@ -1,5 +1,6 @@
 // The closing line of --summary: how many graphs got a result line, how many failed a test, the
-// wall time, and the smallest value among the result lines with the first graph that has it.
+// wall time, what cut the run short if anything did, and the smallest value among the result
+// lines with the first graph that has it.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,17 @@
 
 namespace common {
 
+// What cut a run short of the end of its input. A failed test is not a stop: without
+// --keep-going it is the answer of the run, and its line stays as that of a finished run.
+struct Stop {
+  enum class Cause { none, bad_input, read_error, write_error, signal };
+  Cause cause = Cause::none;
+  int signal = 0;  // the signal's number, for Cause::signal
+  // The run stopped before its weights were read whole: a fault in the weights line, or a
+  // FILE that could not be opened.
+  bool in_weights = false;
+};
+
 class RunSummary {
  public:
   // Graph `graph` (1-based input position) got the result line with these fields.
@@ -19,8 +31,14 @@ class RunSummary {
   // A graph failed a test of the scan.
   void failed() { ++failed_; }
 
+  // The run stopped before the end of its input.
+  void stopped(const Stop& stop) { stop_ = stop; }
+
   // "<program>: <G> graphs, <F> failed, <T> s, smallest <P>/<Q> at graph <K>", without a
-  // newline; the part from ", smallest" on only when some graph got a result line.
+  // newline; the part from ", smallest" on only when some graph got a result line. A run cut
+  // short has ", stopped at graph <S>: <why>" before that part, S the first graph not
+  // evaluated (G + F + 1), or ", stopped at the weights: <why>"; why is "bad input",
+  // "read error", "write error" or "signal <N>".
   std::string line(std::string_view program, double seconds) const;
 
  private:
@@ -28,6 +46,7 @@ class RunSummary {
   std::int64_t failed_ = 0;
   std::int64_t smallest_graph_ = 0;
   WinnerValue smallest_;
+  Stop stop_;
 };
 
 // Seconds with three decimals, "12.345".

@@ -98,7 +98,8 @@ TEST_F(FileOperands, AFileThatCannotBeOpenedStopsBeforeReading) {
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(masked_times(r.err),
             "pellux: " + path("missing") +
-                ": No such file or directory\npellux: 0 graphs, 0 failed, T s\n");
+                ": No such file or directory\n"
+                "pellux: 0 graphs, 0 failed, T s, stopped at the weights: read error\n");
 }
 
 TEST_F(FileOperands, AFileThatCannotBeReadIsNamed) {
