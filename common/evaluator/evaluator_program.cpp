@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "common/evaluator/fd_input.hpp"
+#include "common/evaluator/highway_target.hpp"
 #include "common/evaluator/input_files.hpp"
 #include "common/evaluator/run_reports.hpp"
 #include "common/evaluator/stop_signals.hpp"
@@ -25,7 +27,11 @@ Outcome stream_failure(const char* stream, int error) {
 int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, EvaluatorRun run) {
   StandardOutput output;
   Options options;
-  if (const auto status = parse_command_line(argc, argv, info, options, std::cout, std::cerr)) {
+  // --help and --version are answered whatever SMALL_GRAPH_SUITE_TARGET says; a run needs a
+  // target that this processor supports.
+  std::optional<int> status = parse_command_line(argc, argv, info, options, std::cout, std::cerr);
+  if (!status) status = pin_highway_target_from_environment(info.name, std::cerr);
+  if (status) {
     if (output.finish()) return *status;
     if (options.explain)
       write_explanation(info.name, stream_failure("standard output", output.buffer().error()),

@@ -24,11 +24,13 @@ const char* const package_list =
     "g++\n"
     "\n"
     "nauty\n"
-    "lintian ci\n";
+    "lintian ci\n"
+    "libfoo-dev:arm64 ci\n";
 
 // Stand-ins driven by environment variables: STUB_UID, STUB_SUDO (ok or not), STUB_INSTALLED
-// (names), STUB_APT_FAIL, STUB_CMAKE_VERSION; apt-get, sudo and cmake (but for --version) append
-// what they run to $STUB_LOG.
+// (names), STUB_APT_FAIL, STUB_CMAKE_VERSION, STUB_FOREIGN (dpkg's foreign architectures);
+// apt-get, sudo, dpkg (but for its questions) and cmake (but for --version) append what they
+// run to $STUB_LOG.
 const char* const stubs[][2] = {
     {"id", "echo \"$STUB_UID\"\n"},
     {"sudo",
@@ -48,6 +50,12 @@ const char* const stubs[][2] = {
      "[ \"$1\" = --version ] && { echo \"cmake version $STUB_CMAKE_VERSION\"; exit 0; }\n"
      "echo \"cmake $* with ${CTEST_PARALLEL_LEVEL-no} test jobs\" >> \"$STUB_LOG\"\n"},
     {"nproc", "echo 7\n"},
+    {"dpkg",
+     "case $1 in\n"
+     "  --print-architecture) echo amd64 ;;\n"
+     "  --print-foreign-architectures) for a in $STUB_FOREIGN; do echo \"$a\"; done ;;\n"
+     "  *) echo \"dpkg $*\" >> \"$STUB_LOG\" ;;\n"
+     "esac\n"},
 };
 
 struct Case {
@@ -62,16 +70,21 @@ struct Case {
 };
 
 const Case cases[] = {
-    {"NothingMissing", "--ci", "1000", "no", "cmake g++ nauty lintian", 0, "", ""},
+    {"NothingMissing", "--ci", "1000", "no", "cmake g++ nauty lintian libfoo-dev:arm64", 0, "", ""},
     {"CiPackagesOnlyWithCi", "", "1000", "no", "cmake g++ nauty", 0, "", ""},
     {"RootInstallsTheMissingOnes", "", "0", "no", "cmake", 0,
      "apt-get update -q\napt-get install -y -q --no-install-recommends g++ nauty\n",
      "installing the missing Debian packages: g++ nauty\n"},
-    {"SudoWithoutPassword", "--ci", "1000", "ok", "g++ nauty", 0,
+    {"SudoWithoutPassword", "--ci", "1000", "ok", "g++ nauty libfoo-dev:arm64", 0,
      "sudo apt-get update -q\nsudo apt-get install -y -q --no-install-recommends cmake lintian\n",
      "installing the missing Debian packages: cmake lintian\n"},
+    {"AnotherArchitectureIsAddedFirst", "--ci", "0", "no", "cmake g++ nauty lintian", 0,
+     "dpkg --add-architecture arm64\napt-get update -q\n"
+     "apt-get install -y -q --no-install-recommends libfoo-dev:arm64\n",
+     "installing the missing Debian packages: libfoo-dev:arm64\n"},
     {"NeitherRootNorSudo", "--ci", "1000", "no", "g++", 1, "",
-     "\napt-get update && apt-get install -y --no-install-recommends cmake nauty lintian\n"},
+     "\ndpkg --add-architecture arm64 && apt-get update && apt-get install -y "
+     "--no-install-recommends cmake nauty lintian libfoo-dev:arm64\n"},
     {"BadArgument", "--all", "0", "no", "", 1, "", "usage: tools/install-packages [--ci]\n"},
 };
 
@@ -133,6 +146,16 @@ TEST_F(Setup, AFailedInstallFails) {
   const ProgramResult result = run(root_missing, "1");
   EXPECT_NE(result.status, 0);
   EXPECT_EQ(log(), "apt-get update -q\n");
+}
+
+TEST_F(Setup, AnArchitectureDpkgHasIsNotAddedAgain) {
+  const ProgramResult result =
+      run("tools/install-packages", "--ci",
+          "STUB_UID=0 STUB_SUDO=no STUB_INSTALLED='cmake g++ nauty lintian' "
+          "STUB_FOREIGN='i386 arm64'");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(log(),
+            "apt-get update -q\napt-get install -y -q --no-install-recommends libfoo-dev:arm64\n");
 }
 
 struct Quickstart {
