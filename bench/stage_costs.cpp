@@ -8,6 +8,7 @@
 // by chunk while each chunk is in cache; its "program" times CubicEvaluator::evaluate (the
 // stages as the program interleaves them), outside the sum. Prints one line: the target, then
 // each stage.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -63,11 +64,13 @@ double clock_ghz() {
 struct Stage {
   const char* name;
   double seconds = 0;
+  std::int64_t calls = 0;  // times timed, each costing the clock's overhead
 };
 
 // Runs `work` and adds its time to `stage`.
 template <class Work>
 auto timed(Stage& stage, Work&& work) {
+  ++stage.calls;
   const auto start = Clock::now();
   if constexpr (std::is_void_v<decltype(work())>) {
     work();
@@ -79,9 +82,21 @@ auto timed(Stage& stage, Work&& work) {
   }
 }
 
+// The seconds that timing an empty stage adds, which report takes off each call (it counts on
+// tiny graphs: a triangle has 8 masks).
+double clock_overhead() {
+  Stage empty{"empty"};
+  const int calls = 100000;
+  for (int i = 0; i < calls; ++i) timed(empty, [] {});
+  return empty.seconds / calls;
+}
+
 // One line: the target, each stage's cost a unit and their sum (then "program", outside it);
 // then the graphs and units.
-void report(std::int64_t graphs, double units, bool masks, const std::vector<Stage>& stages) {
+void report(std::int64_t graphs, double units, bool masks, std::vector<Stage> stages) {
+  const double overhead = clock_overhead();
+  for (Stage& s : stages)
+    s.seconds = std::max(0.0, s.seconds - static_cast<double>(s.calls) * overhead);
   const double ghz = clock_ghz();
   const double scale = (ghz > 0 ? ghz : 1) * 1e9 / units;
   std::printf("%-7s", common::highway_target());
@@ -96,8 +111,8 @@ void report(std::int64_t graphs, double units, bool masks, const std::vector<Sta
   for (const Stage& s : stages)
     if (std::string_view(s.name) == "program") std::printf("; program %.1f", s.seconds * scale);
   if (ghz > 0) std::printf(" (at %.2f GHz)", ghz);
-  std::printf(", %lld graphs, %.0f %s\n", static_cast<long long>(graphs), units,
-              masks ? "masks" : "entries");
+  std::printf(", %lld graphs, %.0f %s, %.0f ns a timing taken off\n",
+              static_cast<long long>(graphs), units, masks ? "masks" : "entries", overhead * 1e9);
 }
 
 // Reads the weights and the graphs as the program would; false (with a line) on bad input.
