@@ -48,7 +48,8 @@ struct CountingTie : std::streambuf {
 
 TEST(FdInput, DescriptorsAreReadAsOneStream) {
   const std::vector<int> fds = {pipe_holding("1 2\n3"), pipe_holding(""), pipe_holding("4 -5 ")};
-  FdInput input(fds);
+  OpenDescriptors sources(fds);
+  FdInput input(sources);
   ReadStatus last{};
   EXPECT_EQ(read_values(input, last), (std::vector<std::int64_t>{1, 2, 34, -5}));
   EXPECT_EQ(last, ReadStatus::end);
@@ -68,7 +69,8 @@ TEST(FdInput, AReadErrorIsNotTheEnd) {
   for (const auto& c : cases) {
     // The last token before the failure is cut short by it, so it is no token.
     const int before = pipe_holding("5 7");
-    FdInput input({before, c.fd});
+    OpenDescriptors sources({before, c.fd});
+    FdInput input(sources);
     ReadStatus last{};
     EXPECT_EQ(read_values(input, last), std::vector<std::int64_t>{5}) << c.name;
     EXPECT_EQ(last, ReadStatus::failed) << c.name;
@@ -90,7 +92,8 @@ TEST(FdInput, WaitsThroughANonBlockingPipeAndFlushesItsTieFirst) {
     close(ends[1]);
   });
   CountingTie tie;
-  FdInput input({ends[0]}, &tie);
+  OpenDescriptors sources({ends[0]});
+  FdInput input(sources, &tie);
   ReadStatus last{};
   EXPECT_EQ(read_values(input, last), (std::vector<std::int64_t>{1, 2, 3}));
   EXPECT_EQ(last, ReadStatus::end);
@@ -109,7 +112,8 @@ TEST(FdInput, AFileNeverWaitsSoTheTieIsNotFlushed) {
   ASSERT_EQ(write(fd, "9", 1), 1);
   ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
   CountingTie tie;
-  FdInput input({fd}, &tie);
+  OpenDescriptors sources({fd});
+  FdInput input(sources, &tie);
   ReadStatus last{};
   EXPECT_EQ(read_values(input, last), std::vector<std::int64_t>{9});
   EXPECT_EQ(last, ReadStatus::end);
