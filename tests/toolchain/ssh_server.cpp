@@ -159,6 +159,10 @@ bool SshServer::start(int port, bool use_pam, bool& listened) {
     }
   }
   std::filesystem::copy_file(dir_ + "/user_key.pub", dir_ + "/authorized_keys");
+  // Any user may read the authorized keys (not list the folder), so that what keeps another
+  // user out is the server's AllowUsers, not the folder's mode; the private keys stay 0600.
+  chmod(dir_.c_str(), 0711);
+  chmod((dir_ + "/authorized_keys").c_str(), 0644);
   const std::string user = user_name();
   const std::string config = dir_ + "/sshd_config";
   std::ofstream(config) << sshd_config(dir_, port, user, use_pam);
