@@ -43,7 +43,8 @@ FdInput::int_type FdInput::underflow() {
       fd_ = sources_->open(current_);
       if (fd_ < 0) {
         error_ = errno;
-        open_failed_ = true;
+        // An open that a stop signal interrupted is the stop, not a FILE that cannot be opened.
+        open_failed_ = !(error_ == EINTR && stop_signal() != 0);
         break;
       }
     }
