@@ -97,7 +97,8 @@ TEST_F(FileOperands, AFileThatCannotBeOpenedIsNamedWhenReached) {
     const ProgramResult r = run(p.program, {"weights", p.graph, "missing", "triangle"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, p.line);
-    EXPECT_EQ(r.err, std::string(p.program) + ": " + path("missing") + ": No such file or directory\n");
+    EXPECT_EQ(r.err,
+              std::string(p.program) + ": " + path("missing") + ": No such file or directory\n");
   }
   // A run that ends before it reaches the file never opens it.
   const ProgramResult stopped = run("pellux", {"weights", "path", "missing"});

@@ -73,7 +73,8 @@ int make_locked_folder(const std::string& parent, std::string& path) {
     if (fd < 0) continue;
     // A sweep of stale folders may have taken it between mkdtemp and the lock: then it is
     // gone, or about to be, and another name is tried.
-    struct stat held {}, named {};
+    struct stat held {};
+    struct stat named {};
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
         stat(pattern.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
         held.st_dev == named.st_dev) {
@@ -88,10 +89,9 @@ int make_locked_folder(const std::string& parent, std::string& path) {
 }  // namespace
 
 std::string sshd_config(const std::string& dir, int port, const std::string& user, bool use_pam) {
+  // One user, from loopback, with the one key made for the run and nothing else.
   std::ostringstream config;
-  config << "Port " << port << "\nListenAddress 127.0.0.1\n"
-         << "HostKey " << dir << "/host_key\n"
-         // One user, from loopback, with the one key made for the run and nothing else.
+  config << "Port " << port << "\nListenAddress 127.0.0.1\nHostKey " << dir << "/host_key\n"
          << "AllowUsers " << user << "@127.0.0.1\n"
          << "PermitRootLogin " << (user == "root" ? "prohibit-password" : "no") << "\n"
          << "AuthorizedKeysFile " << dir << "/authorized_keys\n"

@@ -9,13 +9,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -126,8 +126,7 @@ Child start(const std::string& program, const std::vector<std::string>& args, co
   int err_pipe[2] = {-1, -1};
   switch (s.err) {
     case Err::file:
-      posix_spawn_file_actions_addopen(&actions, 2, child.err_path.c_str(), O_WRONLY | O_TRUNC,
-                                       0);
+      posix_spawn_file_actions_addopen(&actions, 2, child.err_path.c_str(), O_WRONLY | O_TRUNC, 0);
       break;
     case Err::broken_pipe:
       if (pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
@@ -539,7 +538,8 @@ std::string drain(int fd) {
   if (text != repeated(line, static_cast<int>(lines_in(text))))
     return ::testing::AssertionFailure()
            << lines_in(text) << " lines, not all whole \"" << line.substr(0, line.size() - 1)
-           << "\" lines; the last 40 bytes: \"" << text.substr(text.size() - std::min<std::size_t>(40, text.size())) << "\"";
+           << "\" lines; the last 40 bytes: \""
+           << text.substr(text.size() - std::min<std::size_t>(40, text.size())) << "\"";
   return ::testing::AssertionSuccess();
 }
 
@@ -674,7 +674,8 @@ TEST(StandardStreams, AnUnopenableFileIsNamedWhenReached) {
   const Folder folder;
   const std::string w = folder.write("w", "1 1 1 1\n"), k2 = folder.write("k2", "2 1 0 1\n");
   const std::string missing = folder.path + "/missing";
-  Child child = start("pellux", {"--summary", w, k2, k2, missing, k2}, {In::text, "", -1, Out::pipe, {}});
+  Child child =
+      start("pellux", {"--summary", w, k2, k2, missing, k2}, {In::text, "", -1, Out::pipe, {}});
   const ProgramResult r = finish(child);
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "0 2 1 3 0 2 9\n0 2 1 3 0 2 9\n");
@@ -707,10 +708,10 @@ TEST(StandardStreams, StandardErrorClosedOrFullChangesNoStatus) {
     Out out;
     int status;
   } runs[] = {
-      {"1 1 1 1\n2 1 0 1\n", Out::pipe, 0},                    // the summary alone
-      {"1 1 1 1\n2 1 0 x\n", Out::pipe, 1},                    // bad input, explained
-      {"1 1 1 1\n2 1 0 1\n3 2 0 1 1 2\n", Out::pipe, 2},       // a failed test, explained
-      {"1 1 1 1\n2 1 0 1\n", Out::full, 3},                    // standard output full
+      {"1 1 1 1\n2 1 0 1\n", Out::pipe, 0},               // the summary alone
+      {"1 1 1 1\n2 1 0 x\n", Out::pipe, 1},               // bad input, explained
+      {"1 1 1 1\n2 1 0 1\n3 2 0 1 1 2\n", Out::pipe, 2},  // a failed test, explained
+      {"1 1 1 1\n2 1 0 1\n", Out::full, 3},               // standard output full
   };
   for (const Err err : {Err::broken_pipe, Err::full}) {
     for (const Run& run : runs) {
@@ -779,9 +780,20 @@ bool ships_a_service(const std::string& name) {
 
 // Packages that start a service or listen on a port when installed (openssh-server: sshd on port
 // 22, enabled at boot), whether or not this machine has them.
-const char* const service_packages[] = {"openssh-server", "openssh-sftp-server", "ssh",
-                                        "avahi-daemon", "cups", "rpcbind", "nfs-kernel-server",
-                                        "apache2", "nginx", "exim4", "postfix", "cron"};
+const char* const service_packages[] = {
+    "openssh-server",
+    "openssh-sftp-server",
+    "ssh",
+    "avahi-daemon",
+    "cups",
+    "rpcbind",
+    "nfs-kernel-server",
+    "apache2",
+    "nginx",
+    "exim4",
+    "postfix",
+    "cron",
+};
 
 struct Plan {
   ProgramResult result;
@@ -805,8 +817,8 @@ Plan quickstart_plan(const std::string& command) {
     chmod(path.c_str(), 0755);
   }
   Plan plan;
-  plan.result = run_shell("STUB_LOG=" + folder.path + "/log PATH=" + folder.path +
-                          ":$PATH bash " + source_path("quickstart") + " " + command);
+  plan.result = run_shell("STUB_LOG=" + folder.path + "/log PATH=" + folder.path + ":$PATH bash " +
+                          source_path("quickstart") + " " + command);
   plan.log = file_text(folder.path + "/log");
   std::istringstream lines(plan.log);
   for (std::string line; std::getline(lines, line);) {
@@ -829,7 +841,8 @@ void expect_named_first_and_no_service(const Plan& plan) {
     const std::size_t named = plan.result.err.find("  " + p.name + " ");
     EXPECT_LT(named, apt) << p.name << " is not named before the install";
     if (named < apt) {
-      const std::string line = plan.result.err.substr(named, plan.result.err.find('\n', named) - named);
+      const std::string line =
+          plan.result.err.substr(named, plan.result.err.find('\n', named) - named);
       EXPECT_NE(line.find(p.purpose), std::string::npos) << line;
     }
   }
