@@ -19,8 +19,8 @@ namespace {
 class FileOperands : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/suite-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = temp_folder() + "/suite-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     write("weights", "1 1 1 1\n");
     write("triangle", "3 3 0 1 1 2 2 0\n");

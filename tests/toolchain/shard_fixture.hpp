@@ -66,7 +66,7 @@ class ShardTest : public ::testing::Test {
   std::vector<std::string> leftovers() const;
 
   // Where the scratch folder is made (a subclass may choose another before SetUp).
-  std::string scratch_parent_ = "/tmp";
+  std::string scratch_parent_ = temp_folder();
   std::string dir_;
   std::string tmp_;
   std::string tool_;

@@ -100,6 +100,9 @@ std::string sshd_config(const std::string& dir, int port, const std::string& use
          << "PasswordAuthentication no\nKbdInteractiveAuthentication no\n"
          << "HostbasedAuthentication no\nGSSAPIAuthentication no\n"
          << "PermitUserEnvironment no\nPidFile none\n"
+         // Bash reads ~/.bashrc for a command over ssh only at shell level 1: at level 2 the
+         // sessions run without the account's start-up files, which may be slow or print.
+         << "SetEnv SHLVL=1\n"
          << "UsePAM " << (use_pam ? "yes" : "no") << "\n"
          << "StrictModes no\n"
          << "AllowTcpForwarding no\nAllowAgentForwarding no\nAllowStreamLocalForwarding no\n"

@@ -64,7 +64,7 @@ struct Child {
 };
 
 std::string temp_path(const char* what) {
-  std::string pattern = std::string("/tmp/suite-streams-") + what + "-XXXXXX";
+  std::string pattern = temp_folder() + "/suite-streams-" + what + "-XXXXXX";
   const int fd = mkstemp(pattern.data());
   close(fd);
   return pattern;
@@ -623,7 +623,7 @@ TEST(StandardStreams, StopWithASlowReaderWritesNoPartialLine) {
 struct Folder {
   std::string path;
   Folder() {
-    std::string pattern = "/tmp/suite-streams-dir-XXXXXX";
+    std::string pattern = temp_folder() + "/suite-streams-dir-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path = pattern;
   }

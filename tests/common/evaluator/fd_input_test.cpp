@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,10 +104,12 @@ TEST(FdInput, WaitsThroughANonBlockingPipeAndFlushesItsTieFirst) {
 }
 
 TEST(FdInput, AFileNeverWaitsSoTheTieIsNotFlushed) {
-  char path[] = "/tmp/fd-input-test-XXXXXX";
-  const int fd = mkstemp(path);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                     "/fd-input-test-XXXXXX";
+  const int fd = mkstemp(path.data());
   ASSERT_GE(fd, 0);
-  unlink(path);
+  unlink(path.c_str());
   const std::string text(200000, ' ');  // more than one buffer of white space, then one value
   ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   ASSERT_EQ(write(fd, "9", 1), 1);
