@@ -8,9 +8,9 @@ namespace common {
 namespace {
 
 // ", stopped at graph 32: bad input": where the run was in its input, and why it stopped.
-std::string stop_text(const Stop& stop, std::int64_t first_not_evaluated) {
+std::string stop_text(const Stop& stop, std::int64_t graph) {
   std::string text = ", stopped at ";
-  text += stop.in_weights ? "the weights" : "graph " + std::to_string(first_not_evaluated);
+  text += stop.in_weights ? "the weights" : "graph " + std::to_string(graph);
   switch (stop.cause) {
     case Stop::Cause::none:
       break;
@@ -28,8 +28,7 @@ std::string stop_text(const Stop& stop, std::int64_t first_not_evaluated) {
 
 }  // namespace
 
-void RunSummary::result(std::int64_t graph, const Weights& weights, const WinnerFields& fields) {
-  WinnerValue value = winner_value(weights, fields);
+void RunSummary::result(std::int64_t graph, WinnerValue value) {
   // Strictly below: of equal values the first graph keeps its place.
   if (results_ == 0 || value_below(value, smallest_)) {
     smallest_ = std::move(value);
@@ -41,8 +40,7 @@ void RunSummary::result(std::int64_t graph, const Weights& weights, const Winner
 std::string RunSummary::line(std::string_view program, double seconds) const {
   std::string text = std::string(program) + ": " + std::to_string(results_) + " graphs, " +
                      std::to_string(failed_) + " failed, " + seconds_text(seconds) + " s";
-  // Every graph before the stop was evaluated: it got a result line or failed a test.
-  if (stop_.cause != Stop::Cause::none) text += stop_text(stop_, results_ + failed_ + 1);
+  if (stop_.cause != Stop::Cause::none) text += stop_text(stop_, stopped_at_);
   if (results_ > 0)
     text += ", smallest " + value_text(smallest_) + " at graph " + std::to_string(smallest_graph_);
   return text;

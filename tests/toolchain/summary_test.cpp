@@ -4,14 +4,13 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/cubic/reference.hpp"
-#include "tests/graphlist/reference.hpp"
+#include "tests/reference/morvane.hpp"
+#include "tests/reference/pellux.hpp"
 #include "tests/support/in_process.hpp"
 #include "tests/support/masked_times.hpp"
 #include "tests/support/program_run.hpp"
@@ -210,28 +209,26 @@ TEST(Summary, WrittenWhateverTheEnd) {
   }
 }
 
-// A failed write: the run stops at the graph where the stream went bad, and says so; when only
-// the last flush fails, every graph was evaluated and the line is that of a finished run.
-TEST(Summary, AFailedWriteStopsTheRunWhereItCame) {
+// A failed write mid-run: the lines stop where it came, and the line names the first graph
+// whose line is not written (a failed last flush: StandardStreams.SummaryCountsTheLinesWritten).
+TEST(Summary, AFailedWriteStopsTheLinesWhereItCame) {
   std::string many = "1 1 1 1\n";
   for (int g = 0; g < 20000; ++g) many += "2 1 0 1\n";
-  const ProgramResult late = run_shell(
-      "'" + program_path("pellux") + "' --summary > /dev/full; echo $?", "1 1 1 1\n2 1 0 1\n");
-  EXPECT_EQ(masked_times(late.out), "3\n");
-  EXPECT_EQ(masked_times(late.err), "pellux: 1 graphs, 0 failed, T s, smallest 4/3 at graph 1\n");
-  const ProgramResult early =
-      run_shell("'" + program_path("pellux") + "' --summary > /dev/full; echo $?", many);
-  EXPECT_EQ(early.out, "3\n");
-  long graphs = 0, stopped_at = 0;
-  ASSERT_EQ(
-      std::sscanf(early.err.c_str(), "pellux: %ld graphs, 0 failed, %*f s, stopped at graph %ld",
-                  &graphs, &stopped_at),
-      2)
-      << early.err;
-  EXPECT_LT(graphs, 20000);
-  EXPECT_EQ(masked_times(early.err),
-            "pellux: " + std::to_string(graphs) + " graphs, 0 failed, T s, stopped at graph " +
-                std::to_string(graphs + 1) + ": write error, smallest 4/3 at graph 1\n");
+  // A file that may not grow past 64 blocks (SIGXFSZ ignored: the write fails with EFBIG).
+  const ProgramResult capped = run_shell(
+      "d=$(mktemp -d); (trap '' XFSZ; ulimit -f 64; exec '" + program_path("pellux") +
+          "' --summary > \"$d/out\"); echo $?; tr -cd '\\n' < \"$d/out\" | wc -c; rm -rf \"$d\"",
+      many);
+  std::istringstream fields(capped.out);
+  int status = 0;
+  long lines = 0;
+  fields >> status >> lines;
+  EXPECT_EQ(status, 3);
+  EXPECT_GT(lines, 0);
+  EXPECT_LT(lines, 20000);
+  EXPECT_EQ(masked_times(capped.err),
+            "pellux: " + std::to_string(lines) + " graphs, 0 failed, T s, stopped at graph " +
+                std::to_string(lines + 1) + ": write error, smallest 4/3 at graph 1\n");
 }
 
 // A stop signal ends the run after the lines done; the summary counts them and names the
