@@ -7,7 +7,7 @@ namespace common {
 
 namespace {
 
-// ", stopped at graph 32: bad input": where the run was in its input, and why it stopped.
+// ", stopped at graph 32: bad input": where the lines of the run stop, and why.
 std::string stop_text(const Stop& stop, std::int64_t graph) {
   std::string text = ", stopped at ";
   text += stop.in_weights ? "the weights" : "graph " + std::to_string(graph);
