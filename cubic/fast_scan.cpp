@@ -282,10 +282,6 @@ template <class MaskOf>
 void FastScan::region(const SweepRegion& where, int q, std::size_t size, int pc_base, int k,
                       MaskOf mask_of) {
   const std::size_t count = size / 2;
-  const std::size_t column_mask = (std::size_t{1} << where.width_bits) - 1;
-  const auto entry = [&](std::size_t b) -> const Counts& {
-    return where.base[(b >> where.width_bits) * where.stride + (b & column_mask)];
-  };
   // The sweep goes group_ pairs at a time from a multiple of group_ (count is one: regions
   // have at least 64 entries) and stops at a group where some candidate may reach the best;
   // the pairs it names there are considered in order, then the sweep goes on after the group
@@ -297,20 +293,23 @@ void FastScan::region(const SweepRegion& where, int q, std::size_t size, int pc_
     p = sweep(where, q, p, count, pc_base, swept_checks, plan_.variant, bad_, hits);
     for (; hits != 0; hits &= hits - 1) {
       const std::size_t b = with_zero_bit(p + static_cast<std::size_t>(std::countr_zero(hits)), q);
-      consider(entry(b), entry(b + (std::size_t{1} << q)), pc_base + common::popcount24(b), k,
-               mask_of(b), swept_checks);
+      consider(where.entry(b), where.entry(b + (std::size_t{1} << q)),
+               pc_base + common::popcount24(b), k, mask_of(b), swept_checks);
     }
   }
 }
 
-void FastScan::low_block(const Counts* block, std::size_t base) {
-  const int pc_base = common::popcount24(base >> layout_.low_bits);
-  const SweepRegion where{block, layout_.low_bits, layout_.block_size()};
+void FastScan::low_block(const Planes& planes, std::size_t row) {
+  const std::size_t base = row << layout_.low_bits;
+  const int pc_base = common::popcount24(row);
+  const std::size_t start = row * layout_.stride;
+  const SweepRegion where{planes.sign + start, planes.tree + start, layout_.low_bits,
+                          layout_.block_size()};
   for (int k = 0; k < layout_.low_bits; ++k)
     region(where, k, layout_.block_size(), pc_base, k, [base](std::size_t b) { return base + b; });
 }
 
-void FastScan::high_chunk(const Counts* stored, std::size_t first) {
+void FastScan::high_chunk(const Planes& planes, std::size_t first) {
   // Entry b of the chunk is row b >> width_bits, column first + (b & (width - 1)); first is a
   // multiple of the width, so the popcount of the mask is popcount(first) + popcount(b).
   const int width_bits = layout_.width_bits();
@@ -318,7 +317,7 @@ void FastScan::high_chunk(const Counts* stored, std::size_t first) {
   const auto mask_of = [=](std::size_t b) {
     return ((b >> width_bits) << low_bits) + first + (b & ((std::size_t{1} << width_bits) - 1));
   };
-  const SweepRegion where{stored + first, width_bits, layout_.stride};
+  const SweepRegion where{planes.sign + first, planes.tree + first, width_bits, layout_.stride};
   const std::size_t size = layout_.chunk_width() * layout_.rows();
   for (int bit = 0; bit < layout_.high_bits; ++bit)
     region(where, width_bits + bit, size, common::popcount24(first), low_bits + bit, mask_of);

@@ -96,11 +96,12 @@ class FastScan {
 
   FastScan(const Layout& layout, const common::Weights& weights, const Plan& plan);
 
-  // The pairs of the low bits within the stored block of masks base ... base + 2^low_bits - 1.
-  void low_block(const Counts* block, std::size_t base);
+  // The pairs of the low bits within the stored row of masks row 2^low_bits ... (row + 1)
+  // 2^low_bits - 1.
+  void low_block(const Planes& planes, std::size_t row);
   // The pairs of the high bits within the chunk of columns [first, first + chunk_width) of
   // every row of the stored table, in place.
-  void high_chunk(const Counts* stored, std::size_t first);
+  void high_chunk(const Planes& planes, std::size_t first);
 
   // Whether a visited pair failed a test (the reason is then found by first_failure).
   bool failed() const { return bad_ < 0; }

@@ -32,12 +32,21 @@ inline bool compiled(SweepVariant v) {
 }
 
 // Entries of a region: entry b (its column the bits of b below width_bits, its row the bits
-// above) is stored at base[(b >> width_bits) * stride + (b & (2^width_bits - 1))]. A block
-// is one row of 2^low_bits entries; a chunk is chunk_width columns of every row.
+// above) is stored at sign[t] and tree[t], t = (b >> width_bits) * stride + (b & (2^width_bits
+// - 1)). A block is one row of 2^low_bits entries; a chunk is chunk_width columns of every row.
 struct SweepRegion {
-  const Counts* base;
+  const double* sign;
+  const double* tree;
   int width_bits;
   std::size_t stride;
+
+  std::size_t offset(std::size_t b) const {
+    return (b >> width_bits) * stride + (b & ((std::size_t{1} << width_bits) - 1));
+  }
+  Counts entry(std::size_t b) const {
+    const std::size_t t = offset(b);
+    return {static_cast<std::int64_t>(sign[t]), static_cast<std::int64_t>(tree[t])};
+  }
 };
 
 // The index of the p-th number with bit q clear: p with a zero bit inserted at q.
@@ -56,7 +65,7 @@ inline double power_of_two(int e) {
 // of them fails A >= 0 or U >= 1, and returns the first p of a group of sweep_group() pairs
 // in which some candidate may reach the bound, with bit t of `hits` set for each pair p + t
 // of the group that may (or `count`, hits 0). from and count are multiples of sweep_group();
-// count pairs need at least 2^(q+1) entries in the region, 32 columns per row.
+// count pairs need at least 2^(q+1) entries in the region, 8 columns per row.
 std::size_t sweep(const SweepRegion& region, int q, std::size_t from, std::size_t count,
                   int pc_base, const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,
                   std::uint64_t& hits);

@@ -17,31 +17,24 @@ namespace cubic {
 template <class AfterChunk>
 Layout CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_chunk) {
   const Layout layout = Layout::padded(static_cast<int>(graph.edges.size()));
-  // The storage only grows, so a table of each size is allocated at most once per run.
-  if (storage_.size() < layout.stored_size()) storage_.resize(layout.stored_size());
-  stored_ = std::span(storage_).first(layout.stored_size());
-  // Every entry is written by the fill, so the storage needs no clearing between graphs.
+  // Every entry is written by the fill, so the memory needs no clearing between graphs.
+  double* const base = memory_.reserve(2 * layout.stored_size());
+  planes_ = {base, base + layout.stored_size()};
+  fill_.start(graph, layout.low_bits);
   for (std::size_t row = 0; row < layout.rows(); ++row) {
-    const std::span<Counts> block = stored_.subspan(row * layout.stride, layout.block_size());
-    // The next row's lines are asked for, to be written, while this one is filled and
-    // transformed (a hint only).
-    if (row + 1 < layout.rows()) {
-      const Counts* next = block.data() + layout.stride;
-      for (std::size_t t = 0; t < layout.block_size(); t += 64 / sizeof(Counts))
-        __builtin_prefetch(next + t, 1, 2);
-    }
-    fill_block(graph, components_above(graph, row << layout.low_bits, layout.low_bits),
-               layout.low_bits, block);
-    transform_low(block);
+    double* const sign = planes_.sign + row * layout.stride;
+    double* const tree = planes_.tree + row * layout.stride;
+    fill_.row(row << layout.low_bits, sign, tree);
+    transform_low(sign, tree, layout.block_size());
   }
-  transform_high(stored_, layout, after_chunk);
+  transform_high(planes_, layout, after_chunk);
   return layout;
 }
 
 std::vector<Counts> CubicEvaluator::transformed(const common::Graph& graph) {
   const Layout layout = prepare(graph, [](std::size_t) {});
   std::vector<Counts> table(table_size(layout.m));
-  for (std::size_t mask = 0; mask < table.size(); ++mask) table[mask] = stored_[layout.index(mask)];
+  for (std::size_t mask = 0; mask < table.size(); ++mask) table[mask] = planes_.at(layout, mask);
   return table;
 }
 
@@ -60,24 +53,24 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
   const FastScan::Plan& plan = plan_for(weights);
   if (!FastScan::applies(weights, m, plan)) {
     const Layout layout = prepare(graph, nothing);
-    return scan(stored_, layout, weights, winner, why);
+    return scan(planes_, layout, weights, winner, why);
   }
   if (!every_edge_in_and_out_of_trees(graph)) {
     // Some edge fails J >= 1 or K >= 1 at all its pairs; the reason is that of the first
     // failed test in the defining order.
     const Layout layout = prepare(graph, nothing);
-    why = first_failure(stored_, layout);
+    why = first_failure(planes_, layout);
     return false;
   }
   const Layout layout = Layout::padded(m);
   FastScan fast(layout, weights, plan);
   prepare(graph, [&](std::size_t first) {
-    if (!fast.failed()) fast.high_chunk(stored_.data(), first);
+    if (!fast.failed()) fast.high_chunk(planes_, first);
   });
   for (std::size_t row = 0; row < layout.rows() && !fast.failed(); ++row)
-    fast.low_block(stored_.data() + row * layout.stride, row << layout.low_bits);
+    fast.low_block(planes_, row);
   if (fast.failed()) {
-    why = first_failure(stored_, layout);
+    why = first_failure(planes_, layout);
     return false;
   }
   switch (fast.result()) {
@@ -85,12 +78,12 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
       winner = fast.winner();
       return true;
     case FastScan::Result::last_pair:
-      winner = last_pair_winner(stored_, layout, weights);
+      winner = last_pair_winner(planes_, layout, weights);
       return true;
     case FastScan::Result::exact:
       break;
   }
-  return scan(stored_, layout, weights, winner, why);
+  return scan(planes_, layout, weights, winner, why);
 }
 
 common::Outcome run_morvane(std::streambuf& in, std::ostream& out,

@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <ostream>
-#include <span>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -12,8 +11,10 @@
 #include "common/evaluator/evaluator_driver.hpp"
 #include "cubic/candidates.hpp"
 #include "cubic/fast_scan.hpp"
+#include "cubic/fill.hpp"
 #include "cubic/layout.hpp"
 #include "cubic/table.hpp"
+#include "cubic/table_memory.hpp"
 
 namespace cubic {
 
@@ -38,8 +39,9 @@ class CubicEvaluator {
   // The fast scan's plan for the weights of the last graph (the same for a whole run).
   const FastScan::Plan& plan_for(const common::Weights& weights);
 
-  std::vector<Counts> storage_;
-  std::span<Counts> stored_;
+  TableMemory memory_;
+  Planes planes_{nullptr, nullptr};
+  Fill fill_;
   std::optional<common::Weights> planned_for_;  // the weights of plan_, once there is one
   FastScan::Plan plan_;
 };

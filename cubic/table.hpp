@@ -1,12 +1,16 @@
-// One entry of the table over edge subsets, and the size of that table.
+// One entry of the table over edge subsets, the two planes that store the table, and its size.
 //
 // Before the transform an entry holds, for its edge mask, the parity sign of the spanning
 // subgraph (+1 odd component count, -1 even) and whether the mask is a spanning tree (1 or 0).
-// After the transform it holds the two weighted sums of transform.hpp.
+// After the transform it holds the two weighted sums of transform.hpp. The table is stored as
+// two planes of doubles, the signs and the trees, each in the rows of a Layout: every value at
+// every stage is an integer of magnitude below 2^53 (transform.hpp), so each is exact.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "cubic/layout.hpp"
 
 namespace cubic {
 
@@ -17,9 +21,20 @@ struct Counts {
   friend bool operator==(const Counts&, const Counts&) = default;
 };
 
-// 2^m entries; at most 2^21 (cubic/limits.hpp), 32 MiB.
+// 2^m entries; at most 2^21 (cubic/limits.hpp), 32 MiB in two planes of 16 MiB.
 constexpr std::size_t table_size(int m) {
   return std::size_t{1} << m;
 }
+
+// The two planes, each of layout.stored_size() doubles; entry `mask` at layout.index(mask).
+struct Planes {
+  double* sign;
+  double* tree;
+
+  Counts at(const Layout& layout, std::size_t mask) const {
+    const std::size_t t = layout.index(mask);
+    return {static_cast<std::int64_t>(sign[t]), static_cast<std::int64_t>(tree[t])};
+  }
+};
 
 }  // namespace cubic

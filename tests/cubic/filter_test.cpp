@@ -61,10 +61,17 @@ struct Region {
   std::vector<std::size_t> mask;  // of entry b
 };
 
-std::vector<Region> regions_of(const std::vector<Counts>& stored, const Layout& layout) {
+// The transformed table of g in two planes of `layout`.
+struct StoredPlanes {
+  std::vector<double> sign, tree;
+};
+
+std::vector<Region> regions_of(const StoredPlanes& stored, const Layout& layout) {
   std::vector<Region> regions;
   for (std::size_t row = 0; row < layout.rows(); ++row) {
-    Region r{{stored.data() + row * layout.stride, layout.low_bits, layout.block_size()},
+    const std::size_t start = row * layout.stride;
+    Region r{{stored.sign.data() + start, stored.tree.data() + start, layout.low_bits,
+              layout.block_size()},
              0,
              layout.low_bits,
              layout.block_size(),
@@ -76,7 +83,7 @@ std::vector<Region> regions_of(const std::vector<Counts>& stored, const Layout& 
   if (layout.high_bits == 0) return regions;
   const int wb = layout.width_bits();
   for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
-    Region r{{stored.data() + first, wb, layout.stride},
+    Region r{{stored.sign.data() + first, stored.tree.data() + first, wb, layout.stride},
              wb,
              wb + layout.high_bits,
              layout.chunk_width() * layout.rows(),
@@ -87,11 +94,6 @@ std::vector<Region> regions_of(const std::vector<Counts>& stored, const Layout& 
     regions.push_back(r);
   }
   return regions;
-}
-
-const Counts& entry(const Region& r, std::size_t b) {
-  const std::size_t column_mask = (std::size_t{1} << r.where.width_bits) - 1;
-  return r.where.base[(b >> r.where.width_bits) * r.where.stride + (b & column_mask)];
 }
 
 // Every pair of every region and bit, numbered in the order region, bit, p.
@@ -125,12 +127,15 @@ std::vector<char> named_pairs(const std::vector<Region>& regions,
   return named;
 }
 
-// The stored table of g: the evaluator's transformed table in rows `layout.stride` apart.
-std::vector<Counts> stored_table(const common::Graph& g, const Layout& layout) {
+StoredPlanes stored_table(const common::Graph& g, const Layout& layout) {
   CubicEvaluator evaluator;
   const std::vector<Counts> table = evaluator.transformed(g);
-  std::vector<Counts> stored(layout.stored_size());
-  for (std::size_t mask = 0; mask < table.size(); ++mask) stored[layout.index(mask)] = table[mask];
+  StoredPlanes stored{std::vector<double>(layout.stored_size()),
+                      std::vector<double>(layout.stored_size())};
+  for (std::size_t mask = 0; mask < table.size(); ++mask) {
+    stored.sign[layout.index(mask)] = static_cast<double>(table[mask].sign);
+    stored.tree[layout.index(mask)] = static_cast<double>(table[mask].tree);
+  }
   return stored;
 }
 
@@ -142,7 +147,7 @@ const std::vector<common::Weights> variant_weights = {
 
 void check_filter(const common::Graph& g, const Layout& layout, const common::Weights& w,
                   std::mt19937_64& rng) {
-  const std::vector<Counts> stored = stored_table(g, layout);
+  const StoredPlanes stored = stored_table(g, layout);
   const std::vector<Region> regions = regions_of(stored, layout);
   const FastScan::Plan plan = FastScan::plan(w);
   // Every pair that passes, the failure of A >= 0 or U >= 1 anywhere, and the swept
@@ -158,8 +163,8 @@ void check_filter(const common::Graph& g, const Layout& layout, const common::We
     for (int q = regions[r].first_q; q < regions[r].last_q; ++q) {
       for (std::size_t p = 0; p < regions[r].size / 2; ++p, ++id) {
         const std::size_t b = with_zero_bit(p, q);
-        const Counts& lower = entry(regions[r], b);
-        const Counts& upper = entry(regions[r], b + (std::size_t{1} << q));
+        const Counts lower = regions[r].where.entry(b);
+        const Counts upper = regions[r].where.entry(b + (std::size_t{1} << q));
         const PairQuantities pq = pair_quantities(lower, upper);
         if (pq.a < 0 || pq.u < 1) fails = true;
         if (first_failed_test(pq) != 0) continue;

@@ -18,14 +18,17 @@ namespace {
 
 const common::Graph k4{4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}};
 
-// The table as the evaluator fills it: block by block, each on top of the edges above it.
+// The table as the evaluator fills it: row by row into two planes, read back by mask.
 std::vector<Counts> filled(const common::Graph& g) {
   const Layout layout(static_cast<int>(g.edges.size()));
-  std::vector<Counts> table(table_size(layout.m));
-  for (std::size_t base = 0; base < table.size(); base += layout.block_size()) {
-    fill_block(g, components_above(g, base, layout.low_bits), layout.low_bits,
-               std::span(table).subspan(base, layout.block_size()));
-  }
+  std::vector<double> sign(table_size(layout.m)), tree(table_size(layout.m));
+  Fill fill;
+  fill.start(g, layout.low_bits);
+  for (std::size_t base = 0; base < sign.size(); base += layout.block_size())
+    fill.row(base, sign.data() + base, tree.data() + base);
+  std::vector<Counts> table(sign.size());
+  for (std::size_t mask = 0; mask < table.size(); ++mask)
+    table[mask] = {static_cast<std::int64_t>(sign[mask]), static_cast<std::int64_t>(tree[mask])};
   return table;
 }
 
@@ -81,9 +84,11 @@ TEST(Fill, MatchesGraphSearchOnRandomGraphs) {
   }
 }
 
+// Several rows, hundreds of partitions of the six lowest edges' endpoints (the pattern cache
+// grows), up to the largest table.
 TEST(Fill, MatchesDirectReadingAboveTheBlock) {
   std::mt19937_64 rng(2);
-  for (const int n : {10, 11, 12}) {
+  for (const int n : {10, 11, 12, 14}) {
     const common::Graph g = random_multigraph(n, rng);
     ASSERT_EQ(filled(g), reference_fill(g)) << input_text("", {g});
     const common::Graph h = random_bridgeless(n, rng);
