@@ -100,8 +100,8 @@ class FastScan {
   // 2^low_bits - 1.
   void low_block(const Planes& planes, std::size_t row);
   // The pairs of the high bits within the chunk of columns [first, first + chunk_width) of
-  // every row of the stored table, in place.
-  void high_chunk(const Planes& planes, std::size_t first);
+  // every row, held in `chunk` row after row (transform_high).
+  void high_chunk(const Planes& chunk, std::size_t first);
 
   // Whether a visited pair failed a test (the reason is then found by first_failure).
   bool failed() const { return bad_ < 0; }

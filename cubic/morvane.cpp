@@ -18,8 +18,11 @@ template <class AfterChunk>
 Layout CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_chunk) {
   const Layout layout = Layout::padded(static_cast<int>(graph.edges.size()));
   // Every entry is written by the fill, so the memory needs no clearing between graphs.
-  double* const base = memory_.reserve(2 * layout.stored_size());
+  // Both planes, then the chunk's: 2^high_bits chunk_width doubles each.
+  const std::size_t chunk_size = layout.rows() * layout.chunk_width();
+  double* const base = memory_.reserve(2 * layout.stored_size() + 2 * chunk_size);
   planes_ = {base, base + layout.stored_size()};
+  chunk_ = {base + 2 * layout.stored_size(), base + 2 * layout.stored_size() + chunk_size};
   fill_.start(graph, layout.low_bits);
   for (std::size_t row = 0; row < layout.rows(); ++row) {
     double* const sign = planes_.sign + row * layout.stride;
@@ -27,7 +30,15 @@ Layout CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_ch
     fill_.row(row << layout.low_bits, sign, tree);
     transform_low(sign, tree, layout.block_size());
   }
-  transform_high(planes_, layout, after_chunk);
+  // Each entry's sign scaled for the scan once its last pass is done.
+  if (layout.high_bits == 0) {
+    scale_signs(planes_.sign, 1, layout.stride, 0, layout.block_size());
+    return layout;
+  }
+  transform_high(planes_, layout, chunk_, [&](std::size_t first) {
+    scale_signs(chunk_.sign, layout.rows(), layout.chunk_width(), first, layout.chunk_width());
+    after_chunk(first);
+  });
   return layout;
 }
 
@@ -65,7 +76,7 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
   const Layout layout = Layout::padded(m);
   FastScan fast(layout, weights, plan);
   prepare(graph, [&](std::size_t first) {
-    if (!fast.failed()) fast.high_chunk(planes_, first);
+    if (!fast.failed()) fast.high_chunk(chunk_, first);
   });
   for (std::size_t row = 0; row < layout.rows() && !fast.failed(); ++row)
     fast.low_block(planes_, row);

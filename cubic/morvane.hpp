@@ -41,6 +41,7 @@ class CubicEvaluator {
 
   TableMemory memory_;
   Planes planes_{nullptr, nullptr};
+  Planes chunk_{nullptr, nullptr};  // the chunk of the high-bit passes
   Fill fill_;
   std::optional<common::Weights> planned_for_;  // the weights of plan_, once there is one
   FastScan::Plan plan_;

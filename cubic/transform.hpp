@@ -39,18 +39,37 @@ void transform_low(double* sign, double* tree, std::size_t size);
 void transform_rows(double* sign, double* tree, std::size_t rows, std::size_t stride,
                     std::size_t width);
 
-// The high-bit passes, chunk by chunk in place: the columns [first, first + chunk_width) of
-// every row, once every row has had its low passes; after_chunk(first) sees each chunk fully
-// transformed while it is in cache. A low pass never crosses a row and a high pass never
-// crosses a column, so each pass visits its pairs with both entries already through the passes
-// of every lower bit, as in the order of the definition (and the exact passes commute anyway).
+// Copies of `rows` rows of `width` doubles between the planes, from column `first`, rows
+// `stride` apart, and a chunk where they lie one after the other.
+void load_chunk(const Planes& planes, std::size_t rows, std::size_t stride, std::size_t first,
+                std::size_t width, const Planes& chunk);
+void store_chunk(const Planes& chunk, std::size_t rows, std::size_t stride, std::size_t first,
+                 std::size_t width, const Planes& planes);
+
+// The signs as the scan reads them (table.hpp): entry (row r, column first + c) times
+// 2^(popcount(r) + popcount(first + c) - 1), its mask's popcount less one, for r < rows and
+// c < width. Exact: a power of two changes only the exponent. Precondition: first and width are
+// multiples of 8, rows < 2^12, first + width <= 2^12.
+void scale_signs(double* sign, std::size_t rows, std::size_t stride, std::size_t first,
+                 std::size_t width);
+
+// The high-bit passes, chunk by chunk, once every row has had its low passes: the columns
+// [first, first + chunk_width) of every row are copied into `chunk` (2^high_bits chunk_width
+// doubles a plane), row r's at r chunk_width, transformed there in the first-level cache, shown
+// to after_chunk(first), which may change them, and copied back. A low pass never crosses a row
+// and a high pass never crosses a column, so each pass visits its pairs with both entries
+// already through the passes of every lower bit, as in the order of the definition (and the
+// exact passes commute anyway).
 template <class AfterChunk>
-void transform_high(const Planes& planes, const Layout& layout, AfterChunk&& after_chunk) {
+void transform_high(const Planes& planes, const Layout& layout, const Planes& chunk,
+                    AfterChunk&& after_chunk) {
   if (layout.high_bits == 0) return;
-  for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
-    transform_rows(planes.sign + first, planes.tree + first, layout.rows(), layout.stride,
-                   layout.chunk_width());
+  const std::size_t width = layout.chunk_width();
+  for (std::size_t first = 0; first < layout.block_size(); first += width) {
+    load_chunk(planes, layout.rows(), layout.stride, first, width, chunk);
+    transform_rows(chunk.sign, chunk.tree, layout.rows(), width, width);
     after_chunk(first);
+    store_chunk(chunk, layout.rows(), layout.stride, first, width, planes);
   }
 }
 

@@ -10,6 +10,10 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include <array>
+#include <bit>
+
+#include "common/exact/popcount.hpp"
 #include "cubic/transform.hpp"
 
 HWY_BEFORE_NAMESPACE();
@@ -167,6 +171,51 @@ void rows_passes(double* base, std::size_t rows, std::size_t stride, std::size_t
   passes_from(d, FlyOf<decltype(d)>(d), base, 0, rows, stride, true, width);
 }
 
+// Row e, lane t: 2^(e - 1 + popcount(t)), for the e <= 21 + 1 of a table's masks.
+inline constexpr auto lane_powers = [] {
+  std::array<std::array<double, 8>, 24> table{};
+  for (std::size_t e = 0; e < table.size(); ++e)
+    for (std::size_t t = 0; t < 8; ++t) {
+      double power = 0.5;
+      for (std::size_t i = 0; i < e + static_cast<std::size_t>(std::popcount(t)); ++i) power *= 2;
+      table[e][t] = power;
+    }
+  return table;
+}();
+
+// Each group of 8 columns from a multiple of 8 has masks b + t, t < 8, with popcount(b) +
+// popcount(t) bits.
+void ScaleSignsKernel(double* sign, std::size_t rows, std::size_t stride, std::size_t first,
+                      std::size_t width) {
+  const hn::CappedTag<double, 8> d;
+  for (std::size_t r = 0; r < rows; ++r) {
+    double* row = sign + r * stride;
+    const int row_bits = common::popcount24(r);
+    for (std::size_t c = 0; c < width; c += 8) {
+      const auto& powers =
+          lane_powers[static_cast<std::size_t>(row_bits + common::popcount24(first + c))];
+      for (std::size_t t = 0; t < 8; t += hn::Lanes(d))
+        hn::StoreU(hn::Mul(hn::LoadU(d, row + c + t), hn::LoadU(d, powers.data() + t)), d,
+                   row + c + t);
+    }
+  }
+}
+
+// Rows of `width` doubles (a multiple of 8), `stride` apart in `from` and `width` apart in `to`,
+// or the other way round. Where `ahead`, the same rows' next `width` doubles of `from` are asked
+// for into the second-level cache (a hint only): the next chunk's, whose lines no prefetcher
+// foresees across rows far apart.
+void CopyRowsKernel(const double* from, std::size_t from_stride, double* to, std::size_t to_stride,
+                    std::size_t rows, std::size_t width, bool ahead) {
+  const hn::CappedTag<double, 8> d;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const double* row = from + r * from_stride;
+    if (ahead) __builtin_prefetch(row + width, 0, 2);
+    for (std::size_t c = 0; c < width; c += hn::Lanes(d))
+      hn::StoreU(hn::LoadU(d, row + c), d, to + r * to_stride + c);
+  }
+}
+
 void TransformLowKernel(double* sign, double* tree, std::size_t size) {
   row_passes<SignFly>(sign, size);
   row_passes<TreeFly>(tree, size);
@@ -186,6 +235,30 @@ namespace cubic {
 
 HWY_EXPORT(TransformLowKernel);
 HWY_EXPORT(TransformRowsKernel);
+HWY_EXPORT(ScaleSignsKernel);
+HWY_EXPORT(CopyRowsKernel);
+
+void load_chunk(const Planes& planes, std::size_t rows, std::size_t stride, std::size_t first,
+                std::size_t width, const Planes& chunk) {
+  const bool ahead = first + width < stride;
+  HWY_DYNAMIC_DISPATCH(CopyRowsKernel)
+  (planes.sign + first, stride, chunk.sign, width, rows, width, ahead);
+  HWY_DYNAMIC_DISPATCH(CopyRowsKernel)
+  (planes.tree + first, stride, chunk.tree, width, rows, width, ahead);
+}
+
+void store_chunk(const Planes& chunk, std::size_t rows, std::size_t stride, std::size_t first,
+                 std::size_t width, const Planes& planes) {
+  HWY_DYNAMIC_DISPATCH(CopyRowsKernel)
+  (chunk.sign, width, planes.sign + first, stride, rows, width, false);
+  HWY_DYNAMIC_DISPATCH(CopyRowsKernel)
+  (chunk.tree, width, planes.tree + first, stride, rows, width, false);
+}
+
+void scale_signs(double* sign, std::size_t rows, std::size_t stride, std::size_t first,
+                 std::size_t width) {
+  HWY_DYNAMIC_DISPATCH(ScaleSignsKernel)(sign, rows, stride, first, width);
+}
 
 void transform_low(double* sign, double* tree, std::size_t size) {
   HWY_DYNAMIC_DISPATCH(TransformLowKernel)(sign, tree, size);

@@ -29,6 +29,10 @@ std::vector<Counts> transformed(const common::Graph& g) {
 struct StoredPlanes {
   std::vector<double> sign, tree;
   Planes planes() { return {sign.data(), tree.data()}; }
+  Counts at(const Layout& layout, std::size_t mask) const {
+    return {static_cast<std::int64_t>(sign[layout.index(mask)]),
+            static_cast<std::int64_t>(tree[layout.index(mask)])};
+  }
 };
 
 StoredPlanes store(const std::vector<Counts>& table, const Layout& layout, double pad) {
@@ -47,7 +51,9 @@ void transform_in_rows(StoredPlanes& stored, const Layout& layout) {
   for (std::size_t row = 0; row < layout.rows(); ++row)
     transform_low(stored.sign.data() + row * layout.stride,
                   stored.tree.data() + row * layout.stride, layout.block_size());
-  transform_high(stored.planes(), layout, [](std::size_t) {});
+  std::vector<double> chunk(2 * layout.rows() * layout.chunk_width());
+  transform_high(stored.planes(), layout, {chunk.data(), chunk.data() + chunk.size() / 2},
+                 [](std::size_t) {});
 }
 
 // Arbitrary values, so that a pass applied twice, skipped or misplaced shows; on every target,
@@ -67,8 +73,7 @@ TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
         transform_in_rows(stored, layout);
         std::vector<bool> used(layout.stored_size());
         for (std::size_t mask = 0; mask < table.size(); ++mask) {
-          ASSERT_EQ(stored.planes().at(layout, mask), plain[mask])
-              << "m = " << m << " mask " << mask;
+          ASSERT_EQ(stored.at(layout, mask), plain[mask]) << "m = " << m << " mask " << mask;
           used[layout.index(mask)] = true;
         }
         for (std::size_t t = 0; t < used.size(); ++t)
