@@ -142,12 +142,14 @@ FastScan::Plan FastScan::plan(const common::Weights& weights) {
   return plan;
 }
 
-FastScan::FastScan(const Layout& layout, const common::Weights& weights, const Plan& plan)
+FastScan::FastScan(const Layout& layout, const common::Weights& weights, const Plan& plan,
+                   std::optional<double> bound)
     : layout_(layout),
       weights_(weights),
       narrow_(narrow_enough(layout.m, weights)),
       max_den_(max_denominator(layout.m)),
       plan_(plan),
+      bound_(plan.zeros ? std::nullopt : bound),
       group_(sweep_group()) {
   if (plan_.zeros) {
     // Only a negative value matters: the bound starts at 0, above every key.
@@ -187,8 +189,11 @@ FastScan::FastScan(const Layout& layout, const common::Weights& weights, const P
 std::array<SweepCheck, 6> FastScan::checks(const Plan& plan, bool has_best, common::i128 best_num,
                                            std::int64_t best_den) {
   // Before the first best every pair is considered: a bound no left side reaches.
-  const double best =
-      has_best ? static_cast<double>(best_num) / static_cast<double>(best_den) : 0x1p900;
+  return checks(plan,
+                has_best ? static_cast<double>(best_num) / static_cast<double>(best_den) : 0x1p900);
+}
+
+std::array<SweepCheck, 6> FastScan::checks(const Plan& plan, double best) {
   constexpr double slack = 0x1p-40;
   const auto up = [](double c) { return c + slack * std::fabs(c); };
   const auto down = [](double c) { return c - slack * std::fabs(c); };
@@ -216,7 +221,9 @@ static_assert(narrow_edges <= low_part_bits);
 
 void FastScan::rescale() {
   // A narrow_ table sweeps with the strict checks once there is a best (checks_for).
-  if (!narrow_ || !has_best_) checks_ = checks(plan_, has_best_, best_num_, best_den_);
+  if (!narrow_ || !has_best_)
+    checks_ = !has_best_ && bound_ ? checks(plan_, *bound_)
+                                   : checks(plan_, has_best_, best_num_, best_den_);
   strict_fresh_ = false;
   stale_ = false;
 }
@@ -294,7 +301,19 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
 
 FastScan::Result FastScan::result() const {
   if (plan_.zeros) return best_num_ < 0 ? Result::found : Result::last_pair;
-  return best_num_ == 0 ? Result::exact : Result::found;
+  if (bound_ && !has_best_) return Result::unbounded;
+  if (best_num_ == 0) return Result::exact;
+  if (bound_) {
+    // Every candidate at most the bound was let through (the checks), and so was, once the
+    // best was below it, every one at most the best: proof enough when best < bound, that is
+    // num < bound den. Computed, each side is within 2^-53 of its magnitude (|num| < 2^127,
+    // den < 2^37 exact): a difference beyond 2^-51 of both decides it.
+    const double num = static_cast<double>(best_num_);
+    const double bound_den = *bound_ * static_cast<double>(best_den_);
+    if (!(num < bound_den - 0x1p-51 * (std::fabs(num) + std::fabs(bound_den))))
+      return Result::unbounded;
+  }
+  return Result::found;
 }
 
 template <class MaskOf>

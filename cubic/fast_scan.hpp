@@ -44,6 +44,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "common/evaluator/graph_input.hpp"
@@ -94,7 +95,11 @@ class FastScan {
     return applies(weights, m, plan(weights));
   }
 
-  FastScan(const Layout& layout, const common::Weights& weights, const Plan& plan);
+  // With a bound, the checks let through before the first best only the pairs where a swept
+  // candidate is at most `bound` (any number); result() then asks for a scan without it unless
+  // the smallest value proves to lie below it.
+  FastScan(const Layout& layout, const common::Weights& weights, const Plan& plan,
+           std::optional<double> bound = {});
 
   // The pairs of the low bits within the stored row of masks row 2^low_bits ... (row + 1)
   // 2^low_bits - 1.
@@ -111,6 +116,7 @@ class FastScan {
     found,      // winner(): the first smallest candidate
     last_pair,  // the winner of the last pair alone (last_pair_winner in scan.hpp)
     exact,      // a zero is the smallest value and no candidate is zero everywhere: scan()
+    unbounded,  // the bound was below the smallest value: FastScan again without it
   };
   Result result() const;
   const Winner& winner() const { return winner_; }
@@ -128,6 +134,8 @@ class FastScan {
   // passes them (fast_scan.cpp says why).
   static std::array<SweepCheck, 6> checks(const Plan& plan, bool has_best, common::i128 best_num,
                                           std::int64_t best_den);
+  // The same for a bound b given as a double, exactly.
+  static std::array<SweepCheck, 6> checks(const Plan& plan, double bound);
 
  private:
   template <class MaskOf>
@@ -145,6 +153,7 @@ class FastScan {
   bool narrow_ = false;       // narrow_enough(layout_.m, weights_)
   std::int64_t max_den_ = 1;  // 8 3^(m-1)
   Plan plan_;
+  std::optional<double> bound_;
   std::array<SweepCheck, 6> checks_{};         // of plan_.shapes, for the best so far (but narrow_)
   std::array<SweepCheck, 6> strict_checks_{};  // for values below it (checks_for)
   bool strict_fresh_ = false;

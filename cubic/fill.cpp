@@ -1,6 +1,7 @@
 // The fill of the table by a walk down to patterns of the six lowest edges; see fill.hpp.
 #include "cubic/fill.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -49,6 +50,8 @@ void Fill::start(const common::Graph& graph, int bits) {
   assert(leaf_edges <= bits && static_cast<std::size_t>(bits) <= graph.edges.size());
   graph_ = &graph;
   bits_ = bits;
+  const auto previous_local = local_;
+  const int previous_count = endpoint_count_;
   endpoint_count_ = 0;
   for (std::size_t e = 0; e < leaf_edges; ++e) {
     for (std::size_t side = 0; side < 2; ++side) {
@@ -60,6 +63,9 @@ void Fill::start(const common::Graph& graph, int bits) {
       local_[e][side] = at;
     }
   }
+  // A pattern depends only on the six edges as pairs of endpoint indices: the last graph's stay
+  // good when those are the same (as in runs of graphs that begin alike).
+  if (!keys_.empty() && local_ == previous_local && endpoint_count_ == previous_count) return;
   if (keys_.empty()) {
     keys_.resize(256);
     patterns_.resize(256);

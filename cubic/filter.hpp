@@ -61,6 +61,14 @@ std::size_t sweep(const SweepRegion& region, int q, std::size_t from, std::size_
                   const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,
                   std::uint64_t& hits);
 
+// For a region of 2^bits entries (a whole table of one row), every bit: about the smallest
+// value of the active candidates over all its pairs, left / right under checks made for the
+// bound 1 (no promise how near: a starting bound for FastScan, which checks its own result).
+// Sets `bad` negative when a pair fails A >= 0, U >= 1, J >= 1 or K >= 1. Precondition:
+// variant.active >= 1, bits >= 6.
+double smallest_value(const SweepRegion& region, int bits, const SweepCheck* checks,
+                      SweepVariant variant, std::int64_t& bad);
+
 // The pairs per group of the target that runs: two vectors of 64-bit numbers, tested at once.
 std::size_t sweep_group();
 

@@ -23,6 +23,9 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "cubic/filter.hpp"
 
 HWY_BEFORE_NAMESPACE();
@@ -174,6 +177,117 @@ std::size_t SweepVariantKernel(const SweepRegion& region, int q, std::size_t fro
                                                          hits);
 }
 
+// The smallest value approximately (smallest_value in filter.hpp): at each pair the active
+// candidates' left / right for checks made for the bound 1, whose right side is then the
+// candidate's denominator (right > 0 at a pair that passes its tests); with the four tests.
+template <int Active, bool Ratio, Lanes Form, class D, class V = hn::Vec<D>>
+HWY_INLINE void smallest_of_bit(D d, const Where& w, std::size_t count, const SweepCheck* checks,
+                                V& smallest, V& min_a, V& min_d, V& min_j, V& min_k) {
+  for (std::size_t p = 0; p < count; p += hn::Lanes(d)) {
+    V sigma0, t0, sigma1, t1;
+    const std::size_t at = lower_entry<Form>(w, p);
+    load_plane<Form>(d, w.sign + at, w.upper, sigma0, sigma1);
+    load_plane<Form>(d, w.tree + at, w.upper, t0, t1);
+    const V u = hn::Sub(sigma0, sigma1);
+    const V a = hn::NegMulAdd(hn::Set(d, 2.0), u, sigma1);
+    const V j = hn::MulSub(hn::Set(d, 2.0), t1, t0);
+    const V k = hn::MulSub(hn::Set(d, 2.0), t0, t1);
+    min_a = hn::Min(min_a, a);
+    min_d = hn::Min(min_d, u);
+    min_j = hn::Min(min_j, j);
+    min_k = hn::Min(min_k, k);
+    const auto right = [&](int t) {
+      return hn::MulAdd(hn::Set(d, checks[t].right_tree), t1,
+                        hn::Mul(hn::Set(d, checks[t].right_j), j));
+    };
+    if constexpr (Ratio) {
+      V largest = right(0);
+      for (int t = 1; t < Active; ++t) largest = hn::Max(largest, right(t));
+      smallest = hn::Min(smallest, hn::Div(sigma1, largest));
+    } else {
+      for (int t = 0; t < Active; ++t) {
+        const V left = hn::MulAdd(hn::Set(d, checks[t].left_d), u,
+                                  hn::Mul(hn::Set(d, checks[t].left_sigma), sigma1));
+        smallest = hn::Min(smallest, hn::Div(left, right(t)));
+      }
+    }
+  }
+}
+
+template <int Active, bool Ratio>
+double SmallestValueOf(const SweepRegion& region, int bits, const SweepCheck* checks,
+                       std::int64_t& bad) {
+  const hn::ScalableTag<double> d;
+  const hn::CappedTag<double, 4> d4;
+  constexpr std::size_t lanes4 = hn::MaxLanes(decltype(d4)());
+  auto smallest = hn::Set(d, HUGE_VAL), min_a = hn::Zero(d), min_d = hn::Set(d, 1.0),
+       min_j = hn::Set(d, 3.0), min_k = hn::Set(d, 3.0);
+  auto smallest4 = hn::Set(d4, HUGE_VAL), min_a4 = hn::Zero(d4), min_d4 = hn::Set(d4, 1.0),
+       min_j4 = hn::Set(d4, 3.0), min_k4 = hn::Set(d4, 3.0);
+  const std::size_t count = std::size_t{1} << (bits - 1);
+  for (int q = 0; q < bits; ++q) {
+    const Where w{region.sign, region.tree, std::size_t{1} << q, q};
+    bool done = false;
+    if constexpr (lanes4 >= 2) {
+      if (q == 0) {
+        smallest_of_bit<Active, Ratio, Lanes::interleaved>(d4, w, count, checks, smallest4, min_a4,
+                                                           min_d4, min_j4, min_k4);
+        done = true;
+      }
+    }
+    if constexpr (lanes4 >= 4) {
+      if (q == 1) {
+        smallest_of_bit<Active, Ratio, Lanes::halves>(d4, w, count, checks, smallest4, min_a4,
+                                                      min_d4, min_j4, min_k4);
+        done = true;
+      }
+    }
+    if (done) continue;
+    if ((std::size_t{1} << q) >= hn::Lanes(d)) {
+      smallest_of_bit<Active, Ratio, Lanes::consecutive>(d, w, count, checks, smallest, min_a,
+                                                         min_d, min_j, min_k);
+    } else {
+      smallest_of_bit<Active, Ratio, Lanes::consecutive>(d4, w, count, checks, smallest4, min_a4,
+                                                         min_d4, min_j4, min_k4);
+    }
+  }
+  // a >= 0, d > 0, j >= 3 and k >= 3 at every pair (A >= 0, U, J, K >= 1; all integers).
+  const bool fails =
+      !hn::AllFalse(
+          d, hn::Or(hn::Or(hn::Lt(min_a, hn::Zero(d)), hn::Le(min_d, hn::Zero(d))),
+                    hn::Or(hn::Lt(min_j, hn::Set(d, 3.0)), hn::Lt(min_k, hn::Set(d, 3.0))))) ||
+      !hn::AllFalse(
+          d4, hn::Or(hn::Or(hn::Lt(min_a4, hn::Zero(d4)), hn::Le(min_d4, hn::Zero(d4))),
+                     hn::Or(hn::Lt(min_j4, hn::Set(d4, 3.0)), hn::Lt(min_k4, hn::Set(d4, 3.0)))));
+  if (fails) bad = -1;
+  return std::min(hn::GetLane(hn::MinOfLanes(d, smallest)),
+                  hn::GetLane(hn::MinOfLanes(d4, smallest4)));
+}
+
+using SmallestKernel = double (*)(const SweepRegion&, int, const SweepCheck*, std::int64_t&);
+
+SmallestKernel smallest_kernel_of(SweepVariant variant) {
+  if (variant.ratio)
+    return variant.active == 3 ? &SmallestValueOf<3, true> : &SmallestValueOf<4, true>;
+  switch (variant.active) {
+    case 2:
+      return &SmallestValueOf<2, false>;
+    case 3:
+      return &SmallestValueOf<3, false>;
+    case 4:
+      return &SmallestValueOf<4, false>;
+    case 5:
+      return &SmallestValueOf<5, false>;
+    default:
+      return &SmallestValueOf<1, false>;
+  }
+}
+
+double SmallestValueKernel(const SweepRegion& region, int bits, const SweepCheck* checks,
+                           SweepVariant variant, std::int64_t& bad) {
+  return smallest_kernel_of(variant)(region, bits, checks, bad);
+}
+
 using Kernel = std::size_t (*)(const SweepRegion&, int, std::size_t, std::size_t, const SweepCheck*,
                                std::int64_t&, std::uint64_t&);
 
@@ -216,6 +330,12 @@ namespace cubic {
 
 HWY_EXPORT(SweepKernel);
 HWY_EXPORT(SweepGroupKernel);
+HWY_EXPORT(SmallestValueKernel);
+
+double smallest_value(const SweepRegion& region, int bits, const SweepCheck* checks,
+                      SweepVariant variant, std::int64_t& bad) {
+  return HWY_DYNAMIC_DISPATCH(SmallestValueKernel)(region, bits, checks, variant, bad);
+}
 
 std::size_t sweep(const SweepRegion& region, int q, std::size_t from, std::size_t count,
                   const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,

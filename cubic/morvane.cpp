@@ -1,8 +1,12 @@
 // The per-graph pipeline of morvane and its main loop.
 #include "cubic/morvane.hpp"
 
+#include <cmath>
+#include <optional>
+
 #include "cubic/fast_scan.hpp"
 #include "cubic/fill.hpp"
+#include "cubic/filter.hpp"
 #include "cubic/limits.hpp"
 #include "cubic/result_line.hpp"
 #include "cubic/scan.hpp"
@@ -66,20 +70,51 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
     const Layout layout = prepare(graph, nothing);
     return scan(planes_, layout, weights, winner, why);
   }
+  const Layout layout = Layout::padded(m);
+  if (layout.high_bits == 0 && !plan.zeros && plan.variant.active > 0)
+    return evaluate_row(graph, weights, plan, winner, why);
   if (!every_edge_in_and_out_of_trees(graph)) {
     // Some edge fails J >= 1 or K >= 1 at all its pairs; the reason is that of the first
     // failed test in the defining order.
-    const Layout layout = prepare(graph, nothing);
+    prepare(graph, nothing);
     why = first_failure(planes_, layout);
     return false;
   }
-  const Layout layout = Layout::padded(m);
   FastScan fast(layout, weights, plan);
   prepare(graph, [&](std::size_t first) {
     if (!fast.failed()) fast.high_chunk(chunk_, first);
   });
   for (std::size_t row = 0; row < layout.rows() && !fast.failed(); ++row)
     fast.low_block(planes_, row);
+  return finish(fast, layout, weights, winner, why);
+}
+
+// A table of one row (m <= block_bits) is small enough to be read twice: first for about its
+// smallest value and all four tests that can fail, which spares the check of the graph's shape;
+// then swept from a bound just above that value, so that only the pairs near it are considered
+// exactly, and again without it in the rare case that the bound proves too low.
+bool CubicEvaluator::evaluate_row(const common::Graph& graph, const common::Weights& weights,
+                                  const FastScan::Plan& plan, Winner& winner, std::string& why) {
+  const Layout layout = prepare(graph, [](std::size_t) {});
+  std::int64_t bad = 0;
+  const double value = smallest_value({planes_.sign, planes_.tree}, layout.m,
+                                      FastScan::checks(plan, 1.0).data(), plan.variant, bad);
+  if (bad < 0) {
+    why = first_failure(planes_, layout);
+    return false;
+  }
+  for (const std::optional<double> bound :
+       {std::optional<double>(value + 0x1p-30 * std::fabs(value)), std::optional<double>()}) {
+    FastScan fast(layout, weights, plan, bound);
+    fast.low_block(planes_, 0);
+    if (fast.result() != FastScan::Result::unbounded || !bound)
+      return finish(fast, layout, weights, winner, why);
+  }
+  return false;  // not reached: the second sweep has no bound
+}
+
+bool CubicEvaluator::finish(const FastScan& fast, const Layout& layout,
+                            const common::Weights& weights, Winner& winner, std::string& why) {
   if (fast.failed()) {
     why = first_failure(planes_, layout);
     return false;
@@ -92,6 +127,7 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
       winner = last_pair_winner(planes_, layout, weights);
       return true;
     case FastScan::Result::exact:
+    case FastScan::Result::unbounded:  // (only with a bound, which finish is not given then)
       break;
   }
   return scan(planes_, layout, weights, winner, why);

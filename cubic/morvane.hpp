@@ -36,6 +36,12 @@ class CubicEvaluator {
   template <class AfterChunk>
   Layout prepare(const common::Graph& graph, AfterChunk&& after_chunk);
 
+  bool evaluate_row(const common::Graph& graph, const common::Weights& weights,
+                    const FastScan::Plan& plan, Winner& winner, std::string& why);
+  // The winner from a fast scan that visited every pair, or the reason of a failed test.
+  bool finish(const FastScan& fast, const Layout& layout, const common::Weights& weights,
+              Winner& winner, std::string& why);
+
   // The fast scan's plan for the weights of the last graph (the same for a whole run).
   const FastScan::Plan& plan_for(const common::Weights& weights);
 

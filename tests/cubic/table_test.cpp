@@ -2,6 +2,8 @@
 // union-find, and the fill against a graph search on every mask of random graphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
@@ -93,6 +95,30 @@ TEST(Fill, MatchesDirectReadingAboveTheBlock) {
     ASSERT_EQ(filled(g), reference_fill(g)) << input_text("", {g});
     const common::Graph h = random_bridgeless(n, rng);
     ASSERT_EQ(filled(h), reference_fill(h)) << input_text("", {h});
+  }
+}
+
+// One Fill over graphs that begin with the same six edges and differ after them (its patterns
+// kept), and over graphs that differ in them (its patterns dropped), as morvane runs it.
+TEST(Fill, PatternsKeptFromGraphToGraph) {
+  std::mt19937_64 rng(3);
+  Fill fill;
+  for (int run = 0; run < 6; ++run) {
+    const common::Graph first = random_multigraph(12, rng);
+    common::Graph alike = random_multigraph(12, rng);
+    std::copy(first.edges.begin(), first.edges.begin() + leaf_edges, alike.edges.begin());
+    for (const common::Graph* g : std::array<const common::Graph*, 2>{&first, &alike}) {
+      const Layout layout(static_cast<int>(g->edges.size()));
+      std::vector<double> sign(table_size(layout.m)), tree(table_size(layout.m));
+      fill.start(*g, layout.low_bits);
+      for (std::size_t base = 0; base < sign.size(); base += layout.block_size())
+        fill.row(base, sign.data() + base, tree.data() + base);
+      const std::vector<Counts> want = reference_fill(*g);
+      for (std::size_t mask = 0; mask < want.size(); ++mask) {
+        ASSERT_EQ(sign[mask], static_cast<double>(want[mask].sign)) << mask;
+        ASSERT_EQ(tree[mask], static_cast<double>(want[mask].tree)) << mask;
+      }
+    }
   }
 }
 
