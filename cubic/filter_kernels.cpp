@@ -13,11 +13,7 @@
 // tests are decided exactly. The checks' coefficients carry margins above the rounding of the
 // rest (FastScan::checks).
 //
-// One vector holds the pairs of consecutive lower entries b, b + 1, ... when 2^q is at least
-// its lane count; for q = 0 the lanes take the lower entries b, b + 2, ... of two vectors of
-// neighbouring entries (one unpack of each 128-bit block: lane 2i + j takes entry 2i + N j, N the
-// lanes); for q = 1 in vectors of four, lanes b, b + 1, b + 4, b + 5 (their 128-bit halves); for
-// the bits in between, vectors of at most four lanes.
+// The lanes take their pairs as pair_lanes-inl.h says.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "cubic/filter_kernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -27,6 +23,7 @@
 #include <cmath>
 
 #include "cubic/filter.hpp"
+#include "cubic/pair_lanes-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace cubic::HWY_NAMESPACE {
@@ -61,49 +58,6 @@ HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const Sw
     }
   }
   return reach;
-}
-
-// How the lanes of a vector of pairs take their entries (see the top of this file).
-enum class Lanes { consecutive, interleaved, halves };
-
-// Where the pairs of bit q lie in a region: lower entry b at b, upper entry 2^q further on.
-struct Where {
-  const double* sign;
-  const double* tree;
-  std::size_t upper;
-  int q;
-};
-
-// The lower entry of the vector of pairs from p.
-template <Lanes Form>
-HWY_INLINE std::size_t lower_entry(const Where& w, std::size_t p) {
-  return Form == Lanes::consecutive ? with_zero_bit(p, w.q) : 2 * p;
-}
-
-template <Lanes Form, class D, class V = hn::Vec<D>>
-HWY_INLINE void load_plane(D d, const double* at, std::size_t upper, V& lo, V& hi) {
-  if constexpr (Form == Lanes::consecutive) {
-    lo = hn::LoadU(d, at);
-    hi = hn::LoadU(d, at + upper);
-  } else {
-#if HWY_TARGET != HWY_SCALAR  // (one lane: only consecutive pairs)
-    const std::size_t n = hn::Lanes(d);
-    const V v0 = hn::LoadU(d, at), v1 = hn::LoadU(d, at + n);
-    if constexpr (Form == Lanes::interleaved) {
-      lo = hn::InterleaveLower(d, v0, v1);
-      hi = hn::InterleaveUpper(d, v0, v1);
-    } else {
-      lo = hn::ConcatLowerLower(d, v1, v0);
-      hi = hn::ConcatUpperUpper(d, v1, v0);
-    }
-#endif
-  }
-}
-
-template <Lanes Form>
-HWY_INLINE std::size_t pair_of_lane(std::size_t t, std::size_t lanes) {
-  if (Form == Lanes::interleaved) return (t >> 1) + (lanes / 2) * (t & 1);
-  return t;
 }
 
 // The lanes of the vector of pairs whose lower entries start at offset `at` in which some
@@ -156,25 +110,11 @@ std::size_t SweepVariantKernel(const SweepRegion& region, int q, std::size_t fro
                                std::size_t count, const SweepCheck* checks, std::int64_t& bad,
                                std::uint64_t& hits) {
   const Where w{region.sign, region.tree, std::size_t{1} << q, q};
-  const hn::ScalableTag<double> d;
-  const hn::CappedTag<double, 4> d4;
-  constexpr std::size_t lanes4 = hn::MaxLanes(decltype(d4)());
-  const std::size_t group = 2 * hn::Lanes(d);
-  if constexpr (lanes4 >= 2) {
-    if (q == 0)
-      return sweep_groups<Active, Ratio, Lanes::interleaved>(d4, w, group, from, count, checks, bad,
-                                                             hits);
-  }
-  if constexpr (lanes4 >= 4) {
-    if (q == 1)
-      return sweep_groups<Active, Ratio, Lanes::halves>(d4, w, group, from, count, checks, bad,
-                                                        hits);
-  }
-  if ((std::size_t{1} << q) >= hn::Lanes(d))
-    return sweep_groups<Active, Ratio, Lanes::consecutive>(d, w, group, from, count, checks, bad,
-                                                           hits);
-  return sweep_groups<Active, Ratio, Lanes::consecutive>(d4, w, group, from, count, checks, bad,
-                                                         hits);
+  const std::size_t group = 2 * hn::Lanes(hn::ScalableTag<double>());
+  return with_lanes_of_bit(q, [&](auto d, auto form) {
+    return sweep_groups<Active, Ratio, decltype(form)::value>(d, w, group, from, count, checks, bad,
+                                                              hits);
+  });
 }
 
 // The smallest value approximately (smallest_value in filter.hpp): at each pair the active
@@ -217,9 +157,9 @@ HWY_INLINE void smallest_of_bit(D d, const Where& w, std::size_t count, const Sw
 template <int Active, bool Ratio>
 double SmallestValueOf(const SweepRegion& region, int bits, const SweepCheck* checks,
                        std::int64_t& bad) {
+  // Accumulators for vectors of each width the bits take.
   const hn::ScalableTag<double> d;
   const hn::CappedTag<double, 4> d4;
-  constexpr std::size_t lanes4 = hn::MaxLanes(decltype(d4)());
   auto smallest = hn::Set(d, HUGE_VAL), min_a = hn::Zero(d), min_d = hn::Set(d, 1.0),
        min_j = hn::Set(d, 3.0), min_k = hn::Set(d, 3.0);
   auto smallest4 = hn::Set(d4, HUGE_VAL), min_a4 = hn::Zero(d4), min_d4 = hn::Set(d4, 1.0),
@@ -227,39 +167,24 @@ double SmallestValueOf(const SweepRegion& region, int bits, const SweepCheck* ch
   const std::size_t count = std::size_t{1} << (bits - 1);
   for (int q = 0; q < bits; ++q) {
     const Where w{region.sign, region.tree, std::size_t{1} << q, q};
-    bool done = false;
-    if constexpr (lanes4 >= 2) {
-      if (q == 0) {
-        smallest_of_bit<Active, Ratio, Lanes::interleaved>(d4, w, count, checks, smallest4, min_a4,
-                                                           min_d4, min_j4, min_k4);
-        done = true;
+    with_lanes_of_bit(q, [&](auto tag, auto form) {
+      constexpr Lanes Form = decltype(form)::value;
+      if constexpr (std::is_same_v<decltype(tag), decltype(d)>) {
+        smallest_of_bit<Active, Ratio, Form>(d, w, count, checks, smallest, min_a, min_d, min_j,
+                                             min_k);
+      } else {
+        smallest_of_bit<Active, Ratio, Form>(d4, w, count, checks, smallest4, min_a4, min_d4,
+                                             min_j4, min_k4);
       }
-    }
-    if constexpr (lanes4 >= 4) {
-      if (q == 1) {
-        smallest_of_bit<Active, Ratio, Lanes::halves>(d4, w, count, checks, smallest4, min_a4,
-                                                      min_d4, min_j4, min_k4);
-        done = true;
-      }
-    }
-    if (done) continue;
-    if ((std::size_t{1} << q) >= hn::Lanes(d)) {
-      smallest_of_bit<Active, Ratio, Lanes::consecutive>(d, w, count, checks, smallest, min_a,
-                                                         min_d, min_j, min_k);
-    } else {
-      smallest_of_bit<Active, Ratio, Lanes::consecutive>(d4, w, count, checks, smallest4, min_a4,
-                                                         min_d4, min_j4, min_k4);
-    }
+    });
   }
   // a >= 0, d > 0, j >= 3 and k >= 3 at every pair (A >= 0, U, J, K >= 1; all integers).
-  const bool fails =
-      !hn::AllFalse(
-          d, hn::Or(hn::Or(hn::Lt(min_a, hn::Zero(d)), hn::Le(min_d, hn::Zero(d))),
-                    hn::Or(hn::Lt(min_j, hn::Set(d, 3.0)), hn::Lt(min_k, hn::Set(d, 3.0))))) ||
-      !hn::AllFalse(
-          d4, hn::Or(hn::Or(hn::Lt(min_a4, hn::Zero(d4)), hn::Le(min_d4, hn::Zero(d4))),
-                     hn::Or(hn::Lt(min_j4, hn::Set(d4, 3.0)), hn::Lt(min_k4, hn::Set(d4, 3.0)))));
-  if (fails) bad = -1;
+  const auto fails = [](auto tag, auto a, auto u, auto j, auto k) {
+    const auto zero = hn::Zero(tag), three = hn::Set(tag, 3.0);
+    return !hn::AllFalse(tag, hn::Or(hn::Or(hn::Lt(a, zero), hn::Le(u, zero)),
+                                     hn::Or(hn::Lt(j, three), hn::Lt(k, three))));
+  };
+  if (fails(d, min_a, min_d, min_j, min_k) || fails(d4, min_a4, min_d4, min_j4, min_k4)) bad = -1;
   return std::min(hn::GetLane(hn::MinOfLanes(d, smallest)),
                   hn::GetLane(hn::MinOfLanes(d4, smallest4)));
 }

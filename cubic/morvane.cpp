@@ -12,6 +12,7 @@
 #include "cubic/scan.hpp"
 #include "cubic/spanning_edges.hpp"
 #include "cubic/transform.hpp"
+#include "cubic/wide_scan.hpp"
 
 namespace cubic {
 
@@ -68,7 +69,7 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
   const FastScan::Plan& plan = plan_for(weights);
   if (!FastScan::applies(weights, m, plan)) {
     const Layout layout = prepare(graph, nothing);
-    return scan(planes_, layout, weights, winner, why);
+    return wide_scan(planes_, layout, weights, winner, why);
   }
   const Layout layout = Layout::padded(m);
   if (layout.high_bits == 0 && !plan.zeros && plan.variant.active > 0)
