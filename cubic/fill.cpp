@@ -50,6 +50,11 @@ void Fill::start(const common::Graph& graph, int bits) {
   assert(leaf_edges <= bits && static_cast<std::size_t>(bits) <= graph.edges.size());
   graph_ = &graph;
   bits_ = bits;
+  // The same six edges as the last graph's: the same endpoints and patterns.
+  if (!keys_.empty() &&
+      std::equal(graph.edges.begin(), graph.edges.begin() + leaf_edges, leading_.begin()))
+    return;
+  std::copy(graph.edges.begin(), graph.edges.begin() + leaf_edges, leading_.begin());
   const auto previous_local = local_;
   const int previous_count = endpoint_count_;
   endpoint_count_ = 0;

@@ -52,6 +52,7 @@ class Fill {
   const common::Graph* graph_ = nullptr;
   int bits_ = 0;
   int endpoint_count_ = 0;
+  std::array<common::Edge, leaf_edges> leading_{};      // the six edges of the last graph
   std::array<int, 2 * leaf_edges> endpoints_{};         // distinct endpoints of the six edges
   std::array<std::array<int, 2>, leaf_edges> local_{};  // the six edges in endpoint indices
   // An open-addressed cache of patterns by partition; a slot's key is partition + 1, 0 empty.

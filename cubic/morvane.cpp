@@ -57,6 +57,7 @@ std::vector<Counts> CubicEvaluator::transformed(const common::Graph& graph) {
 const FastScan::Plan& CubicEvaluator::plan_for(const common::Weights& w) {
   if (planned_for_ != w) {
     plan_ = FastScan::plan(w);
+    unit_checks_ = FastScan::checks(plan_, 1.0);
     planned_for_ = w;
   }
   return plan_;
@@ -98,8 +99,8 @@ bool CubicEvaluator::evaluate_row(const common::Graph& graph, const common::Weig
                                   const FastScan::Plan& plan, Winner& winner, std::string& why) {
   const Layout layout = prepare(graph, [](std::size_t) {});
   std::int64_t bad = 0;
-  const double value = smallest_value({planes_.sign, planes_.tree}, layout.m,
-                                      FastScan::checks(plan, 1.0).data(), plan.variant, bad);
+  const double value = smallest_value({planes_.sign, planes_.tree}, layout.m, unit_checks_.data(),
+                                      plan.variant, bad);
   if (bad < 0) {
     why = first_failure(planes_, layout);
     return false;

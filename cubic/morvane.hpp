@@ -2,6 +2,7 @@
 // the smallest candidate fraction over its mask pairs (or stops at the first failed test).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -51,6 +52,7 @@ class CubicEvaluator {
   Fill fill_;
   std::optional<common::Weights> planned_for_;  // the weights of plan_, once there is one
   FastScan::Plan plan_;
+  std::array<SweepCheck, 6> unit_checks_{};  // plan_'s checks for the bound 1 (evaluate_row)
 };
 
 // Runs morvane on `in`, writing result lines to `out`. Status 0, 1 or 2 (evaluator_driver.hpp).
