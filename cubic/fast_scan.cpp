@@ -234,8 +234,8 @@ void FastScan::rescale() {
 // b = 0 and only a negative value matters). Values are fractions with denominators at most
 // max_den_ = 8 3^(m-1) (fast_scan.hpp), so v < b gives v <= b - 1 / (max_den_ D) = b', and the
 // checks for the bound b' pass every pair that can win there, while the exact ties of b (and
-// the near ones, v > b' + 2^-30 |b'|) no longer stop the sweep. Only for narrow_ tables:
-// there |N| < 2^45 and D, max_den_ < 2^16, so N max_den_ - 1 and D max_den_ stay far inside
+// the near ones, beyond the checks' margins above b') no longer stop the sweep. Only for narrow_
+// tables: there |N| < 2^45 and D, max_den_ < 2^16, so N max_den_ - 1 and D max_den_ stay far inside
 // 64 bits.
 static_assert(narrow_edges <= block_bits);
 

@@ -34,12 +34,13 @@
 // held). Where no candidate is zero everywhere, G is found by the sweep; a G of exactly 0
 // (data-dependent zeros, no negative value) is left to the exact scan.
 //
-// Each pair gets its tests as the sign bits of differences, and a check in double precision,
-// with a margin above its rounding errors (FastScan::checks in fast_scan.cpp), of whether one of
-// its candidates can reach the best value so far. Only such pairs (a handful per graph: new bests
-// and ties) get the exact 128-bit candidates. The tests 6U + 4A = S0, S1 = 2R, T0 = J + 2K and
-// T1 = 2J + K hold for every transformed table (transform.hpp), so they cost nothing here;
-// J >= 1 and K >= 1 are checked once per graph (spanning_edges.hpp).
+// Each pair gets its tests A >= 0 and U >= 1 exactly in doubles, and a check in double
+// precision, with margins above its rounding errors (FastScan::checks in fast_scan.cpp), of
+// whether one of its candidates can reach the best value so far. Only such pairs (a handful per
+// graph: new bests and ties) get the exact 128-bit candidates. The tests 6U + 4A = S0, S1 = 2R,
+// T0 = J + 2K and T1 = 2J + K hold for every transformed table (transform.hpp), so they cost
+// nothing here; J >= 1 and K >= 1 are checked once per graph (spanning_edges.hpp), or for a
+// table of one row by the pass that finds its starting bound (smallest_value in filter.hpp).
 #pragma once
 
 #include <array>
