@@ -33,18 +33,16 @@ inline void butterfly(Counts& lo, Counts& hi) {
 // `size` signs and its `size` trees. Precondition: size is a power of two, at least 64.
 void transform_low(double* sign, double* tree, std::size_t size);
 
-// The passes of every bit of the row index over `rows` rows of `width` doubles from `sign` and
-// from `tree`, the rows `stride` doubles apart (the high bits of the masks). Precondition: rows
-// is a power of two, width a multiple of 8.
-void transform_rows(double* sign, double* tree, std::size_t rows, std::size_t stride,
-                    std::size_t width);
-
-// Copies of `rows` rows of `width` doubles between the planes, from column `first`, rows
-// `stride` apart, and a chunk where they lie one after the other.
-void load_chunk(const Planes& planes, std::size_t rows, std::size_t stride, std::size_t first,
-                std::size_t width, const Planes& chunk);
+// The copy of `rows` rows of `width` doubles from a chunk, where they lie one after the other,
+// back to column `first` of the planes, rows `stride` apart.
 void store_chunk(const Planes& chunk, std::size_t rows, std::size_t stride, std::size_t first,
                  std::size_t width, const Planes& planes);
+
+// The passes of every bit of the row index over `rows` rows (a power of two, at least 2) of
+// `width` doubles from column `first` of the planes, rows `stride` apart, into `chunk`, where
+// they lie one after the other: the first passes as the rows are copied, the others there.
+void transform_chunk(const Planes& planes, std::size_t rows, std::size_t stride, std::size_t first,
+                     std::size_t width, const Planes& chunk);
 
 // The signs as the scan reads them (table.hpp): entry (row r, column first + c) times
 // 2^(popcount(r) + popcount(first + c) - 1), its mask's popcount less one, for r < rows and
@@ -66,8 +64,7 @@ void transform_high(const Planes& planes, const Layout& layout, const Planes& ch
   if (layout.high_bits == 0) return;
   const std::size_t width = layout.chunk_width();
   for (std::size_t first = 0; first < layout.block_size(); first += width) {
-    load_chunk(planes, layout.rows(), layout.stride, first, width, chunk);
-    transform_rows(chunk.sign, chunk.tree, layout.rows(), width, width);
+    transform_chunk(planes, layout.rows(), layout.stride, first, width, chunk);
     after_chunk(first);
     store_chunk(chunk, layout.rows(), layout.stride, first, width, planes);
   }

@@ -50,45 +50,51 @@ struct TreeFly {
   static constexpr double within[2] = {2.0, 2.0};
 };
 
-// The passes of three, two or one bits at once over the values p[j gap + t], j < 8, 4 or 2,
-// t < len (a multiple of Lanes(d)): each value loaded and stored once for all of them.
+// The passes of three, two or one bits at once over the values from[j from_gap + t], j < 8, 4
+// or 2, t < len (a multiple of Lanes(d)), into to[j to_gap + t] (in place when they are the
+// same): each value loaded and stored once for all of them.
 template <class D, class Fly>
-HWY_INLINE void radix8(D d, const Fly& fly, double* p, std::size_t gap, std::size_t len) {
+HWY_INLINE void radix8(D d, const Fly& fly, const double* from, std::size_t from_gap, double* to,
+                       std::size_t to_gap, std::size_t len) {
   for (std::size_t t = 0; t < len; t += hn::Lanes(d)) {
-    double* q = p + t;
-    auto v0 = hn::LoadU(d, q), v1 = hn::LoadU(d, q + gap), v2 = hn::LoadU(d, q + 2 * gap),
-         v3 = hn::LoadU(d, q + 3 * gap), v4 = hn::LoadU(d, q + 4 * gap),
-         v5 = hn::LoadU(d, q + 5 * gap), v6 = hn::LoadU(d, q + 6 * gap),
-         v7 = hn::LoadU(d, q + 7 * gap);
+    const double* p = from + t;
+    auto v0 = hn::LoadU(d, p), v1 = hn::LoadU(d, p + from_gap), v2 = hn::LoadU(d, p + 2 * from_gap),
+         v3 = hn::LoadU(d, p + 3 * from_gap), v4 = hn::LoadU(d, p + 4 * from_gap),
+         v5 = hn::LoadU(d, p + 5 * from_gap), v6 = hn::LoadU(d, p + 6 * from_gap),
+         v7 = hn::LoadU(d, p + 7 * from_gap);
     fly(v0, v1), fly(v2, v3), fly(v4, v5), fly(v6, v7);
     fly(v0, v2), fly(v1, v3), fly(v4, v6), fly(v5, v7);
     fly(v0, v4), fly(v1, v5), fly(v2, v6), fly(v3, v7);
-    hn::StoreU(v0, d, q), hn::StoreU(v1, d, q + gap), hn::StoreU(v2, d, q + 2 * gap);
-    hn::StoreU(v3, d, q + 3 * gap), hn::StoreU(v4, d, q + 4 * gap);
-    hn::StoreU(v5, d, q + 5 * gap), hn::StoreU(v6, d, q + 6 * gap);
-    hn::StoreU(v7, d, q + 7 * gap);
+    double* q = to + t;
+    hn::StoreU(v0, d, q), hn::StoreU(v1, d, q + to_gap), hn::StoreU(v2, d, q + 2 * to_gap);
+    hn::StoreU(v3, d, q + 3 * to_gap), hn::StoreU(v4, d, q + 4 * to_gap);
+    hn::StoreU(v5, d, q + 5 * to_gap), hn::StoreU(v6, d, q + 6 * to_gap);
+    hn::StoreU(v7, d, q + 7 * to_gap);
   }
 }
 
 template <class D, class Fly>
-HWY_INLINE void radix4(D d, const Fly& fly, double* p, std::size_t gap, std::size_t len) {
+HWY_INLINE void radix4(D d, const Fly& fly, const double* from, std::size_t from_gap, double* to,
+                       std::size_t to_gap, std::size_t len) {
   for (std::size_t t = 0; t < len; t += hn::Lanes(d)) {
-    double* q = p + t;
-    auto v0 = hn::LoadU(d, q), v1 = hn::LoadU(d, q + gap), v2 = hn::LoadU(d, q + 2 * gap),
-         v3 = hn::LoadU(d, q + 3 * gap);
+    const double* p = from + t;
+    auto v0 = hn::LoadU(d, p), v1 = hn::LoadU(d, p + from_gap), v2 = hn::LoadU(d, p + 2 * from_gap),
+         v3 = hn::LoadU(d, p + 3 * from_gap);
     fly(v0, v1), fly(v2, v3);
     fly(v0, v2), fly(v1, v3);
-    hn::StoreU(v0, d, q), hn::StoreU(v1, d, q + gap), hn::StoreU(v2, d, q + 2 * gap);
-    hn::StoreU(v3, d, q + 3 * gap);
+    double* q = to + t;
+    hn::StoreU(v0, d, q), hn::StoreU(v1, d, q + to_gap), hn::StoreU(v2, d, q + 2 * to_gap);
+    hn::StoreU(v3, d, q + 3 * to_gap);
   }
 }
 
 template <class D, class Fly>
-HWY_INLINE void radix2(D d, const Fly& fly, double* p, std::size_t gap, std::size_t len) {
+HWY_INLINE void radix2(D d, const Fly& fly, const double* from, std::size_t from_gap, double* to,
+                       std::size_t to_gap, std::size_t len) {
   for (std::size_t t = 0; t < len; t += hn::Lanes(d)) {
-    auto v0 = hn::LoadU(d, p + t), v1 = hn::LoadU(d, p + t + gap);
+    auto v0 = hn::LoadU(d, from + t), v1 = hn::LoadU(d, from + t + from_gap);
     fly(v0, v1);
-    hn::StoreU(v0, d, p + t), hn::StoreU(v1, d, p + t + gap);
+    hn::StoreU(v0, d, to + t), hn::StoreU(v1, d, to + t + to_gap);
   }
 }
 
@@ -109,16 +115,19 @@ HWY_INLINE void passes_from(D d, const Fly& fly, double* base, int from, std::si
     }
   };
   for (; 8 * half <= count; half *= 8)
-    each_run(8 * half,
-             [&](double* p, std::size_t gap, std::size_t len) { radix8(d, fly, p, gap, len); });
+    each_run(8 * half, [&](double* p, std::size_t gap, std::size_t len) {
+      radix8(d, fly, p, gap, p, gap, len);
+    });
   if (4 * half <= count) {
-    each_run(4 * half,
-             [&](double* p, std::size_t gap, std::size_t len) { radix4(d, fly, p, gap, len); });
+    each_run(4 * half, [&](double* p, std::size_t gap, std::size_t len) {
+      radix4(d, fly, p, gap, p, gap, len);
+    });
     half *= 4;
   }
   if (2 * half <= count)
-    each_run(2 * half,
-             [&](double* p, std::size_t gap, std::size_t len) { radix2(d, fly, p, gap, len); });
+    each_run(2 * half, [&](double* p, std::size_t gap, std::size_t len) {
+      radix2(d, fly, p, gap, p, gap, len);
+    });
 }
 
 // The lowest bits of a row: four vectors of at most 4 lanes at a time, whose lanes hold
@@ -165,10 +174,28 @@ void row_passes(double* row, std::size_t size) {
   passes_from(d, FlyOf<decltype(d)>(d), row, done, size, 1, false, 0);
 }
 
+// The passes of the row bits over `rows` rows (a power of two, at least 2) of `width` doubles
+// from `table`, `stride` apart, into `chunk`, `width` apart: the lowest one to three bits as
+// the rows are copied (asking for the same rows' next `width` doubles ahead, into the
+// second-level cache: the next chunk's, which no prefetcher foresees across rows far apart),
+// the others in the chunk.
 template <template <class> class FlyOf>
-void rows_passes(double* base, std::size_t rows, std::size_t stride, std::size_t width) {
+void chunk_passes(const double* table, std::size_t stride, double* chunk, std::size_t rows,
+                  std::size_t width, bool ahead) {
   const hn::CappedTag<double, 8> d;  // width is a multiple of 8
-  passes_from(d, FlyOf<decltype(d)>(d), base, 0, rows, stride, true, width);
+  const FlyOf<decltype(d)> fly(d);
+  const std::size_t group = rows >= 8 ? 8 : rows;
+  for (std::size_t r = 0; r < rows; r += group) {
+    const double* from = table + r * stride;
+    if (ahead)
+      for (std::size_t e = 0; e < group; ++e) __builtin_prefetch(from + e * stride + width, 0, 2);
+    double* to = chunk + r * width;
+    if (group == 8) radix8(d, fly, from, stride, to, width, width);
+    if (group == 4) radix4(d, fly, from, stride, to, width, width);
+    if (group == 2) radix2(d, fly, from, stride, to, width, width);
+  }
+  const int done = group == 8 ? 3 : group == 4 ? 2 : 1;
+  passes_from(d, fly, chunk, done, rows, width, true, width);
 }
 
 // Row e, lane t: 2^(e - 1 + popcount(t)), for the e <= 21 + 1 of a table's masks.
@@ -201,19 +228,14 @@ void ScaleSignsKernel(double* sign, std::size_t rows, std::size_t stride, std::s
   }
 }
 
-// Rows of `width` doubles (a multiple of 8), `stride` apart in `from` and `width` apart in `to`,
-// or the other way round. Where `ahead`, the same rows' next `width` doubles of `from` are asked
-// for into the second-level cache (a hint only): the next chunk's, whose lines no prefetcher
-// foresees across rows far apart.
+// Rows of `width` doubles (a multiple of 8), `from_stride` apart in `from`, to rows `to_stride`
+// apart in `to`.
 void CopyRowsKernel(const double* from, std::size_t from_stride, double* to, std::size_t to_stride,
-                    std::size_t rows, std::size_t width, bool ahead) {
+                    std::size_t rows, std::size_t width) {
   const hn::CappedTag<double, 8> d;
-  for (std::size_t r = 0; r < rows; ++r) {
-    const double* row = from + r * from_stride;
-    if (ahead) __builtin_prefetch(row + width, 0, 2);
+  for (std::size_t r = 0; r < rows; ++r)
     for (std::size_t c = 0; c < width; c += hn::Lanes(d))
-      hn::StoreU(hn::LoadU(d, row + c), d, to + r * to_stride + c);
-  }
+      hn::StoreU(hn::LoadU(d, from + r * from_stride + c), d, to + r * to_stride + c);
 }
 
 void TransformLowKernel(double* sign, double* tree, std::size_t size) {
@@ -221,10 +243,11 @@ void TransformLowKernel(double* sign, double* tree, std::size_t size) {
   row_passes<TreeFly>(tree, size);
 }
 
-void TransformRowsKernel(double* sign, double* tree, std::size_t rows, std::size_t stride,
-                         std::size_t width) {
-  rows_passes<SignFly>(sign, rows, stride, width);
-  rows_passes<TreeFly>(tree, rows, stride, width);
+void TransformChunkKernel(const double* sign, const double* tree, std::size_t stride,
+                          double* chunk_sign, double* chunk_tree, std::size_t rows,
+                          std::size_t width, bool ahead) {
+  chunk_passes<SignFly>(sign, stride, chunk_sign, rows, width, ahead);
+  chunk_passes<TreeFly>(tree, stride, chunk_tree, rows, width, ahead);
 }
 
 }  // namespace cubic::HWY_NAMESPACE
@@ -234,25 +257,23 @@ HWY_AFTER_NAMESPACE();
 namespace cubic {
 
 HWY_EXPORT(TransformLowKernel);
-HWY_EXPORT(TransformRowsKernel);
+HWY_EXPORT(TransformChunkKernel);
+
+void transform_chunk(const Planes& planes, std::size_t rows, std::size_t stride, std::size_t first,
+                     std::size_t width, const Planes& chunk) {
+  HWY_DYNAMIC_DISPATCH(TransformChunkKernel)
+  (planes.sign + first, planes.tree + first, stride, chunk.sign, chunk.tree, rows, width,
+   first + width < stride);
+}
 HWY_EXPORT(ScaleSignsKernel);
 HWY_EXPORT(CopyRowsKernel);
-
-void load_chunk(const Planes& planes, std::size_t rows, std::size_t stride, std::size_t first,
-                std::size_t width, const Planes& chunk) {
-  const bool ahead = first + width < stride;
-  HWY_DYNAMIC_DISPATCH(CopyRowsKernel)
-  (planes.sign + first, stride, chunk.sign, width, rows, width, ahead);
-  HWY_DYNAMIC_DISPATCH(CopyRowsKernel)
-  (planes.tree + first, stride, chunk.tree, width, rows, width, ahead);
-}
 
 void store_chunk(const Planes& chunk, std::size_t rows, std::size_t stride, std::size_t first,
                  std::size_t width, const Planes& planes) {
   HWY_DYNAMIC_DISPATCH(CopyRowsKernel)
-  (chunk.sign, width, planes.sign + first, stride, rows, width, false);
+  (chunk.sign, width, planes.sign + first, stride, rows, width);
   HWY_DYNAMIC_DISPATCH(CopyRowsKernel)
-  (chunk.tree, width, planes.tree + first, stride, rows, width, false);
+  (chunk.tree, width, planes.tree + first, stride, rows, width);
 }
 
 void scale_signs(double* sign, std::size_t rows, std::size_t stride, std::size_t first,
@@ -262,11 +283,6 @@ void scale_signs(double* sign, std::size_t rows, std::size_t stride, std::size_t
 
 void transform_low(double* sign, double* tree, std::size_t size) {
   HWY_DYNAMIC_DISPATCH(TransformLowKernel)(sign, tree, size);
-}
-
-void transform_rows(double* sign, double* tree, std::size_t rows, std::size_t stride,
-                    std::size_t width) {
-  HWY_DYNAMIC_DISPATCH(TransformRowsKernel)(sign, tree, rows, stride, width);
 }
 
 }  // namespace cubic
