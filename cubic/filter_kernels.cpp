@@ -13,7 +13,7 @@
 // tests are decided exactly. The checks' coefficients carry margins above the rounding of the
 // rest (FastScan::checks).
 //
-// The lanes take their pairs as pair_lanes-inl.h says.
+// The lanes take their pairs as pair_lanes-inl.hpp says.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "cubic/filter_kernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -23,7 +23,7 @@
 #include <cmath>
 
 #include "cubic/filter.hpp"
-#include "cubic/pair_lanes-inl.h"
+#include "cubic/pair_lanes-inl.hpp"
 
 HWY_BEFORE_NAMESPACE();
 namespace cubic::HWY_NAMESPACE {

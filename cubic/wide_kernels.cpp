@@ -32,7 +32,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cubic/pair_lanes-inl.h"
+#include "cubic/pair_lanes-inl.hpp"
 #include "cubic/wide_filter.hpp"
 
 HWY_BEFORE_NAMESPACE();
