@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -198,7 +199,10 @@ std::array<SweepCheck, 6> FastScan::checks(const Plan& plan, double best) {
   const auto up = [](double c) { return c + slack * std::fabs(c); };
   const auto down = [](double c) { return c - slack * std::fabs(c); };
   std::array<SweepCheck, 6> result{};
-  for (std::size_t c = 0; c < static_cast<std::size_t>(plan.variant.active); ++c) {
+  // (No checks for a plan with no variant: weights beyond the cap.)
+  const auto active = static_cast<std::size_t>(std::max(plan.variant.active, 0));
+  assert(active <= result.size());
+  for (std::size_t c = 0; c < active; ++c) {
     const Candidate& shape = plan.shapes[c];
     // |delta|, |epsilon| <= 5 and |alpha|, |gamma| <= 9 2^56: every integer below is exact.
     const double right_tree = best * static_cast<double>(shape.epsilon);
