@@ -33,7 +33,7 @@ struct MaskValues {
   int edges;  // b
 };
 
-inline MaskValues mask_values(std::span<const Quad> table, unsigned mask) {
+inline MaskValues mask_values(std::span<const Block> table, unsigned mask) {
   MaskValues values{entry(table, mask, column::plain_sign),
                     entry(table, mask, column::merged_sign),
                     entry(table, mask, column::plain_tree),

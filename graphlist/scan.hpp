@@ -13,8 +13,8 @@
 namespace graphlist {
 
 // Returns true with the winner, or false with the first failed test in `why`.
-// Precondition: table.size() == quad_count(m), transformed.
-bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
+// Precondition: table.size() == block_count(m), transformed.
+bool scan(std::span<const Block> table, int m, const common::Weights& weights, Winner& winner,
           std::string& why);
 
 }  // namespace graphlist

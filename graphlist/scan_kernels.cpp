@@ -42,7 +42,7 @@ struct Scan {
   }
 
   // Tests the mask and offers its six candidates exactly as written; false on a failed test.
-  bool offer_all(std::span<const Quad> table, unsigned mask, std::string& why) {
+  bool offer_all(std::span<const Block> table, unsigned mask, std::string& why) {
     const MaskValues values = mask_values(table, mask);
     if (!passes_tests(values)) {
       why = failed_test_reason(values, mask);
@@ -65,7 +65,7 @@ struct Scan {
 
 // Every mask offered in order, in the fraction's arithmetic.
 template <class Fraction>
-bool offer_every_mask(std::span<const Quad> table, std::size_t masks,
+bool offer_every_mask(std::span<const Block> table, std::size_t masks,
                       const common::Weights& weights, Winner& winner, std::string& why) {
   Scan<Fraction> state{weights, {}, {}};
   for (unsigned mask = 0; mask < masks; ++mask) {
@@ -83,7 +83,7 @@ bool offer_every_mask(std::span<const Quad> table, std::size_t masks,
 // masks of a block stay a safe superset; should min_num become 0 at the end of an open mask
 // (past the start it cannot, but the scan does not rely on that), the masks after it are
 // offered one by one again.
-bool scan_table(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
+bool scan_table(std::span<const Block> table, int m, const common::Weights& weights, Winner& winner,
                 std::string& why) {
   const std::size_t masks = std::size_t{1} << m;
   if (masks <= exact_masks) {
@@ -99,8 +99,10 @@ bool scan_table(std::span<const Quad> table, int m, const common::Weights& weigh
   const std::size_t start = scan_start(table, m, weights);
   for (std::size_t base = start / filter_block * filter_block; base < masks; base += filter_block) {
     const std::size_t end = std::min(masks, base + filter_block);
-    // Quads of the block; for fewer than 64 masks the bits from `end` on are padding.
-    const std::span<const Quad> quads = table.subspan(base / 4, (end - base + 3) / 4);
+    // Table blocks of the filter block; for fewer than 64 masks the bits from `end` on are
+    // padding.
+    const std::span<const Block> quads =
+        table.subspan(base / block_masks, (end - base + block_masks - 1) / block_masks);
     const std::uint64_t in_table =
         end - base == filter_block ? ~std::uint64_t{0} : (std::uint64_t{1} << (end - base)) - 1;
     std::size_t next = std::max(base, start);  // the masks of the block below `next` are done
@@ -141,7 +143,7 @@ namespace graphlist {
 
 HWY_EXPORT(scan_table);
 
-bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
+bool scan(std::span<const Block> table, int m, const common::Weights& weights, Winner& winner,
           std::string& why) {
   return HWY_DYNAMIC_DISPATCH(scan_table)(table, m, weights, winner, why);
 }

@@ -22,10 +22,8 @@ using Rows = std::vector<std::array<std::int64_t, 4>>;
 // Every row of pellux's table, after the fill and optionally the transform.
 Rows pellux_rows(const common::Graph& graph, bool transformed) {
   const int m = static_cast<int>(graph.edges.size());
-  std::vector<Quad> table(quad_count(m));
-  std::vector<std::uint64_t> labels(quad_count(m));
-  fill(graph, table, labels);
-  if (transformed) transform(table, m);
+  SubsetTable subsets;
+  const std::span<const Block> table = subsets.fill(graph, transformed);
   Rows rows(std::size_t{1} << m);
   for (std::size_t mask = 0; mask < rows.size(); ++mask)
     for (std::size_t col = 0; col < 4; ++col) rows[mask][col] = entry(table, mask, col);
