@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -63,6 +64,7 @@ bool LineOutput::flush_held(bool all) {
   if (cut == begin) return true;
   if (!write_all(begin, static_cast<std::size_t>(cut - begin))) return false;
   const std::size_t kept = static_cast<std::size_t>(end - cut);
+  assert(kept < buffer_size);
   std::memmove(buffer_.data(), cut, kept);
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   pbump(static_cast<int>(kept));  // kept < buffer_size = 2^16, so it fits an int

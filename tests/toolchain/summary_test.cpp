@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/cubic/reference.hpp"
-#include "tests/graphlist/reference.hpp"
+#include "tests/reference/morvane.hpp"
+#include "tests/reference/pellux.hpp"
 #include "tests/support/in_process.hpp"
 #include "tests/support/masked_times.hpp"
 #include "tests/support/program_run.hpp"
