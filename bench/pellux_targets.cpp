@@ -27,7 +27,7 @@
 #include "graphlist/scan.hpp"
 #include "graphlist/table.hpp"
 #include "graphlist/transform.hpp"
-#include "tests/graphlist/reference.hpp"
+#include "tests/reference/pellux.hpp"
 #include "tests/support/in_process.hpp"
 
 namespace {
