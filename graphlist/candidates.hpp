@@ -108,6 +108,19 @@ constexpr bool narrow_enough(int m, const common::Weights& w) {
   return scale * (side0 > side1 ? side0 : side1) < narrow_limit;
 }
 
+// Whether every candidate, every term of its numerator and every cross product of a comparison
+// of a table with m edges under these weights is an integer below 2^53 in magnitude, so exact
+// in doubles: the bound of narrow_enough at 2^53.
+constexpr bool exact_in_doubles(int m, const common::Weights& w) {
+  common::u128 scale = 8;  // 4^m * 8 * 3^m
+  for (int i = 0; i < m; ++i) scale *= 12;
+  const common::u128 side0 =
+      6 * common::magnitude(w.x_weight0) + 4 * common::magnitude(w.y_weight0);
+  const common::u128 side1 =
+      6 * common::magnitude(w.x_weight1) + 4 * common::magnitude(w.y_weight1);
+  return scale * (side0 > side1 ? side0 : side1) < (common::u128{1} << 53);
+}
+
 // (x_weight * x + y_weight * y) * 2^shift. Precondition: narrow_enough for the table.
 inline std::int64_t narrow_numerator(std::int64_t x_weight, std::int64_t y_weight,
                                      const KindValues& k) {

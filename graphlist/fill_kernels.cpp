@@ -79,9 +79,12 @@ constexpr std::size_t tile_bytes = SubsetTable::label_rows * tile_masks;
 struct Labels {
   std::uint8_t* base;
   int n;
-  // The graph's edges, then loops at vertex 0 up to edge 5: the masks of a table smaller than
-  // 64 masks are padded with the masks of those loops.
-  std::array<common::Edge, max_edges> edges;
+  int m;
+  const common::Edge* edges;
+
+  // Edge e of the graph; past its m edges, a loop at vertex 0 (the padding of a table of
+  // fewer than 8 masks, on a target with fewer lanes than that).
+  common::Edge edge(int e) const { return e < m ? edges[e] : common::Edge{0, 0}; }
 
   // The byte of row v at `mask`; the bytes of masks up to the end of its tile follow it.
   std::uint8_t* at(std::size_t v, std::size_t mask) const {
@@ -115,7 +118,7 @@ HWY_INLINE void add_edge(const Labels& labels, int a, int b, std::size_t src, st
 }
 
 // The first vector of masks, 0 .. lanes - 1: every vertex alone, then in lane i the edges of
-// the bits of i, lowest first.
+// the bits of i, lowest first (lanes from 2^m on, padding, get those below m only).
 HWY_INLINE void first_masks(const Labels& labels) {
   const DU8 d;
   const std::size_t lanes = hn::Lanes(d);
@@ -124,8 +127,9 @@ HWY_INLINE void first_masks(const Labels& labels) {
     hn::StoreU(hn::Set(d, static_cast<std::uint8_t>(v)), d, labels.at(v, 0));
   }
   VU8 cycles = hn::Zero(d);
-  for (int e = 0; e < std::countr_zero(lanes); ++e) {
-    const common::Edge& edge = labels.edges[static_cast<std::size_t>(e)];
+  const int edges = std::min(labels.m, std::countr_zero(lanes));
+  for (int e = 0; e < edges; ++e) {
+    const common::Edge edge = labels.edges[e];
     const auto has_edge =
         hn::Ne(hn::And(lane, hn::Set(d, static_cast<std::uint8_t>(1u << e))), hn::Zero(d));
     const VU8 la = hn::LoadU(d, labels.at(static_cast<std::size_t>(edge[0]), 0));
@@ -152,13 +156,13 @@ HWY_INLINE void chunk_labels(const Labels& labels, std::size_t chunk, int bits,
   if (chunk == 0) {
     first_masks(labels);
     for (std::size_t half = hn::Lanes(DU8()); half < first; half *= 2) {
-      const common::Edge& edge = labels.edges[static_cast<std::size_t>(std::countr_zero(half))];
+      const common::Edge edge = labels.edge(std::countr_zero(half));
       add_edge(labels, edge[0], edge[1], 0, half, half);
     }
     return;
   }
   const std::size_t top = std::bit_floor(chunk);
-  const common::Edge& edge = labels.edges[static_cast<std::size_t>(bits + std::countr_zero(top))];
+  const common::Edge edge = labels.edge(bits + std::countr_zero(top));
   add_edge(labels, edge[0], edge[1], (chunk - top) * size, chunk * size, size);
 }
 
@@ -321,8 +325,7 @@ HWY_INLINE void store_blocks_unpassed(const ColumnBytes& bytes, Block* out) {
 void fill_rows(const common::Graph& graph, std::uint8_t* label_rows, Block* table,
                bool transformed) {
   const int m = static_cast<int>(graph.edges.size());
-  Labels labels{label_rows, graph.n, {}};
-  std::copy(graph.edges.begin(), graph.edges.end(), labels.edges.begin());
+  const Labels labels{label_rows, graph.n, m, graph.edges.data()};
   const std::size_t lanes = hn::Lanes(DU8());
   // Chunks of 2^bits masks; groups of 2^group masks (one to eight blocks). A table of fewer
   // than 8 masks is one block, padded.

@@ -2,6 +2,8 @@
 #include "common/evaluator/graph_input.hpp"
 
 #include <cassert>
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -101,14 +103,24 @@ InputStatus GraphInput::next(Graph& graph) {
 
   graph.n = n;
   graph.edges.resize(static_cast<std::size_t>(m));
-  for (int e = 0; e < m; ++e) {
-    for (int side = 0; side < 2; ++side) {
-      std::int64_t endpoint = 0;
-      const ReadStatus read = reader_.read(endpoint, 0, n - 1);
-      if (read != ReadStatus::ok) return refuse(read, endpoint_name(e, side, m, n));
-      graph.edges[static_cast<std::size_t>(e)][static_cast<std::size_t>(side)] =
-          static_cast<int>(endpoint);
-    }
+  // The endpoints that read_quick takes in place, a run at a time; from the first it leaves,
+  // token by token (so a refusal is the same as ever).
+  std::size_t done = 0;  // endpoints read
+  const std::size_t endpoints = 2 * static_cast<std::size_t>(m);
+  while (done < endpoints) {
+    int run[64];
+    const std::size_t wanted = std::min(std::size(run), endpoints - done);
+    const std::size_t got = reader_.read_quick(run, wanted, 0, n - 1);
+    for (std::size_t i = 0; i < got; ++i, ++done) graph.edges[done / 2][done % 2] = run[i];
+    if (got != wanted) break;
+  }
+  for (; done < endpoints; ++done) {
+    const int e = static_cast<int>(done / 2);
+    const int side = static_cast<int>(done % 2);
+    std::int64_t endpoint = 0;
+    const ReadStatus read = reader_.read(endpoint, 0, n - 1);
+    if (read != ReadStatus::ok) return refuse(read, endpoint_name(e, side, m, n));
+    graph.edges[done / 2][done % 2] = static_cast<int>(endpoint);
   }
   return InputStatus::ok;
 }

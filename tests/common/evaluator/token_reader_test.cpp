@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -114,6 +116,148 @@ TEST(TokenReader, RefusedAtItsFirstByteThatCannotBelong) {
     EXPECT_EQ(buffer.in_avail(), static_cast<std::streamsize>(text.size() - token.size() + 1))
         << "read past the refusing byte of " << token;
   }
+}
+
+
+// The reader as first written, byte by byte with a growing string: the fast reader must match
+// it in every status, value, kept token, cut flag and stream position.
+class LiteralReader {
+ public:
+  explicit LiteralReader(std::streambuf& in) : in_(&in) {}
+
+  ReadStatus read(std::int64_t& value, std::int64_t lo, std::int64_t hi) {
+    using Traits = std::streambuf::traits_type;
+    const int eof = Traits::eof();
+    auto is_space = [](int c) {
+      return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    int c = in_->sgetc();
+    while (c != eof && is_space(c)) c = in_->snextc();
+    token_.clear();
+    token_length_ = 0;
+    if (c == eof) return ReadStatus::end;
+    bool negative = false;
+    bool any_digit = false;
+    constexpr std::uint64_t saturated = (std::uint64_t{1} << 63) + 1;
+    std::uint64_t magnitude = 0;
+    for (bool first = true; c != eof && !is_space(c); c = in_->snextc(), first = false) {
+      const char ch = Traits::to_char_type(c);
+      if (token_.size() < TokenReader::max_kept) token_.push_back(ch);
+      ++token_length_;
+      if (first && (ch == '+' || ch == '-')) {
+        negative = ch == '-';
+      } else if (ch >= '0' && ch <= '9') {
+        any_digit = true;
+        const auto digit = static_cast<std::uint64_t>(ch - '0');
+        magnitude = magnitude > (saturated - digit) / 10 ? saturated : magnitude * 10 + digit;
+      } else {
+        return ReadStatus::malformed;
+      }
+    }
+    if (!any_digit) return ReadStatus::malformed;
+    constexpr std::uint64_t max_magnitude = std::uint64_t{1} << 63;
+    if (magnitude > (negative ? max_magnitude : max_magnitude - 1)) return ReadStatus::out_of_range;
+    const std::int64_t parsed =
+        negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    if (parsed < lo || parsed > hi) return ReadStatus::out_of_range;
+    value = parsed;
+    return ReadStatus::ok;
+  }
+
+  const std::string& token() const { return token_; }
+  bool token_cut() const { return token_length_ > token_.size(); }
+
+ private:
+  std::streambuf* in_;
+  std::string token_;
+  std::size_t token_length_ = 0;
+};
+
+// A text handed out a few bytes at a time, as a pipe would: tokens cut by the end of the get
+// area. `consumed` counts the bytes taken so far.
+class ChunkedBuffer : public std::streambuf {
+ public:
+  ChunkedBuffer(std::string text, std::uint64_t seed) : text_(std::move(text)), rng_(seed) {}
+
+  std::size_t consumed() const {
+    return handed_ - static_cast<std::size_t>(egptr() - gptr());
+  }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (handed_ == text_.size()) return traits_type::eof();
+    const std::size_t size = std::min<std::size_t>(1 + rng_() % 7, text_.size() - handed_);
+    char* const at = text_.data() + handed_;
+    handed_ += size;
+    setg(at, at, at + size);
+    return traits_type::to_int_type(*at);
+  }
+
+ private:
+  std::string text_;
+  std::mt19937_64 rng_;
+  std::size_t handed_ = 0;
+};
+
+// Random texts of digits, signs, white space, stray bytes and long digit runs near the int64
+// limits, read token by token under random ranges, each read also after a refusal; from one
+// buffer holding the whole text and from one handing it out a few bytes at a time.
+TEST(TokenReader, AgreesWithTheLiteralReadingOnRandomTexts) {
+  std::mt19937_64 rng(1234);
+  const std::string pieces[] = {"0", "7", "-", "+", " ", "\n", "\t", "\r", "\v", "\f", "x", "\x80",
+                                std::string(1, '\0'), "\xff", "9223372036854775807",
+                                "9223372036854775808", "-9223372036854775808",
+                                "-9223372036854775809", "18446744073709551615",
+                                "99999999999999999", "999999999999999999", "0000000000000000000001",
+                                std::string(45, '3'), "2147483647", "2147483648", "12"};
+  const std::int64_t limits[] = {lo64, hi64, 0, 9, -5, std::numeric_limits<int>::min(),
+                                 std::numeric_limits<int>::max()};
+  int ok = 0, malformed = 0, out_of_range = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::string text;
+    const int count = static_cast<int>(rng() % 12);
+    for (int i = 0; i < count; ++i) text += pieces[rng() % std::size(pieces)];
+    std::stringbuf fast_buffer(text);
+    ChunkedBuffer chunked_buffer(text, rng());
+    std::stringbuf literal_buffer(text);
+    TokenReader fast(fast_buffer);
+    TokenReader chunked(chunked_buffer);
+    LiteralReader literal(literal_buffer);
+    for (int step = 0; step < 16; ++step) {
+      std::int64_t lo = limits[rng() % std::size(limits)];
+      std::int64_t hi = limits[rng() % std::size(limits)];
+      if (lo > hi) std::swap(lo, hi);
+      std::int64_t fast_value = -777, chunked_value = -777, literal_value = -777;
+      const ReadStatus status = fast.read(fast_value, lo, hi);
+      ASSERT_EQ(status, literal.read(literal_value, lo, hi)) << text;
+      ASSERT_EQ(fast_value, literal_value) << text;
+      ASSERT_EQ(fast.token(), literal.token()) << text;
+      ASSERT_EQ(fast.token_cut(), literal.token_cut()) << text;
+      ASSERT_EQ(fast_buffer.in_avail(), literal_buffer.in_avail()) << text;
+      ASSERT_EQ(chunked.read(chunked_value, lo, hi), status) << text;
+      ASSERT_EQ(chunked_value, literal_value) << text;
+      ASSERT_EQ(chunked.token(), literal.token()) << text;
+      ASSERT_EQ(chunked.token_cut(), literal.token_cut()) << text;
+      ASSERT_EQ(chunked_buffer.consumed(),
+                text.size() - static_cast<std::size_t>(literal_buffer.in_avail()))
+          << text;
+      ok += status == ReadStatus::ok;
+      malformed += status == ReadStatus::malformed;
+      out_of_range += status == ReadStatus::out_of_range;
+      if (status == ReadStatus::end) break;
+      // Past a refusal the literal reader would stop at the same byte again; step over it in
+      // all three, so that the texts are read to their ends.
+      if (status == ReadStatus::malformed) {
+        fast_buffer.sbumpc();
+        chunked_buffer.sbumpc();
+        literal_buffer.sbumpc();
+      }
+    }
+  }
+  EXPECT_GT(ok, 1000);
+  EXPECT_GT(malformed, 1000);
+  EXPECT_GT(out_of_range, 1000);
 }
 
 }  // namespace
