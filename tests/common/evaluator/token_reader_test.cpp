@@ -1,5 +1,6 @@
 // The strict integer grammar: signs, leading zeros, white space, range limits, faults.
 #include "common/evaluator/token_reader.hpp"
+#include "tests/support/chunked_buffer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -173,33 +174,6 @@ class LiteralReader {
   std::size_t token_length_ = 0;
 };
 
-// A text handed out a few bytes at a time, as a pipe would: tokens cut by the end of the get
-// area. `consumed` counts the bytes taken so far.
-class ChunkedBuffer : public std::streambuf {
- public:
-  ChunkedBuffer(std::string text, std::uint64_t seed) : text_(std::move(text)), rng_(seed) {}
-
-  std::size_t consumed() const {
-    return handed_ - static_cast<std::size_t>(egptr() - gptr());
-  }
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    if (handed_ == text_.size()) return traits_type::eof();
-    const std::size_t size = std::min<std::size_t>(1 + rng_() % 7, text_.size() - handed_);
-    char* const at = text_.data() + handed_;
-    handed_ += size;
-    setg(at, at, at + size);
-    return traits_type::to_int_type(*at);
-  }
-
- private:
-  std::string text_;
-  std::mt19937_64 rng_;
-  std::size_t handed_ = 0;
-};
-
 // Random texts of digits, signs, white space, stray bytes and long digit runs near the int64
 // limits, read token by token under random ranges, each read also after a refusal; from one
 // buffer holding the whole text and from one handing it out a few bytes at a time.
@@ -258,6 +232,76 @@ TEST(TokenReader, AgreesWithTheLiteralReadingOnRandomTexts) {
   EXPECT_GT(ok, 1000);
   EXPECT_GT(malformed, 1000);
   EXPECT_GT(out_of_range, 1000);
+}
+
+// read_quick for runs of tokens, then read() from the first it leaves, as the graph reader does:
+// the same values, statuses, kept tokens and positions as the literal reading token by token,
+// from a whole buffer and from one handed out a few bytes at a time.
+TEST(TokenReader, QuickRunsAgreeWithTheLiteralReading) {
+  std::mt19937_64 rng(777);
+  const std::string pieces[] = {"0", "7", "9", "-", "+", " ", "\n", "\t", "x", "12", "-3",
+                                "+4", "2147483647", "2147483648", "-2147483649",
+                                "0000000000000000000001", "999999999999999999",
+                                "1000000000000000000", std::string(1, '\0')};
+  const int limits[] = {0, 9, -5, 3, std::numeric_limits<int>::min(),
+                        std::numeric_limits<int>::max()};
+  int quick = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::string text;
+    const int count = static_cast<int>(rng() % 16);
+    for (int i = 0; i < count; ++i) {
+      text += pieces[rng() % std::size(pieces)];
+      if (rng() % 3 != 0) text += rng() % 4 == 0 ? "\n" : " ";
+    }
+    std::stringbuf whole_buffer(text);
+    ChunkedBuffer chunked_buffer(text, rng());
+    std::stringbuf literal_buffer(text);
+    TokenReader whole(whole_buffer);
+    TokenReader chunked(chunked_buffer);
+    LiteralReader literal(literal_buffer);
+    for (int step = 0; step < 8; ++step) {
+      int lo = limits[rng() % std::size(limits)];
+      int hi = limits[rng() % std::size(limits)];
+      if (lo > hi) std::swap(lo, hi);
+      const std::size_t run = 1 + rng() % 5;
+      // The literal reading of the run, token by token, up to its first refusal.
+      std::vector<Read> expected;
+      for (std::size_t i = 0; i < run; ++i) {
+        std::int64_t value = -777;
+        const ReadStatus status = literal.read(value, lo, hi);
+        expected.push_back({status, value});
+        if (status != ReadStatus::ok) break;
+      }
+      for (TokenReader* reader : {&whole, &chunked}) {
+        int values[8] = {};
+        const std::size_t got = reader->read_quick(values, run, lo, hi);
+        quick += static_cast<int>(got);
+        ASSERT_LE(got, expected.size()) << text;
+        std::vector<Read> reads;
+        for (std::size_t i = 0; i < got; ++i) reads.push_back({ReadStatus::ok, values[i]});
+        while (reads.size() < expected.size()) {
+          std::int64_t value = -777;
+          reads.push_back({reader->read(value, lo, hi), value});
+        }
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+          ASSERT_EQ(reads[i].status, expected[i].status) << text;
+          ASSERT_EQ(reads[i].value, expected[i].value) << text;
+        }
+        ASSERT_EQ(reader->token(), literal.token()) << text;
+        ASSERT_EQ(reader->token_cut(), literal.token_cut()) << text;
+      }
+      const std::size_t position = text.size() - static_cast<std::size_t>(literal_buffer.in_avail());
+      ASSERT_EQ(text.size() - static_cast<std::size_t>(whole_buffer.in_avail()), position) << text;
+      ASSERT_EQ(chunked_buffer.consumed(), position) << text;
+      if (expected.back().status == ReadStatus::end) break;
+      if (expected.back().status == ReadStatus::malformed) {
+        whole_buffer.sbumpc();
+        chunked_buffer.sbumpc();
+        literal_buffer.sbumpc();
+      }
+    }
+  }
+  EXPECT_GT(quick, 10000);  // the runs do take tokens in place
 }
 
 }  // namespace
