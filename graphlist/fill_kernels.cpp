@@ -33,6 +33,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/exact/popcount.hpp"
 #include "graphlist/butterflies-inl.hpp"
@@ -94,8 +95,61 @@ struct Labels {
 
 // Masks dst .. dst + count - 1 are masks src .. src + count - 1 plus edge (a, b). Precondition:
 // count is a multiple of the lane count.
+#if HWY_TARGET == HWY_SCALAR
+// One lane per vector: the same, eight masks to a 64-bit word, byte by byte within it (labels
+// and counts are below 128, so no byte borrows from the next).
+namespace swar {
+constexpr std::uint64_t ones = 0x0101'0101'0101'0101;
+constexpr std::uint64_t low7 = 0x7f7f'7f7f'7f7f'7f7f;
+constexpr std::uint64_t high = 0x8080'8080'8080'8080;
+
+// 0xff in the bytes where x and y are equal.
+inline std::uint64_t equal(std::uint64_t x, std::uint64_t y) {
+  const std::uint64_t differ = x ^ y;
+  return ((~(((differ & low7) + low7) | differ) & high) >> 7) * 0xff;
+}
+
+// 0xff in the bytes where x >= y.
+inline std::uint64_t at_least(std::uint64_t x, std::uint64_t y) {
+  return ((((x | high) - y) & high) >> 7) * 0xff;
+}
+
+inline std::uint64_t load(const std::uint8_t* p) {
+  std::uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  return x;
+}
+
+inline void store(std::uint64_t x, std::uint8_t* p) {
+  std::memcpy(p, &x, sizeof x);
+}
+}  // namespace swar
+#endif
+
 HWY_INLINE void add_edge(const Labels& labels, int a, int b, std::size_t src, std::size_t dst,
                          std::size_t count) {
+#if HWY_TARGET == HWY_SCALAR
+  if (count % 8 == 0) {
+    const std::size_t n = static_cast<std::size_t>(labels.n);
+    for (std::size_t i = 0; i < count; i += 8) {
+      const std::uint8_t* const from = labels.at(0, src + i);
+      std::uint8_t* const to = labels.at(0, dst + i);
+      const std::uint64_t la = swar::load(from + static_cast<std::size_t>(a) * tile_masks);
+      const std::uint64_t lb = swar::load(from + static_cast<std::size_t>(b) * tile_masks);
+      const std::uint64_t a_not_below = swar::at_least(la, lb);
+      const std::uint64_t lo = (la & ~a_not_below) | (lb & a_not_below);
+      const std::uint64_t hi = (lb & ~a_not_below) | (la & a_not_below);
+      constexpr std::size_t cycles = cycle_row * tile_masks;
+      swar::store(swar::load(from + cycles) + (swar::equal(la, lb) & swar::ones), to + cycles);
+      for (std::size_t v = 1; v < n; ++v) {
+        const std::uint64_t x = swar::load(from + v * tile_masks);
+        const std::uint64_t relabel = swar::equal(x, hi);
+        swar::store((x & ~relabel) | (lo & relabel), to + v * tile_masks);
+      }
+    }
+    return;
+  }
+#endif
   const DU8 d;
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t n = static_cast<std::size_t>(labels.n);
@@ -172,10 +226,11 @@ struct ColumnBytes {
 };
 
 #if HWY_TARGET == HWY_SCALAR
-// One lane per vector: the rows mask by mask, then the passes of the bits below
-// `lane_bits` within each block of eight.
-HWY_INLINE void group_rows(const Labels& labels, std::size_t first, std::size_t count,
-                           int lane_bits, ColumnBytes& out) {
+// One lane per vector: the rows of masks first .. first + count - 1 (a multiple of 8 of them)
+// mask by mask straight into their blocks, then the passes of the bits below `lane_bits`
+// within each block.
+HWY_INLINE void scalar_rows(const Labels& labels, std::size_t first, std::size_t count,
+                            int lane_bits, Block* out) {
   const int n = labels.n;
   for (std::size_t i = 0; i < count; ++i) {
     const int b = common::popcount24(first + i);
@@ -183,20 +238,24 @@ HWY_INLINE void group_rows(const Labels& labels, std::size_t first, std::size_t 
     const bool joined = *labels.at(1, first + i) == 0;
     const int c = n - b + cycles;
     const int merged = joined ? c : c - 1;
-    out.column[column::plain_sign][i] = static_cast<std::int8_t>(c % 2 == 1 ? 1 : -1);
-    out.column[column::merged_sign][i] = static_cast<std::int8_t>(merged % 2 == 1 ? 1 : -1);
-    out.column[column::plain_tree][i] = cycles == 0 && b == n - 1;
-    out.column[column::merged_tree][i] = cycles == 0 && !joined && b == n - 2;
+    Block& block = out[i / block_masks];
+    const std::size_t lane = i % block_masks;
+    block[column::plain_sign][lane] = c % 2 == 1 ? 1 : -1;
+    block[column::merged_sign][lane] = merged % 2 == 1 ? 1 : -1;
+    block[column::plain_tree][lane] = cycles == 0 && b == n - 1;
+    block[column::merged_tree][lane] = cycles == 0 && !joined && b == n - 2;
   }
-  for (std::size_t col = 0; col < 4; ++col) {
-    std::int8_t* const x = out.column[col];
-    for (std::size_t bit = 1; bit < (std::size_t{1} << lane_bits); bit <<= 1) {
-      for (std::size_t lo = 0; lo < count; ++lo) {
-        if ((lo & bit) != 0) continue;
-        const int a = x[lo];
-        const int b = x[lo | bit];
-        x[lo] = static_cast<std::int8_t>(col < 2 ? a + 3 * b : a + 2 * b);
-        x[lo | bit] = static_cast<std::int8_t>(col < 2 ? a + b : 2 * a + b);
+  for (std::size_t k = 0; k < count / block_masks; ++k) {
+    for (std::size_t col = 0; col < 4; ++col) {
+      std::int32_t* const x = out[k][col].data();
+      for (std::size_t bit = 1; bit < (std::size_t{1} << lane_bits); bit <<= 1) {
+        for (std::size_t lo = 0; lo < block_masks; ++lo) {
+          if ((lo & bit) != 0) continue;
+          const std::int32_t p = x[lo];
+          const std::int32_t q = x[lo | bit];
+          x[lo] = col < 2 ? p + 3 * q : p + 2 * q;
+          x[lo | bit] = col < 2 ? p + q : 2 * p + q;
+        }
       }
     }
   }
@@ -342,8 +401,13 @@ void fill_rows(const common::Graph& graph, std::uint8_t* label_rows, Block* tabl
     chunk_labels(labels, chunk, std::max(bits, std::countr_zero(lanes)), chunk_masks);
     const std::size_t chunk_first = chunk * chunk_masks;
     for (std::size_t first = chunk_first; first < chunk_first + chunk_masks; first += run) {
-      group_rows(labels, first, std::max(run, lanes), lane_bits, bytes);
       Block* const out = table + first / block_masks;
+#if HWY_TARGET == HWY_SCALAR
+      (void)bytes;
+      scalar_rows(labels, first, run, lane_bits, out);
+      if (transformed) butterflies::block_passes(out, run / block_masks, 0, group_block_bits);
+#else
+      group_rows(labels, first, std::max(run, lanes), lane_bits, bytes);
       switch (group_block_bits + (transformed ? 4 : 0)) {
         case 0:
           store_blocks_unpassed<0>(bytes, out);
@@ -370,6 +434,7 @@ void fill_rows(const common::Graph& graph, std::uint8_t* label_rows, Block* tabl
           store_blocks<3>(bytes, out);
           break;
       }
+#endif
     }
     if (transformed) {
       butterflies::block_passes(table + chunk_first / block_masks, chunk_masks / block_masks,
