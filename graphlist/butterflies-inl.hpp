@@ -38,7 +38,7 @@ inline constexpr std::size_t block_entries = 4 * block_masks;
 inline constexpr std::size_t sign_entries = 2 * block_masks;  // the sign columns come first
 static_assert(sizeof(Block) == block_entries * sizeof(std::int32_t));
 
-// Quad bits per sweep.
+// Block bits per sweep.
 inline constexpr int sweep_bits = 3;
 
 // The 32 entries of a block in a row: column by column, lane by lane.

@@ -1,5 +1,6 @@
 // The parts of the evaluators' --help texts they share, in the GNU layout that help2man reads:
-// the options list and the exit statuses common to both; lines stay within 80 columns.
+// the options list, the exit statuses and the environment common to both; lines stay within
+// 80 columns.
 #pragma once
 
 #include <string>
@@ -37,7 +38,16 @@ inline std::string evaluator_usage(const std::string& name, const std::string& d
          "  2  a graph failed a test of the scan; no line is written for it and, without\n"
          "     --keep-going, nothing after it is read\n"
          "  3  a FILE could not be opened (one line on standard error names it), or the\n"
-         "     input could not be read or standard output not written\n";
+         "     input could not be read or standard output not written\n"
+         "\n"
+         "Environment:\n"
+         "  SMALL_GRAPH_SUITE_TARGET\n"
+         "                    run the vector kernels on this Highway target (for example\n"
+         "                    AVX3, AVX2, SSE4, SSSE3, SCALAR or NEON) in place of the\n"
+         "                    best one this processor supports; every target writes the\n"
+         "                    same output. A name that is unknown, or that this\n"
+         "                    processor and build do not run, is a usage error: one line\n"
+         "                    on standard error names the supported targets, status 1\n";
 }
 
 }  // namespace common

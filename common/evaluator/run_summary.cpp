@@ -5,8 +5,7 @@
 
 namespace common {
 
-void RunSummary::result(std::int64_t graph, const Weights& weights, const WinnerFields& fields) {
-  WinnerValue value = winner_value(weights, fields);
+void RunSummary::result(std::int64_t graph, WinnerValue value) {
   // Strictly below: of equal values the first graph keeps its place.
   if (results_ == 0 || value_below(value, smallest_)) {
     smallest_ = std::move(value);

@@ -14,7 +14,11 @@ namespace common {
 class RunSummary {
  public:
   // Graph `graph` (1-based input position) got the result line with these fields.
-  void result(std::int64_t graph, const Weights& weights, const WinnerFields& fields);
+  void result(std::int64_t graph, const Weights& weights, const WinnerFields& fields) {
+    result(graph, winner_value(weights, fields));
+  }
+  // The same with the line's value worked out already.
+  void result(std::int64_t graph, WinnerValue value);
 
   // A graph failed a test of the scan.
   void failed() { ++failed_; }
