@@ -65,6 +65,15 @@ class CandidateFilter {
     float side0_z = 0, kind1_side1_z = 0, kind2_side1_z = 0;
   };
 
+  // The threshold q = min_num / min_den raised by the margin, as open_block (each target's
+  // kernel, filter_kernels.cpp) takes it with coefficients(): for a scan that runs on one
+  // target and calls its kernel directly. Precondition: min_den >= 1.
+  struct Threshold {
+    float value = 0;
+  };
+  static Threshold raised(common::i128 min_num, std::int64_t min_den);
+  const Coefficients& coefficients() const { return coefficients_; }
+
  private:
   Coefficients coefficients_;
   // The threshold, raised by the margin.

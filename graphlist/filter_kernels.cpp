@@ -160,11 +160,15 @@ CandidateFilter::CandidateFilter(const common::Weights& weights) {
   c.kind2_side1_z = rounded_down(4 * x1);
 }
 
-void CandidateFilter::threshold(common::i128 min_num, std::int64_t min_den) {
+CandidateFilter::Threshold CandidateFilter::raised(common::i128 min_num, std::int64_t min_den) {
   // The quotient is within 4 units of 2^-24 of min_num / min_den; the margin puts it above.
   const auto quotient =
       static_cast<float>(static_cast<double>(min_num) / static_cast<double>(min_den));
-  threshold_ = quotient + filter_margin * std::fabs(quotient);
+  return {quotient + filter_margin * std::fabs(quotient)};
+}
+
+void CandidateFilter::threshold(common::i128 min_num, std::int64_t min_den) {
+  threshold_ = raised(min_num, min_den).value;
 }
 
 HWY_EXPORT(open_block);

@@ -23,6 +23,10 @@
 HWY_BEFORE_NAMESPACE();
 namespace graphlist::HWY_NAMESPACE {
 
+// The filter of this target (filter_kernels.cpp).
+std::uint64_t open_block(const CandidateFilter::Coefficients& c, float threshold,
+                         const Block* blocks, std::size_t count, std::size_t base);
+
 namespace {
 
 // Tables this small are offered mask by mask: setting up the filter costs more than it saves.
@@ -351,31 +355,22 @@ HWY_NOINLINE bool offer_tiny_table(std::span<const Block> table, std::size_t mas
 }
 #endif
 
-}  // namespace
-
-// The scan begins at scan_start (scan_start.hpp: the masks before it cannot change the
+// The scan of a large table in the fraction's arithmetic (64 bits where narrow_enough, else
+// 128). It begins at scan_start (scan_start.hpp: the masks before it cannot change the
 // outcome). While min_num is 0 every candidate is taken whatever its value, so masks are then
 // offered one by one. Otherwise the threshold only falls as candidates are taken, so the open
 // masks of a block stay a safe superset; should min_num become 0 at the end of an open mask
 // (past the start it cannot, but the scan does not rely on that), the masks after it are
-// offered one by one again.
-bool scan_table(std::span<const Block> table, int m, const ScanPlan& plan, Winner& winner,
-                std::string& why) {
-  const common::Weights& weights = plan.weights;
+// offered one by one again. The filter runs on this same target (open_block), with no
+// dispatch a block.
+template <class Fraction>
+bool scan_large_table(std::span<const Block> table, int m, const common::Weights& weights,
+                      Winner& winner, std::string& why) {
   const std::size_t masks = std::size_t{1} << m;
-  if (masks <= exact_masks) {
-#if HWY_HAVE_FLOAT64 && HWY_TARGET != HWY_SCALAR
-    if ((plan.exact_in_doubles >> m & 1) != 0) {
-      return offer_tiny_table(table, masks, weights, winner, why);
-    }
-#endif
-    return (plan.narrow >> m & 1) != 0
-               ? offer_small_table(table, masks, weights, winner, why)
-               : offer_every_mask<common::SmallestFraction>(table, masks, weights, winner, why);
-  }
-  Scan<common::SmallestFraction> state{weights, {}, {}};
-  common::SmallestFraction& smallest = state.smallest;
-  CandidateFilter filter(weights);
+  Scan<Fraction> state{weights, {}, {}};
+  Fraction& smallest = state.smallest;
+  const CandidateFilter filter(weights);
+  CandidateFilter::Threshold threshold{};
   common::i128 threshold_num = 0;
   std::int64_t threshold_den = 1;
   const std::size_t start = scan_start(table, m, weights);
@@ -383,7 +378,7 @@ bool scan_table(std::span<const Block> table, int m, const ScanPlan& plan, Winne
     const std::size_t end = std::min(masks, base + filter_block);
     // Table blocks of the filter block; for fewer than 64 masks the bits from `end` on are
     // padding.
-    const std::span<const Block> quads =
+    const std::span<const Block> blocks =
         table.subspan(base / block_masks, (end - base + block_masks - 1) / block_masks);
     const std::uint64_t in_table =
         end - base == filter_block ? ~std::uint64_t{0} : (std::uint64_t{1} << (end - base)) - 1;
@@ -395,11 +390,13 @@ bool scan_table(std::span<const Block> table, int m, const ScanPlan& plan, Winne
         continue;
       }
       if (smallest.min_num != threshold_num || smallest.min_den != threshold_den) {
-        filter.threshold(smallest.min_num, smallest.min_den);
         threshold_num = smallest.min_num;
         threshold_den = smallest.min_den;
+        threshold = CandidateFilter::raised(threshold_num, threshold_den);
       }
-      std::uint64_t open = filter.open_masks(quads, base) & in_table;
+      std::uint64_t open = open_block(filter.coefficients(), threshold.value, blocks.data(),
+                                      blocks.size(), base) &
+                           in_table;
       open &= ~std::uint64_t{0} << (next - base);
       next = end;
       while (open != 0) {
@@ -415,6 +412,26 @@ bool scan_table(std::span<const Block> table, int m, const ScanPlan& plan, Winne
   }
   winner = state.winner;
   return true;
+}
+
+}  // namespace
+
+bool scan_table(std::span<const Block> table, int m, const ScanPlan& plan, Winner& winner,
+                std::string& why) {
+  const common::Weights& weights = plan.weights;
+  const std::size_t masks = std::size_t{1} << m;
+  const bool narrow = (plan.narrow >> m & 1) != 0;
+  if (masks <= exact_masks) {
+#if HWY_HAVE_FLOAT64 && HWY_TARGET != HWY_SCALAR
+    if ((plan.exact_in_doubles >> m & 1) != 0) {
+      return offer_tiny_table(table, masks, weights, winner, why);
+    }
+#endif
+    return narrow ? offer_small_table(table, masks, weights, winner, why)
+                  : offer_every_mask<common::SmallestFraction>(table, masks, weights, winner, why);
+  }
+  return narrow ? scan_large_table<common::NarrowFraction>(table, m, weights, winner, why)
+                : scan_large_table<common::SmallestFraction>(table, m, weights, winner, why);
 }
 
 }  // namespace graphlist::HWY_NAMESPACE
