@@ -149,6 +149,9 @@ namespace hn = hwy::HWY_NAMESPACE;
 // earlier position. A mask that fails a test stops the scan there, as in offer_all.
 template <class D>
 struct TinyCandidates {
+  // Defined here, inside the target's pragma, as every function that makes vectors must be.
+  HWY_INLINE TinyCandidates() {}
+
   hn::Vec<D> num[6];
   hn::Vec<D> den[6];
 };
@@ -211,6 +214,9 @@ HWY_INLINE bool tiny_candidates(D d, std::span<const Block> table, std::size_t f
 // every candidate (dens are >= 1) and equal to each other.
 template <class D>
 struct TinyCandidate {
+  HWY_INLINE TinyCandidate() {}
+  HWY_INLINE TinyCandidate(hn::Vec<D> n, hn::Vec<D> d, hn::Vec<D> a) : num(n), den(d), at(a) {}
+
   hn::Vec<D> num, den, at;
 };
 
@@ -220,8 +226,8 @@ template <class D>
 HWY_INLINE TinyCandidate<D> smaller_of(const TinyCandidate<D>& a, const TinyCandidate<D>& b) {
   const hn::Vec<D> left = hn::Mul(b.num, a.den), right = hn::Mul(a.num, b.den);
   const auto take_b = hn::Or(hn::Lt(left, right), hn::And(hn::Eq(left, right), hn::Lt(b.at, a.at)));
-  return {hn::IfThenElse(take_b, b.num, a.num), hn::IfThenElse(take_b, b.den, a.den),
-          hn::IfThenElse(take_b, b.at, a.at)};
+  return TinyCandidate<D>(hn::IfThenElse(take_b, b.num, a.num), hn::IfThenElse(take_b, b.den, a.den),
+                          hn::IfThenElse(take_b, b.at, a.at));
 }
 
 // The first smallest of six, in registers: a tree of merges three deep.
@@ -281,7 +287,8 @@ HWY_NOINLINE bool offer_tiny_table(std::span<const Block> table, std::size_t mas
   // Every numerator positive (so no n1 and no R): the first smallest of all, in one pass.
   {
     bool positive = true;
-    TinyCandidate<DD> best{};
+    // The smallest of the groups so far; left out, (1, 0), before the first.
+    TinyCandidate<DD> best(hn::Set(d, 1), hn::Zero(d), hn::Zero(d));
     for (std::size_t g = 0; g < groups && positive; ++g) {
       TinyCandidates<DD> c;
       if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return false;
@@ -291,17 +298,17 @@ HWY_NOINLINE bool offer_tiny_table(std::span<const Block> table, std::size_t mas
       positive = hn::AllFalse(d, hn::And(kept, not_positive));
       const VD at = positions(g);
       const bool full = (g + 1) * lanes <= masks;
-      TinyCandidate<DD> six[6];
+      TinyCandidate<DD> kinds[6];
       for (int j = 0; j < 6; ++j) {
         VD n = c.num[j], dd = c.den[j];
         if (!full) {
           n = hn::IfThenElse(kept, n, hn::Set(d, 1));
           dd = hn::IfThenElseZero(kept, dd);
         }
-        six[j] = {n, dd, hn::Add(at, hn::Set(d, j))};
+        kinds[j] = TinyCandidate<DD>(n, dd, hn::Add(at, hn::Set(d, j)));
       }
-      const TinyCandidate<DD> group = first_smallest_of_six(six);
-      best = g == 0 ? group : smaller_of(best, group);
+      const TinyCandidate<DD> group = first_smallest_of_six(kinds);
+      best = smaller_of(best, group);
     }
     if (positive) return finish(first_smallest_lane(d, best));
   }
@@ -335,20 +342,20 @@ HWY_NOINLINE bool offer_tiny_table(std::span<const Block> table, std::size_t mas
     if (zeros != 0) last_zero = std::max(last_zero, 6 * (31 - std::countl_zero(zeros)) + j);
   }
   const VD after = hn::Set(d, last_zero);
-  TinyCandidate<DD> best{};
+  TinyCandidate<DD> best(hn::Set(d, 1), hn::Zero(d), hn::Zero(d));
   for (std::size_t g = 0; g < groups; ++g) {
     TinyCandidates<DD> c;
-    tiny_candidates(d, table, g * lanes, masks, w, c, why);
+    if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return false;
     const VD at = positions(g);
-    TinyCandidate<DD> six[6];
+    TinyCandidate<DD> kinds[6];
     for (int j = 0; j < 6; ++j) {
       const VD position = hn::Add(at, hn::Set(d, j));
       const auto kept = hn::And(in_table(g), hn::Gt(position, after));
-      six[j] = {hn::IfThenElse(kept, c.num[j], hn::Set(d, 1)), hn::IfThenElseZero(kept, c.den[j]),
-                position};
+      kinds[j] = TinyCandidate<DD>(hn::IfThenElse(kept, c.num[j], hn::Set(d, 1)),
+                                   hn::IfThenElseZero(kept, c.den[j]), position);
     }
-    const TinyCandidate<DD> group = first_smallest_of_six(six);
-    best = g == 0 ? group : smaller_of(best, group);
+    const TinyCandidate<DD> group = first_smallest_of_six(kinds);
+    best = smaller_of(best, group);
   }
   const int position = first_smallest_lane(d, best);
   return finish(position < 0 ? last_zero : position);
