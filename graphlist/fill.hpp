@@ -3,10 +3,10 @@
 // same sweep, the transform (transform.hpp).
 #pragma once
 
+#include <hwy/aligned_allocator.h>
+
 #include <cstdint>
 #include <span>
-
-#include <hwy/aligned_allocator.h>
 
 #include "common/evaluator/graph_input.hpp"
 #include "graphlist/limits.hpp"

@@ -204,8 +204,7 @@ HWY_INLINE void first_masks(const Labels& labels) {
 // The labels of the masks of chunk `chunk` (of 2^bits masks, at least a vector of them) from
 // those of the chunks before it; chunk 0 has `first` masks (2^bits, or more when the table is
 // padded).
-HWY_INLINE void chunk_labels(const Labels& labels, std::size_t chunk, int bits,
-                             std::size_t first) {
+HWY_INLINE void chunk_labels(const Labels& labels, std::size_t chunk, int bits, std::size_t first) {
   const std::size_t size = std::size_t{1} << bits;
   if (chunk == 0) {
     first_masks(labels);
@@ -296,7 +295,8 @@ HWY_INLINE void group_rows(const Labels& labels, std::size_t first, std::size_t 
   for (std::size_t i = 0; i < count; i += lanes) {
     const std::size_t at = first + i;
     // at is a multiple of the lane count, so the edge count of at + lane adds up.
-    const VU8 b = hn::Add(lane_edges, hn::Set(d, static_cast<std::uint8_t>(common::popcount24(at))));
+    const VU8 b =
+        hn::Add(lane_edges, hn::Set(d, static_cast<std::uint8_t>(common::popcount24(at))));
     const VU8 cycles = hn::LoadU(d, labels.at(cycle_row, at));
     const auto joined = hn::Eq(hn::LoadU(d, labels.at(1, at)), hn::Zero(d));
     const auto acyclic = hn::Eq(cycles, hn::Zero(d));
@@ -306,8 +306,8 @@ HWY_INLINE void group_rows(const Labels& labels, std::size_t first, std::size_t 
     VU8 plain_sign = hn::Sub(hn::Add(odd, odd), one);
     VU8 merged_sign = hn::Sub(hn::Add(merged_odd, merged_odd), one);
     VU8 plain_tree = hn::IfThenElseZero(hn::And(acyclic, hn::Eq(b, tree_edges)), one);
-    VU8 merged_tree = hn::IfThenElseZero(
-        hn::AndNot(joined, hn::And(acyclic, hn::Eq(b, merged_tree_edges))), one);
+    VU8 merged_tree =
+        hn::IfThenElseZero(hn::AndNot(joined, hn::And(acyclic, hn::Eq(b, merged_tree_edges))), one);
     for (int j = 0; j < lane_bits; ++j) {
       plain_sign = lane_pass<true>(plain_sign, partner[j], lo[j]);
       merged_sign = lane_pass<true>(merged_sign, partner[j], lo[j]);
@@ -339,9 +339,8 @@ HWY_INLINE hn::Vec<DI> widened(DI d, const ColumnBytes& bytes, std::size_t block
 #endif
   {
     const hn::Rebind<std::int8_t, DI> d8;
-    return hn::PromoteTo(
-        d, hn::LoadU(d8, bytes.column[offset / block_masks] + block_masks * block +
-                             offset % block_masks));
+    return hn::PromoteTo(d, hn::LoadU(d8, bytes.column[offset / block_masks] + block_masks * block +
+                                              offset % block_masks));
   }
 }
 

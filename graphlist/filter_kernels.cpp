@@ -68,14 +68,14 @@ HWY_INLINE hn::Vec<D> column_of(D d, const Block* blocks, std::size_t at, std::s
 // The open lanes of the masks at + 0 .. at + Lanes(d) - 1 from their columns, `scaled` being the
 // raised threshold times 2^-b of each lane.
 template <class D>
-HWY_INLINE hn::Mask<D> open_lanes(D d, const CandidateFilter::Coefficients& c, const Block* quads,
+HWY_INLINE hn::Mask<D> open_lanes(D d, const CandidateFilter::Coefficients& c, const Block* blocks,
                                   std::size_t at, hn::Vec<hn::Rebind<float, D>> scaled) {
   const hn::Rebind<float, D> df;
   using VF = hn::Vec<decltype(df)>;
-  const auto p = column_of(d, quads, at, column::plain_sign);
-  const auto merged = column_of(d, quads, at, column::merged_sign);
-  const auto tp = column_of(d, quads, at, column::plain_tree);
-  const auto tm = column_of(d, quads, at, column::merged_tree);
+  const auto p = column_of(d, blocks, at, column::plain_sign);
+  const auto merged = column_of(d, blocks, at, column::merged_sign);
+  const auto tp = column_of(d, blocks, at, column::plain_tree);
+  const auto tm = column_of(d, blocks, at, column::merged_tree);
   // Exact: P + M is even and below 2^29 in magnitude, and |v| <= 5 * 2^28 < 2^31.
   const auto z = hn::ShiftRight<1>(hn::Add(p, merged));
   const auto v = hn::Add(hn::ShiftLeft<2>(merged), z);
@@ -99,7 +99,7 @@ HWY_INLINE hn::Mask<D> open_lanes(D d, const CandidateFilter::Coefficients& c, c
 
 // The open bits of masks at .. at + k Lanes(d) - 1 for the k vectors that fit below `end`.
 template <class D>
-HWY_INLINE std::uint64_t open_bits(D d, const CandidateFilter::Coefficients& c, const Block* quads,
+HWY_INLINE std::uint64_t open_bits(D d, const CandidateFilter::Coefficients& c, const Block* blocks,
                                    std::size_t& at, std::size_t end, float threshold) {
   const hn::Rebind<float, D> df;
   const std::size_t lanes = hn::Lanes(d);
@@ -107,7 +107,7 @@ HWY_INLINE std::uint64_t open_bits(D d, const CandidateFilter::Coefficients& c, 
   for (; at + lanes <= end; at += lanes) {
     const auto scaled = hn::Mul(hn::Set(df, threshold), hn::LoadU(df, lane_scales.data() + at));
     std::uint8_t bytes[8] = {};
-    hn::StoreMaskBits(d, open_lanes(d, c, quads, at, scaled), bytes);
+    hn::StoreMaskBits(d, open_lanes(d, c, blocks, at, scaled), bytes);
     std::uint64_t bits = 0;
     std::memcpy(&bits, bytes, sizeof bits);
     open |= (bits & ((std::uint64_t{1} << lanes) - 1)) << at;  // lanes <= 16
@@ -117,17 +117,17 @@ HWY_INLINE std::uint64_t open_bits(D d, const CandidateFilter::Coefficients& c, 
 
 }  // namespace
 
-std::uint64_t open_block(const CandidateFilter::Coefficients& c, float threshold, const Block* quads,
-                         std::size_t count, std::size_t base) {
+std::uint64_t open_block(const CandidateFilter::Coefficients& c, float threshold,
+                         const Block* blocks, std::size_t count, std::size_t base) {
   // Every mask of the block has the edges of `base` and its own: 2^-b is the product of scales.
   const float block_threshold = threshold * edge_scales[hwy::PopCount(base)];
   const std::size_t end = block_masks * count;
   std::size_t at = 0;
   std::uint64_t open =
-      open_bits(hn::CappedTag<std::int32_t, 16>(), c, quads, at, end, block_threshold);
+      open_bits(hn::CappedTag<std::int32_t, 16>(), c, blocks, at, end, block_threshold);
   // The blocks left over when the table is smaller than a vector.
-  open |= open_bits(hn::CappedTag<std::int32_t, block_masks>(), c, quads, at, end,
-                    block_threshold);
+  open |=
+      open_bits(hn::CappedTag<std::int32_t, block_masks>(), c, blocks, at, end, block_threshold);
   return open;
 }
 
@@ -173,8 +173,8 @@ void CandidateFilter::threshold(common::i128 min_num, std::int64_t min_den) {
 
 HWY_EXPORT(open_block);
 
-std::uint64_t CandidateFilter::open_masks(std::span<const Block> quads, std::size_t base) const {
-  return HWY_DYNAMIC_DISPATCH(open_block)(coefficients_, threshold_, quads.data(), quads.size(),
+std::uint64_t CandidateFilter::open_masks(std::span<const Block> blocks, std::size_t base) const {
+  return HWY_DYNAMIC_DISPATCH(open_block)(coefficients_, threshold_, blocks.data(), blocks.size(),
                                           base);
 }
 

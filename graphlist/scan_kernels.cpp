@@ -16,8 +16,8 @@
 #include "common/exact/smallest_fraction.hpp"
 #include "graphlist/candidates.hpp"
 #include "graphlist/filter.hpp"
-#include "graphlist/scan.hpp"
 #include "graphlist/limits.hpp"
+#include "graphlist/scan.hpp"
 #include "graphlist/scan_start.hpp"
 
 HWY_BEFORE_NAMESPACE();
@@ -178,10 +178,9 @@ HWY_INLINE bool tiny_candidates(D d, std::span<const Block> table, std::size_t f
   const auto v32 =
       hn::Add(hn::Add(hn::ShiftLeft<3>(h32), h32), hn::Add(hn::ShiftLeft<2>(p32), p32));
   const auto z32 = hn::Add(p32, h32);
-  const auto failed =
-      hn::And(hn::FirstN(di, masks - first),
-              hn::Or(hn::Or(hn::Lt(p32, hn::Zero(di)), hn::Lt(v32, hn::Set(di, 1))),
-                     hn::Lt(tp32, hn::Set(di, 1))));
+  const auto failed = hn::And(hn::FirstN(di, masks - first),
+                              hn::Or(hn::Or(hn::Lt(p32, hn::Zero(di)), hn::Lt(v32, hn::Set(di, 1))),
+                                     hn::Lt(tp32, hn::Set(di, 1))));
   if (!hn::AllFalse(di, failed)) {
     const auto mask =
         static_cast<unsigned>(first + static_cast<std::size_t>(hn::FindFirstTrue(di, failed)));
@@ -226,8 +225,8 @@ template <class D>
 HWY_INLINE TinyCandidate<D> smaller_of(const TinyCandidate<D>& a, const TinyCandidate<D>& b) {
   const hn::Vec<D> left = hn::Mul(b.num, a.den), right = hn::Mul(a.num, b.den);
   const auto take_b = hn::Or(hn::Lt(left, right), hn::And(hn::Eq(left, right), hn::Lt(b.at, a.at)));
-  return TinyCandidate<D>(hn::IfThenElse(take_b, b.num, a.num), hn::IfThenElse(take_b, b.den, a.den),
-                          hn::IfThenElse(take_b, b.at, a.at));
+  return TinyCandidate<D>(hn::IfThenElse(take_b, b.num, a.num),
+                          hn::IfThenElse(take_b, b.den, a.den), hn::IfThenElse(take_b, b.at, a.at));
 }
 
 // The first smallest of six, in registers: a tree of merges three deep.
@@ -271,7 +270,9 @@ HWY_NOINLINE bool offer_tiny_table(std::span<const Block> table, std::size_t mas
                    hn::Set(d, 4 * static_cast<double>(weights.y_weight1))};
   const VD lane_index = hn::Iota(d, 0);
   const VD six = hn::Set(d, 6);
-  auto positions = [&](std::size_t g) { return hn::Mul(hn::Add(lane_index, hn::Set(d, static_cast<double>(g * lanes))), six); };
+  auto positions = [&](std::size_t g) {
+    return hn::Mul(hn::Add(lane_index, hn::Set(d, static_cast<double>(g * lanes))), six);
+  };
   auto in_table = [&](std::size_t g) {
     return hn::Lt(lane_index, hn::Set(d, static_cast<double>(masks - g * lanes)));
   };
@@ -293,7 +294,8 @@ HWY_NOINLINE bool offer_tiny_table(std::span<const Block> table, std::size_t mas
       TinyCandidates<DD> c;
       if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return false;
       auto not_positive = hn::Le(c.num[0], hn::Zero(d));
-      for (int j = 1; j < 6; ++j) not_positive = hn::Or(not_positive, hn::Le(c.num[j], hn::Zero(d)));
+      for (int j = 1; j < 6; ++j)
+        not_positive = hn::Or(not_positive, hn::Le(c.num[j], hn::Zero(d)));
       const auto kept = in_table(g);
       positive = hn::AllFalse(d, hn::And(kept, not_positive));
       const VD at = positions(g);
@@ -401,9 +403,9 @@ bool scan_large_table(std::span<const Block> table, int m, const common::Weights
         threshold_den = smallest.min_den;
         threshold = CandidateFilter::raised(threshold_num, threshold_den);
       }
-      std::uint64_t open = open_block(filter.coefficients(), threshold.value, blocks.data(),
-                                      blocks.size(), base) &
-                           in_table;
+      std::uint64_t open =
+          open_block(filter.coefficients(), threshold.value, blocks.data(), blocks.size(), base) &
+          in_table;
       open &= ~std::uint64_t{0} << (next - base);
       next = end;
       while (open != 0) {

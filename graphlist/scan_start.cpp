@@ -34,9 +34,9 @@ std::size_t scan_start(std::span<const Block> table, int m, const common::Weight
   filter.threshold(0, 1);
   for (std::size_t base = 0; base < masks; base += filter_block) {
     const std::size_t end = std::min(masks, base + filter_block);
-    const std::span<const Block> quads =
+    const std::span<const Block> blocks =
         table.subspan(base / block_masks, (end - base + block_masks - 1) / block_masks);
-    std::uint64_t open = filter.open_masks(quads, base);
+    std::uint64_t open = filter.open_masks(blocks, base);
     if (end - base < filter_block) open &= (std::uint64_t{1} << (end - base)) - 1;
     for (; open != 0; open &= open - 1) {
       const std::size_t mask = base + static_cast<std::size_t>(std::countr_zero(open));

@@ -1,8 +1,8 @@
 // Strict reading of weights and graphs; see graph_input.hpp for the rules.
 #include "common/evaluator/graph_input.hpp"
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 #include <limits>
 #include <utility>

@@ -66,8 +66,7 @@ struct GetArea : std::streambuf {
 // A short token inside [p, end), after white space: at most 18 digits (so below 2^63 either
 // way) after an optional sign, ended by white space before `end`. On success `p` is left at
 // that white space; `first` is left at the token's first byte (or at `end`) either way.
-inline bool short_token(const char*& p, const char* end, const char*& first,
-                        std::int64_t& value) {
+inline bool short_token(const char*& p, const char* end, const char*& first, std::int64_t& value) {
   while (p != end && class_of(*p) == space) ++p;
   first = p;
   const char* q = p;

@@ -75,9 +75,9 @@ TEST_P(CandidateFilterTargets, KeepsEveryPossibleWinner) {
       filter.threshold(num, den);
       for (std::size_t base = 0; base < masks; base += filter_block) {
         const std::size_t end = std::min(masks, base + filter_block);
-        const std::span<const Block> quads =
+        const std::span<const Block> blocks =
             table.subspan(base / block_masks, (end - base + block_masks - 1) / block_masks);
-        const std::uint64_t open_bits = filter.open_masks(quads, base);
+        const std::uint64_t open_bits = filter.open_masks(blocks, base);
         for (std::size_t mask = base; mask < end; ++mask) {
           const bool open = ((open_bits >> (mask - base)) & 1) != 0;
           if (!open) ++dropped;

@@ -63,9 +63,9 @@ TEST_P(SmallTableTargets, AgreeOnBothSidesOfEveryBound) {
   for (int trial = 0; trial < 1500; ++trial) {
     const int m = static_cast<int>(rng() % 6);  // 5: the first table past the small ones
     const std::int64_t edge = largest_double_weight(m) + static_cast<std::int64_t>(rng() % 3) - 1;
-    const std::int64_t pool[] = {0,         1,          -1,        2,     -3,   edge,
-                                 -edge,     edge / 3,   edge * 64, -edge * 1024,
-                                 INT64_MAX, INT64_MIN, 0,         0,     7};
+    const std::int64_t pool[] = {0,         1,         -1,       2,         -3,
+                                 edge,      -edge,     edge / 3, edge * 64, -edge * 1024,
+                                 INT64_MAX, INT64_MIN, 0,        0,         7};
     auto pick = [&] { return pool[rng() % std::size(pool)]; };
     std::int64_t w[4] = {pick(), pick(), pick(), pick()};
     if (trial % 5 == 0) w[2] = w[0], w[3] = w[1];  // tied sides

@@ -153,16 +153,22 @@ TEST(GraphInput, EdgeListsTheSameWhateverTheBuffering) {
     const int graphs = 1 + static_cast<int>(rng() % 4);
     for (int g = 0; g < graphs; ++g) {
       const int n = 1 + static_cast<int>(rng() % 10);
-      const int m = rng() % 4 == 0 ? 40 + static_cast<int>(rng() % 120) : static_cast<int>(rng() % 8);
+      const int m =
+          rng() % 4 == 0 ? 40 + static_cast<int>(rng() % 120) : static_cast<int>(rng() % 8);
       text += std::to_string(n) + " " + std::to_string(m);
       for (int i = 0; i < 2 * m; ++i) {
         text += rng() % 5 == 0 ? "\n" : " ";
         const int fault = static_cast<int>(rng() % 400);
-        if (fault == 0) text += "x";
-        else if (fault == 1) text += std::to_string(n);
-        else if (fault == 2) text += "-1";
-        else if (fault == 3) break;
-        else text += std::to_string(rng() % static_cast<unsigned>(n));
+        if (fault == 0)
+          text += "x";
+        else if (fault == 1)
+          text += std::to_string(n);
+        else if (fault == 2)
+          text += "-1";
+        else if (fault == 3)
+          break;
+        else
+          text += std::to_string(rng() % static_cast<unsigned>(n));
       }
       text += "\n";
     }

@@ -1,6 +1,5 @@
 // The strict integer grammar: signs, leading zeros, white space, range limits, faults.
 #include "common/evaluator/token_reader.hpp"
-#include "tests/support/chunked_buffer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,8 @@
 #include <random>
 #include <sstream>
 #include <vector>
+
+#include "tests/support/chunked_buffer.hpp"
 
 namespace common {
 
@@ -119,7 +120,6 @@ TEST(TokenReader, RefusedAtItsFirstByteThatCannotBelong) {
   }
 }
 
-
 // The reader as first written, byte by byte with a growing string: the fast reader must match
 // it in every status, value, kept token, cut flag and stream position.
 class LiteralReader {
@@ -179,14 +179,34 @@ class LiteralReader {
 // buffer holding the whole text and from one handing it out a few bytes at a time.
 TEST(TokenReader, AgreesWithTheLiteralReadingOnRandomTexts) {
   std::mt19937_64 rng(1234);
-  const std::string pieces[] = {"0", "7", "-", "+", " ", "\n", "\t", "\r", "\v", "\f", "x", "\x80",
-                                std::string(1, '\0'), "\xff", "9223372036854775807",
-                                "9223372036854775808", "-9223372036854775808",
-                                "-9223372036854775809", "18446744073709551615",
-                                "99999999999999999", "999999999999999999", "0000000000000000000001",
-                                std::string(45, '3'), "2147483647", "2147483648", "12"};
-  const std::int64_t limits[] = {lo64, hi64, 0, 9, -5, std::numeric_limits<int>::min(),
-                                 std::numeric_limits<int>::max()};
+  const std::string pieces[] = {"0",
+                                "7",
+                                "-",
+                                "+",
+                                " ",
+                                "\n",
+                                "\t",
+                                "\r",
+                                "\v",
+                                "\f",
+                                "x",
+                                "\x80",
+                                std::string(1, '\0'),
+                                "\xff",
+                                "9223372036854775807",
+                                "9223372036854775808",
+                                "-9223372036854775808",
+                                "-9223372036854775809",
+                                "18446744073709551615",
+                                "99999999999999999",
+                                "999999999999999999",
+                                "0000000000000000000001",
+                                std::string(45, '3'),
+                                "2147483647",
+                                "2147483648",
+                                "12"};
+  const std::int64_t limits[] = {
+      lo64, hi64, 0, 9, -5, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
   int ok = 0, malformed = 0, out_of_range = 0;
   for (int trial = 0; trial < 20000; ++trial) {
     std::string text;
@@ -239,12 +259,27 @@ TEST(TokenReader, AgreesWithTheLiteralReadingOnRandomTexts) {
 // from a whole buffer and from one handed out a few bytes at a time.
 TEST(TokenReader, QuickRunsAgreeWithTheLiteralReading) {
   std::mt19937_64 rng(777);
-  const std::string pieces[] = {"0", "7", "9", "-", "+", " ", "\n", "\t", "x", "12", "-3",
-                                "+4", "2147483647", "2147483648", "-2147483649",
-                                "0000000000000000000001", "999999999999999999",
-                                "1000000000000000000", std::string(1, '\0')};
-  const int limits[] = {0, 9, -5, 3, std::numeric_limits<int>::min(),
-                        std::numeric_limits<int>::max()};
+  const std::string pieces[] = {"0",
+                                "7",
+                                "9",
+                                "-",
+                                "+",
+                                " ",
+                                "\n",
+                                "\t",
+                                "x",
+                                "12",
+                                "-3",
+                                "+4",
+                                "2147483647",
+                                "2147483648",
+                                "-2147483649",
+                                "0000000000000000000001",
+                                "999999999999999999",
+                                "1000000000000000000",
+                                std::string(1, '\0')};
+  const int limits[] = {
+      0, 9, -5, 3, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
   int quick = 0;
   for (int trial = 0; trial < 20000; ++trial) {
     std::string text;
@@ -290,7 +325,8 @@ TEST(TokenReader, QuickRunsAgreeWithTheLiteralReading) {
         ASSERT_EQ(reader->token(), literal.token()) << text;
         ASSERT_EQ(reader->token_cut(), literal.token_cut()) << text;
       }
-      const std::size_t position = text.size() - static_cast<std::size_t>(literal_buffer.in_avail());
+      const std::size_t position =
+          text.size() - static_cast<std::size_t>(literal_buffer.in_avail());
       ASSERT_EQ(text.size() - static_cast<std::size_t>(whole_buffer.in_avail()), position) << text;
       ASSERT_EQ(chunked_buffer.consumed(), position) << text;
       if (expected.back().status == ReadStatus::end) break;
