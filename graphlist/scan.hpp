@@ -21,6 +21,7 @@ struct ScanPlan {
   common::Weights weights;
   std::uint32_t narrow = 0;            // narrow_enough(m, weights)
   std::uint32_t exact_in_doubles = 0;  // exact_in_doubles(m, weights)
+  std::uint32_t exact_in_floats = 0;   // exact_in_floats(m, weights)
 };
 
 // Returns true with the winner, or false with the first failed test in `why`.

@@ -134,7 +134,7 @@ HWY_NOINLINE bool offer_small_table(std::span<const Block> table, std::size_t ma
   return true;
 }
 
-#if HWY_HAVE_FLOAT64 && HWY_TARGET != HWY_SCALAR
+#if HWY_TARGET != HWY_SCALAR
 namespace hn = hwy::HWY_NAMESPACE;
 
 // The rule of the smallest fraction in closed form (scan_start.hpp): with n1 the first negative
@@ -143,10 +143,11 @@ namespace hn = hwy::HWY_NAMESPACE;
 // without any zero before n1 it is the first smallest one of all. Positions run 6 mask + 2 kind
 // + side, the scan's order.
 //
-// Tables of at most 16 masks whose values are exact in doubles (exact_in_doubles): all six
-// candidates of a run of masks at once in double lanes (the same integers as the 64-bit
-// numerators), the signs as bits, and the smallest by exact cross products, ties to the
-// earlier position. A mask that fails a test stops the scan there, as in offer_all.
+// Tables of at most 16 masks whose values are exact in floats or doubles (exact_in_floats,
+// exact_in_doubles): all six candidates of a run of masks at once in float or double lanes
+// (the same integers as the 64-bit numerators), the signs as bits, and the smallest by exact
+// cross products, ties to the earlier position. A mask that fails a test stops the scan
+// there, as in offer_all.
 template <class D>
 struct TinyCandidates {
   // Defined here, inside the target's pragma, as every function that makes vectors must be.
@@ -156,17 +157,24 @@ struct TinyCandidates {
   hn::Vec<D> den[6];
 };
 
-// The six candidates of the masks first .. first + Lanes(d) - 1 as doubles (the same integers as
-// the 64-bit numerators and denominators); false with `why` when one of these masks fails a
-// test, the first of them.
+// The six candidates of the masks first .. first + Lanes(d) - 1 as floats or doubles (the same
+// integers as the 64-bit numerators and denominators); false with `why` when one of these masks
+// fails a test, the first of them.
 template <class D>
 HWY_INLINE bool tiny_candidates(D d, std::span<const Block> table, std::size_t first,
                                 std::size_t masks, const hn::Vec<D>* weights,
                                 TinyCandidates<D>& out, std::string& why) {
   using VD = hn::Vec<D>;
+  using T = hn::TFromD<D>;
   const hn::Rebind<std::int32_t, D> di;
-  HWY_ALIGN static constexpr double edge_scales[16] = {1, 2, 2, 4, 2, 4, 4, 8,
-                                                       2, 4, 4, 8, 4, 8, 8, 16};
+  HWY_ALIGN static constexpr T edge_scales[16] = {1, 2, 2, 4, 2, 4, 4, 8, 2, 4, 4, 8, 4, 8, 8, 16};
+  auto widened = [d](hn::Vec<decltype(di)> x) {
+    if constexpr (sizeof(T) == 8) {
+      return hn::PromoteTo(d, x);
+    } else {
+      return hn::ConvertTo(d, x);
+    }
+  };
   const Block& rows = table[first / block_masks];
   const std::size_t lane = first % block_masks;
   const auto p32 = hn::LoadU(di, rows[column::plain_sign].data() + lane);
@@ -187,8 +195,8 @@ HWY_INLINE bool tiny_candidates(D d, std::span<const Block> table, std::size_t f
     why = failed_test_reason(mask_values(table, mask), mask);
     return false;
   }
-  const VD p = hn::PromoteTo(d, p32), v = hn::PromoteTo(d, v32), z = hn::PromoteTo(d, z32);
-  const VD tp = hn::PromoteTo(d, tp32), tm = hn::PromoteTo(d, tm32);
+  const VD p = widened(p32), v = widened(v32), z = widened(z32);
+  const VD tp = widened(tp32), tm = widened(tm32);
   const VD scale = hn::LoadU(d, edge_scales + first);
   // weights: x0, x1, 4 y0, 4 y1.
   out.num[0] = hn::Mul(hn::Add(hn::Mul(weights[0], v), hn::Mul(weights[2], p)), scale);
@@ -239,12 +247,13 @@ HWY_INLINE TinyCandidate<D> first_smallest_of_six(const TinyCandidate<D>* c) {
 // The first smallest over the lanes: its position, or -1 when all were left out.
 template <class D>
 HWY_INLINE int first_smallest_lane(D d, const TinyCandidate<D>& c) {
-  HWY_ALIGN double nums[block_masks], dens[block_masks], ats[block_masks];
+  using T = hn::TFromD<D>;
+  HWY_ALIGN T nums[block_masks], dens[block_masks], ats[block_masks];
   hn::Store(c.num, d, nums);
   hn::Store(c.den, d, dens);
   hn::Store(c.at, d, ats);
   auto pick = [&](std::size_t a, std::size_t b) {
-    const double left = nums[b] * dens[a], right = nums[a] * dens[b];
+    const T left = nums[b] * dens[a], right = nums[a] * dens[b];
     return left < right || (left == right && ats[b] < ats[a]) ? b : a;
   };
   std::size_t lanes = hn::Lanes(d);
@@ -256,33 +265,29 @@ HWY_INLINE int first_smallest_lane(D d, const TinyCandidate<D>& c) {
   return dens[index[0]] == 0 ? -1 : static_cast<int>(ats[index[0]]);
 }
 
-HWY_NOINLINE bool offer_tiny_table(std::span<const Block> table, std::size_t masks,
-                                   const common::Weights& weights, Winner& winner,
-                                   std::string& why) {
-  using DD = hn::CappedTag<double, block_masks>;
+// The position of the last candidate taken, or -1 with `why` at a failed test. The vector
+// work ends here, before any call to code of no target (x86 vectors are left clean on return;
+// a call to such code in between would leave them dirty there, at a cost on some processors).
+template <class T>
+HWY_NOINLINE int tiny_table_winner(std::span<const Block> table, std::size_t masks,
+                                   const common::Weights& weights, std::string& why) {
+  using DD = hn::CappedTag<T, block_masks>;  // a group's lanes stay within one block
   const DD d;
   using VD = hn::Vec<DD>;
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t groups = (masks + lanes - 1) / lanes;  // runs of `lanes` masks
-  const VD w[4] = {hn::Set(d, static_cast<double>(weights.x_weight0)),
-                   hn::Set(d, static_cast<double>(weights.x_weight1)),
-                   hn::Set(d, 4 * static_cast<double>(weights.y_weight0)),
-                   hn::Set(d, 4 * static_cast<double>(weights.y_weight1))};
+  // Exact: the weights are integers below the lanes' precision (the bounds say so).
+  const VD w[4] = {hn::Set(d, static_cast<T>(weights.x_weight0)),
+                   hn::Set(d, static_cast<T>(weights.x_weight1)),
+                   hn::Set(d, 4 * static_cast<T>(weights.y_weight0)),
+                   hn::Set(d, 4 * static_cast<T>(weights.y_weight1))};
   const VD lane_index = hn::Iota(d, 0);
   const VD six = hn::Set(d, 6);
   auto positions = [&](std::size_t g) {
-    return hn::Mul(hn::Add(lane_index, hn::Set(d, static_cast<double>(g * lanes))), six);
+    return hn::Mul(hn::Add(lane_index, hn::Set(d, static_cast<T>(g * lanes))), six);
   };
   auto in_table = [&](std::size_t g) {
-    return hn::Lt(lane_index, hn::Set(d, static_cast<double>(masks - g * lanes)));
-  };
-  auto finish = [&](int position) {
-    const auto taken = static_cast<unsigned>(position);
-    const unsigned mask = taken / 6;
-    const int kind = static_cast<int>(taken % 6 / 2);
-    const KindValues k = kind_values(mask_values(table, mask), kind);
-    winner = {static_cast<int>(mask), kind, static_cast<int>(taken % 2), k.x, k.y, k.den0, k.den1};
-    return true;
+    return hn::Lt(lane_index, hn::Set(d, static_cast<T>(masks - g * lanes)));
   };
 
   // Every numerator positive (so no n1 and no R): the first smallest of all, in one pass.
@@ -292,7 +297,7 @@ HWY_NOINLINE bool offer_tiny_table(std::span<const Block> table, std::size_t mas
     TinyCandidate<DD> best(hn::Set(d, 1), hn::Zero(d), hn::Zero(d));
     for (std::size_t g = 0; g < groups && positive; ++g) {
       TinyCandidates<DD> c;
-      if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return false;
+      if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return -1;
       auto not_positive = hn::Le(c.num[0], hn::Zero(d));
       for (int j = 1; j < 6; ++j)
         not_positive = hn::Or(not_positive, hn::Le(c.num[j], hn::Zero(d)));
@@ -312,7 +317,7 @@ HWY_NOINLINE bool offer_tiny_table(std::span<const Block> table, std::size_t mas
       const TinyCandidate<DD> group = first_smallest_of_six(kinds);
       best = smaller_of(best, group);
     }
-    if (positive) return finish(first_smallest_lane(d, best));
+    if (positive) return first_smallest_lane(d, best);
   }
 
   // Otherwise: the signs as bits (bit t of word j: candidate (t, j)), n1 and R, then the first
@@ -320,7 +325,7 @@ HWY_NOINLINE bool offer_tiny_table(std::span<const Block> table, std::size_t mas
   std::uint32_t negative[6] = {}, zero[6] = {};
   for (std::size_t g = 0; g < groups; ++g) {
     TinyCandidates<DD> c;
-    if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return false;
+    if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return -1;
     for (std::size_t j = 0; j < 6; ++j) {
       std::uint8_t bits[8] = {};
       hn::StoreMaskBits(d, hn::And(in_table(g), hn::Lt(c.num[j], hn::Zero(d))), bits);
@@ -347,7 +352,7 @@ HWY_NOINLINE bool offer_tiny_table(std::span<const Block> table, std::size_t mas
   TinyCandidate<DD> best(hn::Set(d, 1), hn::Zero(d), hn::Zero(d));
   for (std::size_t g = 0; g < groups; ++g) {
     TinyCandidates<DD> c;
-    if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return false;
+    if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return -1;
     const VD at = positions(g);
     TinyCandidate<DD> kinds[6];
     for (int j = 0; j < 6; ++j) {
@@ -360,7 +365,20 @@ HWY_NOINLINE bool offer_tiny_table(std::span<const Block> table, std::size_t mas
     best = smaller_of(best, group);
   }
   const int position = first_smallest_lane(d, best);
-  return finish(position < 0 ? last_zero : position);
+  return position < 0 ? last_zero : position;
+}
+
+template <class T>
+bool offer_tiny_table(std::span<const Block> table, std::size_t masks,
+                      const common::Weights& weights, Winner& winner, std::string& why) {
+  const int position = tiny_table_winner<T>(table, masks, weights, why);
+  if (position < 0) return false;
+  const auto taken = static_cast<unsigned>(position);
+  const unsigned mask = taken / 6;
+  const int kind = static_cast<int>(taken % 6 / 2);
+  const KindValues k = kind_values(mask_values(table, mask), kind);
+  winner = {static_cast<int>(mask), kind, static_cast<int>(taken % 2), k.x, k.y, k.den0, k.den1};
+  return true;
 }
 #endif
 
@@ -431,10 +449,15 @@ bool scan_table(std::span<const Block> table, int m, const ScanPlan& plan, Winne
   const std::size_t masks = std::size_t{1} << m;
   const bool narrow = (plan.narrow >> m & 1) != 0;
   if (masks <= exact_masks) {
-#if HWY_HAVE_FLOAT64 && HWY_TARGET != HWY_SCALAR
-    if ((plan.exact_in_doubles >> m & 1) != 0) {
-      return offer_tiny_table(table, masks, weights, winner, why);
+#if HWY_TARGET != HWY_SCALAR
+    if ((plan.exact_in_floats >> m & 1) != 0) {
+      return offer_tiny_table<float>(table, masks, weights, winner, why);
     }
+#if HWY_HAVE_FLOAT64
+    if ((plan.exact_in_doubles >> m & 1) != 0) {
+      return offer_tiny_table<double>(table, masks, weights, winner, why);
+    }
+#endif
 #endif
     return narrow ? offer_small_table(table, masks, weights, winner, why)
                   : offer_every_mask<common::SmallestFraction>(table, masks, weights, winner, why);
@@ -455,6 +478,7 @@ ScanPlan::ScanPlan(const common::Weights& w) : weights(w) {
   for (int m = 0; m <= max_edges; ++m) {
     if (narrow_enough(m, w)) narrow |= std::uint32_t{1} << m;
     if (graphlist::exact_in_doubles(m, w)) exact_in_doubles |= std::uint32_t{1} << m;
+    if (graphlist::exact_in_floats(m, w)) exact_in_floats |= std::uint32_t{1} << m;
   }
 }
 

@@ -90,14 +90,22 @@ std::string endpoint_name(int edge, int side, int m, int n) {
 InputStatus GraphInput::next(Graph& graph) {
   constexpr int int_min = std::numeric_limits<int>::min();
   constexpr int int_max = std::numeric_limits<int>::max();
-  std::int64_t first = 0;
-  const ReadStatus status = reader_.read(first, int_min, int_max);
-  if (status == ReadStatus::end) return InputStatus::end;
-  ++position_;
-  if (status != ReadStatus::ok) return refuse(status, "the vertex count");
-  const int n = static_cast<int>(first);
-  int m = 0;
-  if (!read_int(m, int_min, int_max, "the edge count")) return stop_;
+  // The header in place when read_quick can, else token by token from where it stopped.
+  int header[2] = {};
+  const std::size_t quick = reader_.read_quick(header, 2, int_min, int_max);
+  if (quick == 0) {
+    std::int64_t first = 0;
+    const ReadStatus status = reader_.read(first, int_min, int_max);
+    if (status == ReadStatus::end) return InputStatus::end;
+    ++position_;
+    if (status != ReadStatus::ok) return refuse(status, "the vertex count");
+    header[0] = static_cast<int>(first);
+  } else {
+    ++position_;
+  }
+  const int n = header[0];
+  int m = header[1];
+  if (quick < 2 && !read_int(m, int_min, int_max, "the edge count")) return stop_;
   if (std::string refused = rule_(n, m); !refused.empty()) return fail(std::move(refused));
   assert(0 <= m && 1 <= n && n <= UF::capacity);
 

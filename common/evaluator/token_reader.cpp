@@ -118,6 +118,17 @@ std::size_t TokenReader::read_quick(int* out, std::size_t count, int lo, int hi)
   const char* last = nullptr;  // the first byte of the last token read
   std::size_t read = 0;
   for (; read < count; ++read) {
+    // The common case first: one byte of white space, one digit, white space.
+    if (end - p >= 3 && class_of(p[0]) == space && class_of(p[2]) == space) {
+      const unsigned digit = static_cast<unsigned char>(p[1]) - unsigned{'0'};
+      if (digit < 10) {
+        if (static_cast<int>(digit) < lo || static_cast<int>(digit) > hi) break;
+        out[read] = static_cast<int>(digit);
+        last = p + 1;
+        p += 2;
+        continue;
+      }
+    }
     const char* at = p;
     const char* first = nullptr;
     std::int64_t parsed = 0;
