@@ -1,8 +1,9 @@
 // The scans of tables of at most 16 masks against the direct reading, on every Highway target
-// this processor supports: the closed form over double lanes (exact_in_doubles), the 64-bit
-// scan past its bound (narrow_enough) and the 128-bit one past that, each on both sides of
-// its bound; under weights that make many candidates zero (the R of the closed form) or
-// negative (its n1), ties, failed tests at every mask, and runs that mix edge counts.
+// this processor supports: the closed form over float lanes (exact_in_floats), over double
+// lanes past that (exact_in_doubles), the 64-bit scan past that (narrow_enough) and the
+// 128-bit one past that, each on both sides of its bound; under weights that make many candidates
+// zero (the R of the closed form) or negative (its n1), ties, failed tests at every mask, and runs
+// that mix edge counts.
 #include <gtest/gtest.h>
 #include <hwy/tests/hwy_gtest.h>
 
@@ -30,12 +31,12 @@ void expect_agreement(const std::string& input) {
   ASSERT_EQ(fast.outcome.reason, direct.outcome.reason) << input;
 }
 
-// The largest w for which weights of magnitude w on both sides stay exact in doubles:
-// 8 * 12^m * 10 w < 2^53.
-std::int64_t largest_double_weight(int m) {
+// The largest w for which weights of magnitude w on both sides stay below 2^bits:
+// 8 * 12^m * 10 w < 2^bits (53 for doubles, 24 for floats).
+std::int64_t largest_weight(int m, int bits) {
   common::u128 scale = 80;
   for (int i = 0; i < m; ++i) scale *= 12;
-  return static_cast<std::int64_t>(((common::u128{1} << 53) - 1) / scale);
+  return static_cast<std::int64_t>(((common::u128{1} << bits) - 1) / scale);
 }
 
 std::string weights_text(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) {
@@ -43,29 +44,39 @@ std::string weights_text(std::int64_t a, std::int64_t b, std::int64_t c, std::in
          std::to_string(d) + "\n";
 }
 
-TEST(SmallTables, DoubleBoundFlipsAtTheLargestCrossProduct) {
+TEST(SmallTables, FloatAndDoubleBoundsFlipAtTheLargestCrossProduct) {
   for (int m = 0; m <= 14; ++m) {
-    const std::int64_t w = largest_double_weight(m);
+    const std::int64_t w = largest_weight(m, 53);
     EXPECT_TRUE(exact_in_doubles(m, {w, w, -w, -w})) << m;
     EXPECT_FALSE(exact_in_doubles(m, {w + 1, w + 1, 0, 0})) << m;
     EXPECT_FALSE(exact_in_doubles(m, {0, 0, 0, -(w + 1) * 10 / 4 - 1})) << m;
     EXPECT_TRUE(narrow_enough(m, {w + 1, w + 1, 0, 0})) << m;  // the 64-bit scan takes over
+    const std::int64_t f = largest_weight(m, 24);
+    if (f > 0) {
+      EXPECT_TRUE(exact_in_floats(m, {f, f, -f, -f})) << m;
+    }
+    EXPECT_FALSE(exact_in_floats(m, {f + 1, f + 1, 0, 0})) << m;
+    EXPECT_FALSE(exact_in_floats(m, {0, 0, 0, -(f + 1) * 10 / 4 - 1})) << m;
+    if (f + 1 <= w) {
+      EXPECT_TRUE(exact_in_doubles(m, {f + 1, f + 1, 0, 0})) << m;  // doubles take over
+    }
   }
 }
 
 class SmallTableTargets : public hwy::TestWithParamTarget {};
 HWY_TARGET_INSTANTIATE_TEST_SUITE_P(SmallTableTargets);
 
-// Each weight drawn from a pool around the double bound of the table's edge count, zero,
-// small values of both signs and the 64-bit extremes.
+// Each weight drawn from a pool around the float and the double bounds of the table's edge
+// count, zero, small values of both signs and the 64-bit extremes.
 TEST_P(SmallTableTargets, AgreeOnBothSidesOfEveryBound) {
   std::mt19937_64 rng(2718);
   for (int trial = 0; trial < 1500; ++trial) {
     const int m = static_cast<int>(rng() % 6);  // 5: the first table past the small ones
-    const std::int64_t edge = largest_double_weight(m) + static_cast<std::int64_t>(rng() % 3) - 1;
-    const std::int64_t pool[] = {0,         1,         -1,       2,         -3,
-                                 edge,      -edge,     edge / 3, edge * 64, -edge * 1024,
-                                 INT64_MAX, INT64_MIN, 0,        0,         7};
+    const std::int64_t edge = largest_weight(m, 53) + static_cast<std::int64_t>(rng() % 3) - 1;
+    const std::int64_t near = largest_weight(m, 24) + static_cast<std::int64_t>(rng() % 3) - 1;
+    const std::int64_t pool[] = {
+        0,         1,         -1, 2, -3, edge, -edge, edge / 3, edge * 64, -edge * 1024,
+        INT64_MAX, INT64_MIN, 0,  0, 7,  near, -near, near / 2, near + 2};
     auto pick = [&] { return pool[rng() % std::size(pool)]; };
     std::int64_t w[4] = {pick(), pick(), pick(), pick()};
     if (trial % 5 == 0) w[2] = w[0], w[3] = w[1];  // tied sides
