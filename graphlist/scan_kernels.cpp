@@ -244,25 +244,18 @@ HWY_INLINE TinyCandidate<D> first_smallest_of_six(const TinyCandidate<D>* c) {
                     smaller_of(c[4], c[5]));
 }
 
-// The first smallest over the lanes: its position, or -1 when all were left out.
+// The first smallest over the lanes: its position, or -1 when all were left out. A butterfly
+// of merges: lane i with lane 7 - i, then with 3 - i, then with 1 - i (as many as there are
+// lanes); lane 0 ends with the smallest of all, the merge being symmetric (positions differ).
 template <class D>
-HWY_INLINE int first_smallest_lane(D d, const TinyCandidate<D>& c) {
-  using T = hn::TFromD<D>;
-  HWY_ALIGN T nums[block_masks], dens[block_masks], ats[block_masks];
-  hn::Store(c.num, d, nums);
-  hn::Store(c.den, d, dens);
-  hn::Store(c.at, d, ats);
-  auto pick = [&](std::size_t a, std::size_t b) {
-    const T left = nums[b] * dens[a], right = nums[a] * dens[b];
-    return left < right || (left == right && ats[b] < ats[a]) ? b : a;
+HWY_INLINE int first_smallest_lane(D d, TinyCandidate<D> c) {
+  auto merged = [&](auto reverse) {
+    c = smaller_of(c, TinyCandidate<D>(reverse(c.num), reverse(c.den), reverse(c.at)));
   };
-  std::size_t lanes = hn::Lanes(d);
-  std::size_t index[block_masks];
-  for (std::size_t l = 0; l < lanes; ++l) index[l] = l;
-  for (; lanes > 1; lanes /= 2) {
-    for (std::size_t l = 0; l < lanes / 2; ++l) index[l] = pick(index[2 * l], index[2 * l + 1]);
-  }
-  return dens[index[0]] == 0 ? -1 : static_cast<int>(ats[index[0]]);
+  if constexpr (hn::MaxLanes(D()) >= 8) merged([d](auto v) { return hn::Reverse8(d, v); });
+  if constexpr (hn::MaxLanes(D()) >= 4) merged([d](auto v) { return hn::Reverse4(d, v); });
+  if constexpr (hn::MaxLanes(D()) >= 2) merged([d](auto v) { return hn::Reverse2(d, v); });
+  return hn::GetLane(c.den) == 0 ? -1 : static_cast<int>(hn::GetLane(c.at));
 }
 
 // The position of the last candidate taken, or -1 with `why` at a failed test. The vector
