@@ -1,6 +1,6 @@
 // What `cmake --install` puts in place: every program and the shard tool in bin, each with its
-// gzipped manual page in share/man/man1, and the README and the licence in the package's doc
-// folder.
+// gzipped manual page in share/man/man1, the shard tool's Python package, and the README and the
+// licence in the package's doc folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,6 +45,14 @@ TEST(Install, EveryCommandHasItsManualPageAndTheDocsAreThere) {
         page_text.out.substr(header, page_text.out.find('\n', header) - header);
     EXPECT_NE(header_line.find(" " SUITE_VERSION "\""), std::string::npos) << header_line;
   }
+  // The installed shard tool finds its Python package where it was put, and nothing compiled
+  // was installed with it.
+  const ProgramResult version =
+      run_shell("'" + (prefix / "bin/shard-graphs").string() + "' --version");
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out.rfind("shard-graphs (small-graph-suite) " SUITE_VERSION "\n", 0), 0u);
+  EXPECT_TRUE(fs::is_regular_file(prefix / "share/small-graph-suite/shard_graphs/main.py"));
+  EXPECT_FALSE(fs::exists(prefix / "share/small-graph-suite/shard_graphs/__pycache__"));
   for (const char* doc : {"README.md", "LICENSE"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/small-graph-suite" / doc)) << doc;
   }

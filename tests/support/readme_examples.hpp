@@ -57,8 +57,7 @@ inline void run_readme_examples(const std::function<bool(const ReadmeExample&)>&
     if (!chosen(e)) continue;
     if (e.command.find("nauty-") != std::string::npos && !on_path("nauty-geng")) continue;
     const std::string exports = environment.empty() ? "" : "export " + environment + "; ";
-    const ProgramResult r =
-        run_shell(exports + "cd '" + root + "' && { " + e.command + "; } 2>&1");
+    const ProgramResult r = run_shell(exports + "cd '" + root + "' && { " + e.command + "; } 2>&1");
     EXPECT_EQ(masked_times(r.out), masked_times(e.output)) << e.command;
   }
   run_shell("rm -rf '" + root + "'");

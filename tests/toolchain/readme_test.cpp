@@ -9,8 +9,7 @@ namespace {
 
 TEST(Readme, ExamplesRunAsPrinted) {
   ASSERT_GE(readme_examples().size(), 8u);
-  run_readme_examples(
-      [](const ReadmeExample& e) { return e.heading != "On a Slurm cluster"; });
+  run_readme_examples([](const ReadmeExample& e) { return e.heading != "On a Slurm cluster"; });
 }
 
 }  // namespace

@@ -23,17 +23,16 @@ using ShardFamily = ShardTest;
 // One run of `program` with `options` over the graph6 lines `graphs` at `weights`.
 ProgramResult one_run(const std::string& graphs, const std::string& program,
                       const std::string& options, const std::string& weights = "1 1 1 1") {
-  return run_shell("{ echo " + weights + "; nauty-listg -e -q; } | " + program_path(program) +
-                       " " + options,
-                   graphs);
+  return run_shell(
+      "{ echo " + weights + "; nauty-listg -e -q; } | " + program_path(program) + " " + options,
+      graphs);
 }
 
 std::string parts_of(const std::string& args, int parts) {
   std::string graphs;
   for (int r = 0; r < parts; ++r)
-    graphs += run_shell("nauty-geng " + args + " " + std::to_string(r) + "/" +
-                        std::to_string(parts))
-                  .out;
+    graphs +=
+        run_shell("nauty-geng " + args + " " + std::to_string(r) + "/" + std::to_string(parts)).out;
   return graphs;
 }
 
@@ -110,14 +109,12 @@ TEST_F(ShardFamily, ExplainNamesGraphsOverTheWholeFamily) {
 
 TEST_F(ShardFamily, ProgressCountsChunksAndGraphs) {
   const std::string file = write("f.g6", family_graphs());
-  const ProgramResult r =
-      tool({"-n", "50", "--progress", program_path("pellux"), "1 1 1 1", file});
+  const ProgramResult r = tool({"-n", "50", "--progress", program_path("pellux"), "1 1 1 1", file});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(same_text(r.out, single(file).out));
   ASSERT_FALSE(r.err.empty());
   const std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
-  EXPECT_EQ(masked_times(last).rfind("shard-graphs: 8 of 8 chunks, 391 graphs, ", 0), 0u)
-      << r.err;
+  EXPECT_EQ(masked_times(last).rfind("shard-graphs: 8 of 8 chunks, 391 graphs, ", 0), 0u) << r.err;
   EXPECT_NE(masked_times(last).find(" graphs/s, T s\n"), std::string::npos) << last;
   if (!pseudo_terminals_available()) return;
   const ProgramResult terminal = run_with_terminal_err(
@@ -134,9 +131,9 @@ TEST_F(ShardFamily, ResumeCompletesARunStoppedHalfway) {
   const std::string file = write("f.g6", family_graphs());
   const std::string one = single(file).out;
   const std::string work = dir_ + "/work";
-  const std::string slow = fake_program(
-      "slow", ": > \"$0.started.$$\"; " + shell_quoted(program_path("pellux")) +
-                  " \"$@\"; s=$?; sleep 0.5; exit $s");
+  const std::string slow =
+      fake_program("slow", ": > \"$0.started.$$\"; " + shell_quoted(program_path("pellux")) +
+                               " \"$@\"; s=$?; sleep 0.5; exit $s");
   const auto done = [&] {
     std::size_t count = 0;
     std::error_code ignored;
@@ -144,15 +141,13 @@ TEST_F(ShardFamily, ResumeCompletesARunStoppedHalfway) {
       count += entry.path().extension() == ".status";
     return count;
   };
-  const ProgramResult stopped =
-      run_and_stop({"-n", "25", "-j", "2", "--work-dir=" + work, slow, "1 1 1 1", file},
-                   [&](pid_t pid) {
-                     const auto until =
-                         std::chrono::steady_clock::now() + std::chrono::seconds(30);
-                     while (done() < 3 && std::chrono::steady_clock::now() < until)
-                       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                     kill(pid, SIGTERM);
-                   });
+  const ProgramResult stopped = run_and_stop(
+      {"-n", "25", "-j", "2", "--work-dir=" + work, slow, "1 1 1 1", file}, [&](pid_t pid) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (done() < 3 && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(pid, SIGTERM);
+      });
   EXPECT_EQ(stopped.status, 143) << stopped.err;
   EXPECT_EQ(one.rfind(stopped.out, 0), 0u);
   EXPECT_NE(stopped.err.find("shard-graphs --resume=" + work + " -n 25 -j 2 " + slow),
@@ -174,9 +169,9 @@ TEST_F(ShardFamily, ResumeCompletesARunStoppedHalfway) {
   EXPECT_EQ(resumed.err, "");
   EXPECT_FALSE(std::filesystem::exists(work));
   // --keep-work keeps the folder of a finished run.
-  EXPECT_EQ(tool({"--work-dir=" + work, "--keep-work", program_path("pellux"), "1 1 1 1", file})
-                .status,
-            0);
+  EXPECT_EQ(
+      tool({"--work-dir=" + work, "--keep-work", program_path("pellux"), "1 1 1 1", file}).status,
+      0);
   EXPECT_TRUE(std::filesystem::exists(work + "/run.json"));
 }
 

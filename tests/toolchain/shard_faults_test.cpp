@@ -25,9 +25,10 @@ class ShardFaults : public ShardTest {
  protected:
   // One run's output and status: PROGRAM's status when it failed, else nauty-listg's.
   ProgramResult one_run(const std::string& path) {
-    return run_shell("bash -c '{ echo 1 1 1 1; nauty-listg -e -q \"$0\"; } | \"$1\"; "
-                     "s=(${PIPESTATUS[@]}); exit $(( s[1] ? s[1] : (s[0] ? 1 : 0) ))' " +
-                     shell_quoted(path) + " " + shell_quoted(program_path("pellux")));
+    return run_shell(
+        "bash -c '{ echo 1 1 1 1; nauty-listg -e -q \"$0\"; } | \"$1\"; "
+        "s=(${PIPESTATUS[@]}); exit $(( s[1] ? s[1] : (s[0] ? 1 : 0) ))' " +
+        shell_quoted(path) + " " + shell_quoted(program_path("pellux")));
   }
 };
 
@@ -87,10 +88,15 @@ TEST_F(ShardFaults, TheRefusedLineIsNamed) {
 TEST_F(ShardFaults, CountsThatDoNotFitAreUsageErrors) {
   const std::string file = write("f.g6", family_graphs());
   const std::vector<std::vector<std::string>> cases = {
-      {"-S", "99999999999999999999/:"}, {"-S", "0/:"}, {"-S", "2/:,0/:"},
-      {"-n", "1000000000"},             {"-j", "99999999999999999999"},
-      {"--parts=0", "--geng=-q 5"},     {"--geng=-q 5 0/2", "--parts=2"},
-      {"--geng=-q {} 5", "--parts=2"},  {"--sbatch=--array=1", "--slurm"},
+      {"-S", "99999999999999999999/:"},
+      {"-S", "0/:"},
+      {"-S", "2/:,0/:"},
+      {"-n", "1000000000"},
+      {"-j", "99999999999999999999"},
+      {"--parts=0", "--geng=-q 5"},
+      {"--geng=-q 5 0/2", "--parts=2"},
+      {"--geng=-q {} 5", "--parts=2"},
+      {"--sbatch=--array=1", "--slurm"},
   };
   for (const auto& options : cases) {
     std::vector<std::string> args = options;
@@ -100,8 +106,7 @@ TEST_F(ShardFaults, CountsThatDoNotFitAreUsageErrors) {
     const ProgramResult r = tool(args);
     EXPECT_EQ(r.status, 3) << options[0] << " " << options[1];
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("\nTry 'shard-graphs --help' for more information.\n"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("\nTry 'shard-graphs --help' for more information.\n"), std::string::npos)
         << r.err;
   }
 }
@@ -151,8 +156,7 @@ TEST_F(ShardFaults, AFullTemporaryDiskIsNamed) {
   std::filesystem::create_directory(small);
   std::string unshare;
   for (const char* candidate : {"unshare -Urm", "unshare -m"}) {
-    if (run_shell(std::string(candidate) + " sh -c 'mount -t tmpfs -o size=8k tmpfs " + small +
-                  "'")
+    if (run_shell(std::string(candidate) + " sh -c 'mount -t tmpfs -o size=8k tmpfs " + small + "'")
             .status == 0) {
       unshare = candidate;
       break;
@@ -160,10 +164,10 @@ TEST_F(ShardFaults, AFullTemporaryDiskIsNamed) {
   }
   if (unshare.empty()) GTEST_SKIP() << "no mount namespace for a small tmpfs here";
   const std::string file = write("f.g6", run_shell("nauty-geng -q -C 8 0:14").out);
-  const ProgramResult r = run_shell(
-      unshare + " sh -c 'mount -t tmpfs -o size=8k tmpfs " + small + " && TMPDIR=" + small +
-      " exec " + shell_quoted(tool_) + " " + shell_quoted(program_path("pellux")) +
-      " \"1 1 1 1\" " + shell_quoted(file) + "'");
+  const ProgramResult r =
+      run_shell(unshare + " sh -c 'mount -t tmpfs -o size=8k tmpfs " + small +
+                " && TMPDIR=" + small + " exec " + shell_quoted(tool_) + " " +
+                shell_quoted(program_path("pellux")) + " \"1 1 1 1\" " + shell_quoted(file) + "'");
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find(": No space left on device\n"), std::string::npos) << r.err;

@@ -76,8 +76,8 @@ TEST_F(ShardSlurm, OutputEqualsOneRun) {
       "for r in 0 1 2 3; do nauty-geng -q -C 7 0:14 $r/4; done | nauty-listg -e -q | "
       "{ echo 1 1 1 1; cat; } | " +
       program_path("pellux"));
-  const ProgramResult generated = slurm(
-      {"--geng=-q -C 7 0:14", "--parts=4", program_path("pellux"), "1 1 1 1"});
+  const ProgramResult generated =
+      slurm({"--geng=-q -C 7 0:14", "--parts=4", program_path("pellux"), "1 1 1 1"});
   EXPECT_EQ(generated.status, 0) << generated.err;
   EXPECT_TRUE(same_text(generated.out, parts.out));
   EXPECT_EQ(generated.err, "");
@@ -91,7 +91,7 @@ TEST_F(ShardSlurm, AFailingChunkIsReportedLikeALocalOne) {
   const std::string& family = family_graphs();
   write("bad.g6", line_range(family, 0, 50) + "Bg\n" + line_range(family, 50, 69) + "xyz!!\n" +
                       line_range(family, 119, 400));
-  const std::vector<std::string> args = {"-n", "50", "--explain", program_path("pellux"),
+  const std::vector<std::string> args = {"-n",      "50",    "--explain", program_path("pellux"),
                                          "1 1 1 1", "bad.g6"};
   const ProgramResult here = tool(args), there = slurm(args);
   EXPECT_EQ(here.status, 2);
@@ -110,11 +110,11 @@ TEST_F(ShardSlurm, ResumeAfterAStopHalfwayCompletesExactly) {
   const std::string file = write("family.g6", family_graphs());
   const std::string one = single(file).out;
   const std::string work = dir_ + "/work";
-  const std::string slow = fake_program(
-      "slow", ": > \"$0.started.$$\"; " + shell_quoted(program_path("pellux")) +
-                  " \"$@\"; s=$?; sleep 1; exit $s");
-  const std::vector<std::string> args = {"-n", "50", "-j", "2", "--work-dir=" + work, slow,
-                                         "1 1 1 1", file};
+  const std::string slow =
+      fake_program("slow", ": > \"$0.started.$$\"; " + shell_quoted(program_path("pellux")) +
+                               " \"$@\"; s=$?; sleep 1; exit $s");
+  const std::vector<std::string> args = {"-n", "50",      "-j", "2", "--work-dir=" + work,
+                                         slow, "1 1 1 1", file};
   std::vector<std::string> stopped_args = args;
   stopped_args.insert(stopped_args.begin(), "--slurm");
   const ProgramResult stopped = run_and_stop(

@@ -20,8 +20,7 @@ namespace common {
 
 namespace {
 
-constexpr const char* daemons[] = {"/usr/sbin/munged", "/usr/sbin/slurmctld",
-                                   "/usr/sbin/slurmd"};
+constexpr const char* daemons[] = {"/usr/sbin/munged", "/usr/sbin/slurmctld", "/usr/sbin/slurmd"};
 constexpr const char* clients[] = {"sbatch", "squeue", "scancel", "sinfo"};
 
 std::string short_host_name() {
@@ -46,10 +45,8 @@ void write_conf(const std::string& dir, int port) {
       << "AuthInfo=socket=" << dir << "/munge.socket\n"
       << "SlurmUser=root\nSlurmdUser=root\n"
       << "StateSaveLocation=" << dir << "/state\nSlurmdSpoolDir=" << dir << "/spool\n"
-      << "SlurmctldPidFile=" << dir << "/slurmctld.pid\nSlurmdPidFile=" << dir
-      << "/slurmd.pid\n"
-      << "SlurmctldLogFile=" << dir << "/slurmctld.file\nSlurmdLogFile=" << dir
-      << "/slurmd.file\n"
+      << "SlurmctldPidFile=" << dir << "/slurmctld.pid\nSlurmdPidFile=" << dir << "/slurmd.pid\n"
+      << "SlurmctldLogFile=" << dir << "/slurmctld.file\nSlurmdLogFile=" << dir << "/slurmd.file\n"
       << "ProctrackType=proctrack/linuxproc\nTaskPlugin=task/none\n"
       << "JobAcctGatherType=jobacct_gather/none\nAccountingStorageType=accounting_storage/none\n"
       << "JobCompType=jobcomp/none\nMpiDefault=none\n"
@@ -178,9 +175,13 @@ void SlurmCluster::stop() {
   dir_.clear();
 }
 
-SlurmCluster::~SlurmCluster() { stop(); }
+SlurmCluster::~SlurmCluster() {
+  stop();
+}
 
-std::string SlurmCluster::environment() const { return "SLURM_CONF=" + dir_ + "/slurm.conf"; }
+std::string SlurmCluster::environment() const {
+  return "SLURM_CONF=" + dir_ + "/slurm.conf";
+}
 
 std::string SlurmCluster::jobs() const {
   return run_shell(environment() + " squeue -h -o %i").out;

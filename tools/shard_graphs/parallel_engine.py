@@ -59,7 +59,7 @@ class ParallelEngine:
         if hasattr(self.family, "graphs_path"):
             mark = secrets.token_hex(16).encode()
             command += ["--pipe", "-N", "1", "--recend", mark.decode() + "\n", "--rrs",
-                        "--block", "16M"]
+                        ]
             self.feed = self.records(mark)
         else:
             self.feed = (b"%d\n" % index for index in pending)
@@ -71,7 +71,7 @@ class ParallelEngine:
         try:
             self.process = subprocess.Popen(
                 command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=errors,
-                env=job_environment(), cwd=self.folder.path)
+                env=job_environment())
         except OSError as error:
             fail("cannot run parallel: %s" % system_reason(error))
         finally:

@@ -207,15 +207,13 @@ class Run:
         if isinstance(family, FileFamily):
             self.check_first_line(family)
             family.prepare()
-        pending = [chunk for chunk in range(family.count) if not self.final(chunk)]
+        if options.resume is None:
+            pending = list(range(family.count))
+        else:
+            pending = [chunk for chunk in range(family.count) if not self.final(chunk)]
+            for chunk in pending:
+                self.folder.forget(chunk)
         self.available = set(range(family.count)) - set(pending)
-        for chunk in pending:
-            for path in (self.folder.status(chunk), self.folder.output(chunk),
-                         self.folder.errors(chunk)):
-                try:
-                    os.unlink(path)
-                except FileNotFoundError:
-                    pass
         self.warn_one_chunk(family)
         self.writer = OrderedOutput(family, self.folder, options, Output(self.stopper),
                                     self.program_name)

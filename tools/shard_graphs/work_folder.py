@@ -32,6 +32,7 @@ class WorkFolder:
         self.kept = kept  # left for --resume when the run does not finish
         self.temporary = temporary
         self.done = os.path.join(path, "done")
+        self.known = {}  # chunk: its Result, as recorded or read
 
     def sub(self, *names):
         return os.path.join(self.path, *names)
@@ -47,12 +48,25 @@ class WorkFolder:
 
     def result(self, chunk):
         """The chunk's Result, or None while it has none."""
+        if chunk in self.known:
+            return self.known[chunk]
         try:
             with open(self.status(chunk), "rb") as status:
                 words = status.read().decode("utf-8", "replace").rstrip("\n").split(" ", 2)
-            return Result(int(words[0]), int(words[1]), words[2] if len(words) > 2 else "")
+            result = Result(int(words[0]), int(words[1]), words[2] if len(words) > 2 else "")
         except (OSError, ValueError, IndexError):
             return None
+        self.known[chunk] = result
+        return result
+
+    def forget(self, chunk):
+        """Removes what the chunk left, to run it again."""
+        self.known.pop(chunk, None)
+        for path in (self.status(chunk), self.output(chunk), self.errors(chunk)):
+            try:
+                os.unlink(path)
+            except FileNotFoundError:
+                pass
 
     def record(self, chunk, output, errors, exit_value, signal, host):
         """Moves a job's output and standard error in, then writes its status."""
@@ -62,6 +76,7 @@ class WorkFolder:
             except FileNotFoundError:
                 open(target, "wb").close()
         self.write_status(chunk, "%d %d %s\n" % (exit_value, signal, host))
+        self.known[chunk] = Result(exit_value, signal, host)
 
     def write_status(self, chunk, text):
         part = self.status(chunk) + ".part"
