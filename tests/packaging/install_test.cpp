@@ -47,8 +47,9 @@ TEST(Install, EveryCommandHasItsManualPageAndTheDocsAreThere) {
   }
   // The installed shard tool finds its Python package where it was put, and nothing compiled
   // was installed with it.
-  const ProgramResult version =
-      run_shell("'" + (prefix / "bin/shard-graphs").string() + "' --version");
+  std::string command = (prefix / "bin/shard-graphs").string();
+  command += " --version";
+  const ProgramResult version = run_shell(command);
   EXPECT_EQ(version.status, 0) << version.err;
   EXPECT_EQ(version.out.rfind("shard-graphs (small-graph-suite) " SUITE_VERSION "\n", 0), 0u);
   EXPECT_TRUE(fs::is_regular_file(prefix / "share/small-graph-suite/shard_graphs/main.py"));

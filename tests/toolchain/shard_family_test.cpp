@@ -61,6 +61,14 @@ TEST_F(ShardFamily, GeneratedPartsEqualOneRunOfThePartsInOrder) {
       << sharded.err;
   EXPECT_NE(masked_times(sharded.err).find(masked_times(kept.err)), std::string::npos)
       << sharded.err;
+  // Arguments nauty-geng refuses get one line, not one for each part.
+  const ProgramResult refused =
+      tool({"--geng=-q -Z 5", "--parts=4", program_path("pellux"), "1 1 1 1"});
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_EQ(
+      refused.err.rfind("shard-graphs: --geng='-q -Z 5': nauty-geng ended with status 1: ", 0), 0u)
+      << refused.err;
+  EXPECT_EQ(line_count(refused.err), 1u) << refused.err;
 }
 
 // The merged summary is the one run's line whatever the chunks, for values of every sign;

@@ -30,6 +30,8 @@ class ShardSlurm : public ShardTest {
     if (IsSkipped() || HasFatalFailure()) return;
     if (cluster_->missing()) GTEST_SKIP() << cluster_->error();
     ASSERT_TRUE(cluster_->running()) << cluster_->error();
+    // What an earlier test cancelled may still be completing.
+    ASSERT_TRUE(cluster_->idle_within(60)) << cluster_->jobs();
   }
 
   ProgramResult slurm(std::vector<std::string> args) {

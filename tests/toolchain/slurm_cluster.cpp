@@ -145,7 +145,7 @@ bool SlurmCluster::start(int port) {
       error_ = "slurm_keeper ended at once";
       return false;
     }
-    if (run_shell(environment() + " sinfo -h -o %T").out == "idle\n") return true;
+    if (idle_within(0)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   error_ = "the node did not become idle within 60 s: slurmctld: " +
@@ -181,6 +181,15 @@ SlurmCluster::~SlurmCluster() {
 
 std::string SlurmCluster::environment() const {
   return "SLURM_CONF=" + dir_ + "/slurm.conf";
+}
+
+bool SlurmCluster::idle_within(int seconds) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    if (run_shell(environment() + " sinfo -h -o %T").out == "idle\n") return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
 }
 
 std::string SlurmCluster::jobs() const {

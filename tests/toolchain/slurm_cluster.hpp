@@ -29,6 +29,9 @@ class SlurmCluster {
   // The array jobs the cluster still knows (squeue), one line each; "" when none.
   std::string jobs() const;
 
+  // Waits up to `seconds` for the node to be idle (no job, none completing); whether it is.
+  bool idle_within(int seconds) const;
+
  private:
   bool start(int port);
   void stop();

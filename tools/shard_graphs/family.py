@@ -3,11 +3,13 @@ or the parts nauty-geng makes itself. A chunk's input reads as its lines read in
 nauty-listg over the whole file: a line after the first that begins with '>' would be taken for
 a header at the start of a chunk, so it gets a header in front of it and is refused as one run
 refuses it; an incremental sparse6 line that begins a chunk is replaced by its graph in full."""
+import select
+import shutil
 import subprocess
 
 from . import graph_forms
 from .lines import Cursor
-from .messages import printable
+from .messages import fail, printable
 
 
 class FileFamily:
@@ -109,6 +111,33 @@ class GengFamily:
 
     def label(self, index):
         return "part %d/%d (%s %d/%d)" % (index, self.count, self.shown, index, self.count)
+
+    def check(self):
+        """Refuses ARGS that nauty-geng refuses, once rather than once a part: part 0 is started
+        here and watched for up to two seconds (not at all where nauty-geng is missing)."""
+        if shutil.which("nauty-geng") is None:
+            return
+        try:
+            maker = subprocess.Popen(["nauty-geng"] + self.words + ["0/%d" % self.count],
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+        except OSError:
+            return
+        try:
+            if select.select([maker.stdout], [], [], 2)[0] and not maker.stdout.read(1):
+                maker.wait(2)
+                if maker.returncode != 0:
+                    said = maker.stderr.read().decode("utf-8", "replace").strip()
+                    fail("--geng='%s': nauty-geng ended with status %d%s" % (
+                        printable(" ".join(self.words)), maker.returncode,
+                        ": " + printable(said.split("\n")[0]) if said else ""))
+        except subprocess.TimeoutExpired:
+            pass
+        finally:
+            maker.kill()
+            maker.wait()
+            maker.stdout.close()
+            maker.stderr.close()
 
     def part_lines(self, index):
         """The lines nauty-geng writes for part `index`, made here, or None when it fails."""

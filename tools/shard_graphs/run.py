@@ -1,45 +1,21 @@
 """One run: the checks, the family and its chunks in the work folder, the engine, the outputs in
-order while it runs, and the report at the end (one line for each failing chunk, the summary,
-the worst graph, and what becomes of the work folder)."""
+order while it runs, the report (report.py), and what becomes of the work folder."""
 import os
-import shlex
 import shutil
 import subprocess
-import time
 
-from . import job, work_folder
+from . import job, logins, work_folder
 from .family import FileFamily, GengFamily
 from .lines import Cursor, copy_family
-from .messages import NAME, Failure, fail, printable, say, stderr, system_reason
+from .messages import NAME, Failure, fail, printable, say, stderr
 from .ordered_output import OrderedOutput
 from .parallel_engine import ParallelEngine
 from .progress import Progress
+from .report import Report
 from .slurm_engine import SlurmEngine
 from .stopping import Output, OutputGone, Stopped
 
 POLL_SECONDS = 0.05
-LOCAL = ":"
-
-
-def local_login(login):
-    """Whether a login is this machine alone (':' or 'N/:')."""
-    parts = login.split("/")
-    return parts[-1] == LOCAL and (len(parts) == 1 or (len(parts) == 2 and parts[0].isdigit()))
-
-
-def capped_login(login, most):
-    """The login with each of its job counts at most `most`."""
-    parts = []
-    for part in login.split(","):
-        group = ""
-        if part.startswith("@") and "/" in part:
-            group, part = part.split("/", 1)
-            group += "/"
-        slots, slash, rest = part.partition("/")
-        if slash and slots.isdigit() and int(slots) > most:
-            part = "%d/%s" % (most, rest)
-        parts.append(group + part)
-    return ",".join(parts)
 
 
 class Run:
@@ -68,7 +44,7 @@ class Run:
             return
         if shutil.which("parallel") is None:
             fail("GNU parallel is not installed")
-        if all(local_login(login) for login in options.sshlogins or [LOCAL]):
+        if all(logins.local(login) for login in options.sshlogins or [logins.LOCAL]):
             if shutil.which("nauty-listg") is None:
                 fail("nauty-listg is not installed")
             if options.geng is not None and shutil.which("nauty-geng") is None:
@@ -77,24 +53,9 @@ class Run:
                 fail("%s is not a program here" % printable(options.program))
 
     def slots(self):
-        """Job slots as parallel counts them: -j for every machine, else a login's own count
-        ("8/host"), else this machine's processors (the guess for a remote machine too)."""
-        options = self.options
-        if options.slurm:
-            return options.jobs or os.cpu_count() or 1
-        total = 0
-        for login in options.sshlogins or [LOCAL]:
-            for part in login.split(","):
-                if part.startswith("@") and "/" in part:
-                    part = part.split("/", 1)[1]
-                slots, slash, _ = part.partition("/")
-                if options.jobs:
-                    total += options.jobs
-                elif slash and slots.isdigit():
-                    total += int(slots)
-                else:
-                    total += os.cpu_count() or 1
-        return max(total, 1)
+        if self.options.slurm:
+            return self.options.jobs or os.cpu_count() or 1
+        return logins.slots(self.options.sshlogins, self.options.jobs)
 
     # --- The family and the folder --------------------------------------------------------
 
@@ -172,8 +133,8 @@ class Run:
         jobs = min(options.jobs, family.count) if options.jobs else 0
         if options.slurm:
             return SlurmEngine(self.folder, family, pipeline, jobs, options.sbatch, self.stopper)
-        logins = [capped_login(login, family.count) for login in options.sshlogins]
-        return ParallelEngine(self.folder, family, pipeline, logins, jobs, self.stopper)
+        capped = [logins.capped(login, family.count) for login in options.sshlogins]
+        return ParallelEngine(self.folder, family, pipeline, capped, jobs, self.stopper)
 
     def final(self, chunk):
         result = self.folder.result(chunk)
@@ -200,13 +161,15 @@ class Run:
         family, found = self.make_family()
         self.family = family
         if isinstance(family, FileFamily) and family.lines == 0:
-            self.summary_line(OrderedOutput(family, self.folder, options, None,
-                                            self.program_name), None)
+            self.writer = OrderedOutput(family, self.folder, options, None, self.program_name)
+            Report(self).summary(None)
             return 0, True
         self.settle_chunks(family, found)
         if isinstance(family, FileFamily):
             self.check_first_line(family)
             family.prepare()
+        else:
+            family.check()
         if options.resume is None:
             pending = list(range(family.count))
         else:
@@ -228,7 +191,7 @@ class Run:
             self.follow()
         self.writer.rest(self.available.__contains__)
         self.report_progress(last=True)
-        status = self.report(family)
+        status = Report(self).status()
         return status, all(self.final(chunk) for chunk in range(family.count))
 
     def follow(self):
@@ -274,109 +237,6 @@ class Run:
             say("warning: the %d graphs make one chunk of -n %d, so one of %d job slots works"
                 % (family.lines, family.chunk, slots))
 
-    # --- The report -----------------------------------------------------------------------
-
-    def report(self, family):
-        """One line for each failing chunk, in input order; the first sets the status."""
-        status = 0
-        missing = []
-        stopped = None
-        for chunk in range(family.count):
-            result = self.folder.result(chunk) if chunk in self.available else None
-            if result is None:
-                missing.append(chunk)
-                continue
-            chunk_status, what = job.describe(result.exit_value, result.signal, result.host,
-                                              self.program_name)
-            if chunk_status == 0:
-                continue
-            refused = self.refused_line(chunk, result)
-            if refused is not None:
-                what = what.replace("(a line that is not graph6)",
-                                    "(line %d, graph %d, is not graph6)" % (refused, refused))
-            say("%s: %s" % (family.label(chunk), what))
-            if status == 0:
-                status = chunk_status
-                if chunk_status == 1:
-                    stopped = self.stop_point(chunk, refused)
-        if missing:
-            say("%s before %d of the %d chunks finished, the first %s"
-                % (self.engine.missing_text() if self.engine else NAME + " ended",
-                   len(missing), family.count, family.label(missing[0])))
-            status = 3
-        elif isinstance(self.engine, ParallelEngine) and self.engine.status() == 255:
-            say("parallel ended with status 255")
-            status = 3
-        status = self.summary_line(self.writer, stopped) or status
-        return status
-
-    def refused_line(self, chunk, result):
-        """The line nauty-listg refused in a chunk of a file, read again here, or None."""
-        if not isinstance(self.family, FileFamily) or shutil.which("nauty-listg") is None:
-            return None
-        listg = (result.exit_value - 10) // 60 if 10 <= result.exit_value <= 229 else 0
-        if result.signal or listg != 1:
-            return None
-        try:
-            read = subprocess.run(["nauty-listg", "-q", "-s"],
-                                  input=self.family.chunk_bytes(chunk),
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        except OSError:
-            return None
-        return self.family.first(chunk) + read.stdout.count(b"\n")
-
-    def stop_point(self, chunk, refused):
-        """(graph, "bad input") where one run would stop, in the first chunk with bad input:
-        the line nauty-listg refused, or the graph after those PROGRAM evaluated."""
-        if refused is not None:
-            return refused, "bad input"
-        chunk_summary = self.writer.summaries.get(chunk)
-        offset = self.writer.offset(chunk)
-        if chunk_summary is None or offset is None:
-            return None
-        return offset + chunk_summary.graphs + chunk_summary.failed + 1, "bad input"
-
-    def summary_line(self, writer, stopped, signal_number=None):
-        """The --summary line and the --worst file; a status 3 when the file cannot be written."""
-        options = self.options
-        if not options.collects_summary():
-            return 0
-        merged = writer.merged
-        if signal_number is not None:
-            stopped = (self.first_unwritten(writer), "signal %d" % signal_number)
-        if options.summary:
-            stderr.line(merged.line(time.monotonic() - self.started, stopped))
-        if options.worst is None or signal_number is not None:
-            return 0
-        if merged.value is None or merged.at is None:
-            say("no graph has a value: %s is not written" % printable(options.worst))
-            return 0
-        line = self.graph_line(writer, merged.at)
-        if line is None:
-            say("cannot find graph %d again: %s is not written"
-                % (merged.at, printable(options.worst)))
-            return 3
-        try:
-            with open(options.worst, "wb") as worst:
-                worst.write(line + b"\n")
-        except OSError as error:
-            say("cannot write %s: %s" % (printable(options.worst), system_reason(error)))
-            return 3
-        return 0
-
-    def graph_line(self, writer, position):
-        if isinstance(self.family, FileFamily):
-            return self.family.graph_line(position)
-        found = writer.position(position)
-        if found is None:
-            return None
-        lines = self.family.part_lines(found[0])
-        return lines[found[1] - 1] if lines is not None and found[1] <= len(lines) else None
-
-    def first_unwritten(self, writer):
-        offset = writer.offset(writer.next) if writer.next < self.family.count else None
-        return (offset if offset is not None else 0) + 1
-
     # --- Ends -----------------------------------------------------------------------------
 
     def abandon(self, ending):
@@ -391,7 +251,7 @@ class Run:
                 pass
         if isinstance(ending, Stopped) and self.writer is not None:
             stderr.clear()
-            self.summary_line(self.writer, None, ending.number)
+            Report(self).summary(None, ending.number)
         if not self.ran:
             if self.options.resume is None:
                 self.folder.remove()
@@ -413,29 +273,5 @@ class Run:
 
     def resume_hint(self):
         say("the run did not finish; %s keeps what it did; to go on, run: %s"
-            % (printable(self.folder.path), printable(self.resume_command())))
-
-    def resume_command(self):
-        options = self.options
-        words = [NAME, "--resume=" + self.folder.path]
-        for option, value in (("-n", options.chunk), ("-j", options.jobs)):
-            if value:
-                words += [option, str(value)]
-        for login in options.sshlogins:
-            words += ["-S", login]
-        if options.geng is not None:
-            words += ["--geng=" + " ".join(options.geng), "--parts=%d" % options.parts]
-        if options.slurm:
-            words.append("--slurm")
-        words += ["--sbatch=" + option for option in options.sbatch]
-        if options.worst is not None:
-            words.append("--worst=" + options.worst)
-        for flag in ("keep_work", "summary", "progress", "keep_going", "explain"):
-            if getattr(options, flag):
-                words.append("--" + flag.replace("_", "-"))
-        operands = [options.program, options.weights]
-        if options.file is not None:
-            operands.append(options.file)
-        if options.program.startswith("-"):
-            words.append("--")
-        return " ".join(shlex.quote(word) for word in words + operands)
+            % (printable(self.folder.path),
+               printable(work_folder.resume_command(self.options, self.folder.path))))

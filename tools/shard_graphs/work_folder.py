@@ -8,6 +8,7 @@ finish, for --resume; a temporary one goes with the run. A finished run removes 
 --keep-work is given."""
 import json
 import os
+import shlex
 import shutil
 import tempfile
 
@@ -161,3 +162,30 @@ def same_run(saved, run, folder_name):
         if saved.get(key) != run.get(key):
             fail("%s was made for another run: %s differ%s" % (
                 printable(folder_name), what, "" if what.endswith("s") else "s"))
+
+
+def resume_command(options, path):
+    """The command that goes on with the run in the folder at `path`: the run's own options and
+    operands, with --resume in place of --work-dir."""
+    words = [NAME, "--resume=" + path]
+    for option, value in (("-n", options.chunk), ("-j", options.jobs)):
+        if value:
+            words += [option, str(value)]
+    for login in options.sshlogins:
+        words += ["-S", login]
+    if options.geng is not None:
+        words += ["--geng=" + " ".join(options.geng), "--parts=%d" % options.parts]
+    if options.slurm:
+        words.append("--slurm")
+    words += ["--sbatch=" + option for option in options.sbatch]
+    if options.worst is not None:
+        words.append("--worst=" + options.worst)
+    for flag in ("keep_work", "summary", "progress", "keep_going", "explain"):
+        if getattr(options, flag):
+            words.append("--" + flag.replace("_", "-"))
+    operands = [options.program, options.weights]
+    if options.file is not None:
+        operands.append(options.file)
+    if options.program.startswith("-"):
+        words.append("--")
+    return " ".join(shlex.quote(word) for word in words + operands)
