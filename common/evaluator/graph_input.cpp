@@ -1,9 +1,11 @@
 // Strict reading of weights and graphs; see graph_input.hpp for the rules.
 #include "common/evaluator/graph_input.hpp"
 
+#include <cassert>
 #include <limits>
 #include <utility>
 
+#include "common/exact/union_find.hpp"
 #include "common/program/printable.hpp"
 
 namespace common {
@@ -95,6 +97,7 @@ InputStatus GraphInput::next(Graph& graph) {
   int m = 0;
   if (!read_int(m, int_min, int_max, "the edge count")) return stop_;
   if (std::string refused = rule_(n, m); !refused.empty()) return fail(std::move(refused));
+  assert(0 <= m && 1 <= n && n <= UF::capacity);
 
   graph.n = n;
   graph.edges.resize(static_cast<std::size_t>(m));

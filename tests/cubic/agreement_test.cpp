@@ -16,7 +16,7 @@
 #include "cubic/morvane.hpp"
 #include "tests/cubic/definitions.hpp"
 #include "tests/cubic/each_target.hpp"
-#include "tests/cubic/reference.hpp"
+#include "tests/reference/morvane.hpp"
 #include "tests/support/in_process.hpp"
 #include "tests/support/program_run.hpp"
 

@@ -10,7 +10,7 @@
 #include "cubic/fill.hpp"
 #include "cubic/layout.hpp"
 #include "tests/cubic/definitions.hpp"
-#include "tests/cubic/reference.hpp"
+#include "tests/reference/morvane.hpp"
 
 namespace cubic {
 

@@ -14,7 +14,7 @@
 #include "cubic/morvane.hpp"
 #include "tests/cubic/definitions.hpp"
 #include "tests/cubic/each_target.hpp"
-#include "tests/cubic/reference.hpp"
+#include "tests/reference/morvane.hpp"
 
 namespace cubic {
 

@@ -1,4 +1,4 @@
-// pellux against the direct reading (reference.hpp): identical output, status, graph position
+// pellux against the direct reading (tests/reference/): identical output, status, graph position
 // and reason on random multigraphs, under weights that are zero, negative, tied, huge and at
 // the 64-bit extremes, on every Highway target this processor supports; and on a nauty family
 // when nauty-geng is installed.
@@ -14,7 +14,7 @@
 
 #include "graphlist/pellux.hpp"
 #include "tests/graphlist/definitions.hpp"
-#include "tests/graphlist/reference.hpp"
+#include "tests/reference/pellux.hpp"
 #include "tests/support/in_process.hpp"
 #include "tests/support/program_run.hpp"
 

@@ -16,7 +16,7 @@
 #include "graphlist/pellux.hpp"
 #include "graphlist/transform.hpp"
 #include "tests/graphlist/definitions.hpp"
-#include "tests/graphlist/reference.hpp"
+#include "tests/reference/pellux.hpp"
 #include "tests/support/in_process.hpp"
 
 namespace graphlist {

@@ -1,5 +1,6 @@
 // What `cmake --install` puts in place: every program and the shard tool in bin, each with its
-// gzipped manual page in share/man/man1, the shard tool's Python package, and the README and the
+// gzipped manual page in share/man/man1 (a program's with examples, where to report bugs, the
+// copyright and the pages to see also), the shard tool's Python package, and the README and the
 // licence in the package's doc folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -44,6 +45,9 @@ TEST(Install, EveryCommandHasItsManualPageAndTheDocsAreThere) {
     const std::string header_line =
         page_text.out.substr(header, page_text.out.find('\n', header) - header);
     EXPECT_NE(header_line.find(" " SUITE_VERSION "\""), std::string::npos) << header_line;
+    for (const char* section : {"\n.SH EXAMPLES\n", "\n.SH \"REPORTING BUGS\"\n",
+                                "\n.SH COPYRIGHT\n", "\n.SH \"SEE ALSO\"\n"})
+      EXPECT_NE(page_text.out.find(section), std::string::npos) << section;
   }
   // The installed shard tool finds its Python package where it was put, and nothing compiled
   // was installed with it.

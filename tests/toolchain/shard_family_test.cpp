@@ -102,6 +102,28 @@ TEST_F(ShardFamily, SummaryEqualsOneRunsOverAnyChunks) {
   }
 }
 
+// Where bad input stops one run, the merged line says so as that run's line does, though the
+// chunks after it ran: the line nauty-listg refuses, or the graph the program refuses.
+TEST_F(ShardFamily, SummarySaysWhereOneRunStops) {
+  const std::string& family = family_graphs();
+  for (const char* bad : {"xyz!!", "J~~~~~~~~~_"}) {
+    const std::string graphs =
+        line_range(family, 0, 120) + bad + "\n" + line_range(family, 120, 400);
+    const std::string file = write("f.g6", graphs);
+    const ProgramResult r =
+        tool({"-n", "50", "--summary", program_path("pellux"), "1 1 1 1", file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("pellux: 362 graphs, 0 failed, "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" s, stopped at graph 121: bad input, smallest "), std::string::npos)
+        << r.err;
+  }
+  const ProgramResult weights =
+      tool({"-n", "100", "--summary", program_path("pellux"), "9223372036854775808 1 1 1", "f.g6"});
+  EXPECT_EQ(weights.status, 1);
+  EXPECT_NE(weights.err.find(" s, stopped at the weights: bad input\n"), std::string::npos)
+      << weights.err;
+}
+
 // --explain names each graph by its place in the whole family, as one run does.
 TEST_F(ShardFamily, ExplainNamesGraphsOverTheWholeFamily) {
   const std::string& family = family_graphs();

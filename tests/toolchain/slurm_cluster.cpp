@@ -91,7 +91,12 @@ SlurmCluster::SlurmCluster() {
 bool SlurmCluster::start(int port) {
   stop();
   error_.clear();
-  std::string pattern = "/tmp/suite-slurm-XXXXXX";
+  // Under the tests' temporary folder, unless the munge socket's path would not fit a socket
+  // address (108 bytes with its end) there.
+  std::string parent = temp_folder();
+  if (parent.size() + std::string("/suite-slurm-XXXXXX/munge.socket").size() >= 100)
+    parent = "/tmp";
+  std::string pattern = parent + "/suite-slurm-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     error_ = "cannot make a temporary directory";
     return false;

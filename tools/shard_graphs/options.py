@@ -5,7 +5,10 @@ from dataclasses import dataclass, field
 
 from .messages import NAME, printable, usage_error
 
-VERSION = "1.0.0"  # the project's version, as the programs print it
+# The project's version, the address for bug reports and the copyright holder, as the programs
+# print them (CMakeLists.txt sets theirs; the shard tests compare the two).
+VERSION = "1.0.0"
+BUG_ADDRESS = "small-graph-suite@example.org"
 LARGEST_COUNT = 999999999
 
 USAGE = """\
@@ -82,10 +85,13 @@ Each failing chunk gets one line on standard error that names it, its graphs
 and the stage that failed. A run that does not finish keeps a work folder
 named by --work-dir, or made for --slurm, and names the command that resumes
 it.
+
+Report bugs to: {bug_address}
 """
 
 VERSION_TEXT = """\
 {name} (small-graph-suite) {version}
+Copyright (C) 2026 The small-graph-suite developers.
 License Apache-2.0: Apache License, Version 2.0
 <https://www.apache.org/licenses/LICENSE-2.0>.
 This is free software: you are free to change and redistribute it.

@@ -64,8 +64,9 @@ class Report:
         return family.first(chunk) + read.stdout.count(b"\n")
 
     def stop_point(self, chunk, refused):
-        """(graph, "bad input") where one run would stop, in the first chunk with bad input:
-        the line nauty-listg refused, or the graph after those PROGRAM evaluated."""
+        """(graph, why) where one run would stop, in the first chunk with bad input: the line
+        nauty-listg refused, or where PROGRAM's own line says it stopped (graph None for the
+        weights), else the graph after those it evaluated."""
         if refused is not None:
             return refused, "bad input"
         writer = self.run.writer
@@ -73,6 +74,9 @@ class Report:
         offset = writer.offset(chunk)
         if chunk_summary is None or offset is None:
             return None
+        if chunk_summary.stopped is not None:  # the chunk's own line says where
+            at, why = chunk_summary.stopped
+            return (None if at is None else offset + at), why
         return offset + chunk_summary.graphs + chunk_summary.failed + 1, "bad input"
 
     def summary(self, stopped, signal_number=None):

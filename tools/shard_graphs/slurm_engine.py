@@ -81,7 +81,8 @@ class SlurmEngine:
         command += self.sbatch_options + [task]
         try:
             self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
-                                            stdout=subprocess.PIPE, stderr=errors)
+                                            stdout=subprocess.PIPE, stderr=errors,
+                                            start_new_session=True)
         except OSError as error:
             fail("cannot run sbatch: %s" % system_reason(error))
         finally:
@@ -157,10 +158,12 @@ class SlurmEngine:
                 sum(state in (b"R", b"CG") for state in states))
 
     def halt(self):
-        """Cancels the job and waits for sbatch to see it end."""
-        if self.process is None or self.process.poll() is not None:
+        """Cancels the job and waits for sbatch to see it end. sbatch runs in a session of its
+        own, so a Ctrl-C reaches the tool alone and the cancel is the tool's."""
+        if self.process is None:
             return
         if self.job_id is None and not self.process.stdout.closed:
+            # sbatch names the job as soon as it is submitted; wait for that line, if it comes.
             os.set_blocking(self.process.stdout.fileno(), True)
             try:
                 self.id_text += self.process.stdout.readline()
@@ -169,8 +172,11 @@ class SlurmEngine:
             words = self.id_text.split(b"\n")[0].split(b";")[0].strip()
             self.job_id = words.decode() if words.isdigit() else None
         if self.job_id is not None:
-            subprocess.run(["scancel", self.job_id], stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                subprocess.run(["scancel", self.job_id], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+            except (OSError, subprocess.TimeoutExpired):
+                pass
         try:
             self.process.wait(60)
         except subprocess.TimeoutExpired:

@@ -13,19 +13,20 @@ LINE = re.compile(rb"(?P<name>[^\n]*?): (?P<graphs>[0-9]+) graphs, (?P<failed>[0
                   rb"[0-9]+\.[0-9]+ s(?P<rest>(, [^\n]*)?)")
 SMALLEST = re.compile(rb", smallest (?P<value>(?P<p>-?[0-9]+)/(?P<q>[0-9]+)) at graph "
                       rb"(?P<at>[0-9]+)")
-STOPPED = re.compile(rb", stopped at graph (?P<at>[0-9]+)")
+STOPPED = re.compile(rb", stopped at (graph (?P<at>[0-9]+)|(?P<weights>the weights)): "
+                     rb"(?P<why>[^,\n]*)")
 GRAPH = re.compile(rb"(?P<name>[^:\n]+): graph (?P<at>[0-9]+):")
 
 
 class ChunkSummary:
-    def __init__(self, name, graphs, failed, value, text, at, stopped_at):
+    def __init__(self, name, graphs, failed, value, text, at, stopped):
         self.name = name
         self.graphs = graphs
         self.failed = failed
         self.value = value  # a Fraction, or None when no graph got a result line
         self.text = text  # the value as the program wrote it
         self.at = at
-        self.stopped_at = stopped_at
+        self.stopped = stopped  # (graph, why), graph None for the weights; or None
 
 
 def parse(line):
@@ -43,9 +44,12 @@ def parse(line):
         value = Fraction(int(smallest.group("p")), q)
         text = smallest.group("value").decode()
         at = int(smallest.group("at"))
+    where = None
+    if stopped:
+        where = (int(stopped.group("at")) if stopped.group("at") else None,
+                 stopped.group("why").decode("utf-8", "replace"))
     return ChunkSummary(found.group("name"), int(found.group("graphs")),
-                        int(found.group("failed")), value, text, at,
-                        int(stopped.group("at")) if stopped else None)
+                        int(found.group("failed")), value, text, at, where)
 
 
 def split_errors(data, with_summary, offset):
@@ -92,7 +96,8 @@ class Merged:
     def line(self, seconds, stopped=None):
         text = "%s: %d graphs, %d failed, %.3f s" % (self.name, self.graphs, self.failed, seconds)
         if stopped:
-            text += ", stopped at graph %d: %s" % stopped
+            where = "the weights" if stopped[0] is None else "graph %d" % stopped[0]
+            text += ", stopped at %s: %s" % (where, stopped[1])
         if self.value is not None:
             text += ", smallest %s at graph %s" % (
                 self.text, "?" if self.at is None else self.at)
