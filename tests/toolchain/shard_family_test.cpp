@@ -71,14 +71,15 @@ TEST_F(ShardFamily, GeneratedPartsEqualOneRunOfThePartsInOrder) {
   EXPECT_EQ(line_count(refused.err), 1u) << refused.err;
 }
 
-// The merged summary is the one run's line whatever the chunks, for values of every sign;
-// with --keep-going failed graphs are counted as one run counts them.
+// The merged summary is the one run's line whatever the chunks, for values of every sign and
+// for ties between chunks; with --keep-going failed graphs are counted as one run counts them.
 TEST_F(ShardFamily, SummaryEqualsOneRunsOverAnyChunks) {
   struct Case {
     std::string graphs, program, weights, options;
   };
   const Case cases[] = {
       {family_graphs(), "pellux", "1 1 1 1", ""},
+      {family_graphs() + family_graphs(), "pellux", "1 1 1 1", ""},  // ties: the first stays
       {family_graphs(), "pellux", "-1 2 3 4", ""},
       {family_graphs(), "pellux", "5 -6 5 -6", ""},
       {run_shell("nauty-geng -q -c -d3 -D3 10").out, "morvane", "2 1 -1 3", "--keep-going"},

@@ -138,6 +138,11 @@ TEST_F(ShardFaults, NamesAreWrittenAsTheProgramsWriteThem) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find_first_of("\x1b\a"), std::string::npos);
+  const std::string program = dir_ + "/pel\x1b[7mlux";
+  std::filesystem::copy_file(program_path("pellux"), program);
+  const ProgramResult odd = tool({"-n", "2", program, "1 1 1 1", name});
+  EXPECT_NE(odd.err.find("): pel\\x1b[7mlux ended with status 2\n"), std::string::npos) << odd.err;
+  EXPECT_EQ(odd.err.find_first_of("\x1b\a"), std::string::npos);
 }
 
 TEST_F(ShardFaults, AnUnreadableFileGetsTheSystemsReason) {

@@ -24,8 +24,8 @@ class Report:
             if result is None:
                 missing.append(chunk)
                 continue
-            chunk_status, what = job.describe(result.exit_value, result.signal, result.host,
-                                              run.program_name)
+            chunk_status, what = job.describe(result.exit_value, result.signal,
+                                              printable(result.host), run.program_shown)
             if chunk_status == 0:
                 continue
             refused = self.refused_line(chunk, result)

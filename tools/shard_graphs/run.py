@@ -32,7 +32,8 @@ class Run:
         self.ran = False  # whether an engine started
         self.writer = None
         self.progress = None
-        self.program_name = os.path.basename(options.program)
+        self.program_name = os.path.basename(options.program)  # as the run records it
+        self.program_shown = printable(self.program_name)  # as messages name it
 
     # --- Checks ---------------------------------------------------------------------------
 
@@ -161,7 +162,7 @@ class Run:
         family, found = self.make_family()
         self.family = family
         if isinstance(family, FileFamily) and family.lines == 0:
-            self.writer = OrderedOutput(family, self.folder, options, None, self.program_name)
+            self.writer = OrderedOutput(family, self.folder, options, None, self.program_shown)
             Report(self).summary(None)
             return 0, True
         self.settle_chunks(family, found)
@@ -179,7 +180,7 @@ class Run:
         self.available = set(range(family.count)) - set(pending)
         self.warn_one_chunk(family)
         self.writer = OrderedOutput(family, self.folder, options, Output(self.stopper),
-                                    self.program_name)
+                                    self.program_shown)
         if options.progress:
             self.progress = Progress(family.count, getattr(family, "lines", None), self.started)
             self.graphs_done = sum(self.graphs_of(chunk) for chunk in self.available)

@@ -9,6 +9,8 @@ before the smallest part); the parse takes the parts it knows wherever they stan
 import re
 from fractions import Fraction
 
+from .messages import printable
+
 LINE = re.compile(rb"(?P<name>[^\n]*?): (?P<graphs>[0-9]+) graphs, (?P<failed>[0-9]+) failed, "
                   rb"[0-9]+\.[0-9]+ s(?P<rest>(, [^\n]*)?)")
 SMALLEST = re.compile(rb", smallest (?P<value>(?P<p>-?[0-9]+)/(?P<q>[0-9]+)) at graph "
@@ -85,7 +87,7 @@ class Merged:
         if chunk is None:
             self.complete = False
             return
-        self.name = chunk.name.decode("utf-8", "replace") if chunk.name else self.name
+        self.name = printable(chunk.name) if chunk.name else self.name
         self.graphs += chunk.graphs
         self.failed += chunk.failed
         # Strictly below: of equal values the earlier graph keeps its place.
