@@ -18,7 +18,8 @@ enum ByteClass : std::uint8_t { other, space, digit, sign };
 
 constexpr std::array<std::uint8_t, 256> byte_classes = [] {
   std::array<std::uint8_t, 256> classes{};
-  for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) classes[c] = space;
+  for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+    classes[static_cast<unsigned char>(c)] = space;
   for (unsigned char c = '0'; c <= '9'; ++c) classes[c] = digit;
   classes['+'] = sign;
   classes['-'] = sign;
