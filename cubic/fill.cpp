@@ -1,6 +1,8 @@
 // The depth-first fill of the Counts table; see fill.hpp.
 #include "cubic/fill.hpp"
 
+#include <cassert>
+
 #include "common/exact/parity.hpp"
 
 namespace cubic {
@@ -16,6 +18,8 @@ Counts entry(const Components& c) {
 
 void fill_block(const common::Graph& graph, const Components& above, int bits,
                 std::span<Counts> block) {
+  assert(bits >= 0 && block.size() == std::size_t{1} << bits);
+  assert(static_cast<std::size_t>(bits) <= graph.edges.size());
   const common::Edge* edges = graph.edges.data();
   // Fills block[offset ... offset + 2^e) given the components of the edges chosen so far.
   // The last two edges are unrolled: four leaves from three joins.

@@ -1,15 +1,15 @@
 // The pair sweep (filter.hpp) as a vector kernel, written once against Highway's portable
 // vectors, compiled for every target by foreach_target.h and chosen at run time.
 //
-// The plain meaning, pair by pair (lower entry lo = entry b, upper entry hi = entry b + 2^q):
+// The plain meaning, pair by pair (lower entry lo = entry b, upper entry hi = entry b + 2^bit):
 //   2A = 3 S1 - S0, 2U = S0 - 2 S1, 3J = 2 T1 - T0, 3K = 2 T0 - T1      (exact integers)
-//   bad |= 2A | (2U - 2)                    (a sign bit: A < 0 or U < 1)
+//   failed |= 2A | (2U - 2)                 (a sign bit: A < 0 or U < 1)
 //   u = 2U 2^pc, a = 2A 2^pc, j = 3J, k = 3K (doubles)
 //   reach |= alpha u + gamma a < delta j + epsilon k, for each active check
 // with, under `ratio`, the left side u + a = S1 2^pc against the largest right side.
 //
-// One vector holds the pairs of consecutive lower entries b, b + 1, ... when 2^q is at least
-// its lane count; for q = 0 the lanes take the lower entries b, b + 2, ... of 2 lanes' worth of
+// One vector holds the pairs of consecutive lower entries b, b + 1, ... when 2^bit is at least
+// its lane count; for bit 0 the lanes take the lower entries b, b + 2, ... of 2 lanes' worth of
 // entries (split into even and odd ones); for the bits in between, two-lane vectors. Either
 // way lane t's lower entry is b plus a number of popcount(t) bits, with b's low bits clear, so
 // lane t's power 2^pc is that of lane 0 times 2^popcount(t).
@@ -23,6 +23,7 @@
 #include <hwy/highway.h>
 
 #include <bit>
+#include <cassert>
 
 #include "common/exact/popcount.hpp"
 #include "cubic/filter.hpp"
@@ -96,15 +97,15 @@ HWY_INLINE hn::Mask<hn::RebindToFloat<D>> check_lanes(D d, V s0, V t0, V s1, V t
   return reach;
 }
 
-// Where the pairs of bit q lie in a region: lower entry b at lanes(b), upper entry 2 upper
+// Where the pairs of one bit lie in a region: lower entry b at lanes(b), upper entry 2 upper
 // lanes further on.
-struct Where {
+struct PairsOfBit {
   const Counts* base;
   int width_bits;
   std::size_t column_mask;
   std::size_t stride;
   std::size_t upper;
-  int q;
+  int bit;
 
   HWY_INLINE const std::int64_t* lanes(std::size_t b) const {
     return reinterpret_cast<const std::int64_t*>(base + (b >> width_bits) * stride +
@@ -112,19 +113,19 @@ struct Where {
   }
 };
 
-// The lower entry of the vector of pairs from p, and the vector's fields. Split: for q = 0, the
+// The lower entry of the vector of pairs from p, and the vector's fields. Split: for bit 0, the
 // lower entries b, b + 2, ... and upper ones b + 1, b + 3, ... of consecutive entries; else
 // consecutive lower entries from b and their upper ones.
 template <bool Split>
-HWY_INLINE std::size_t lower_entry(const Where& w, std::size_t p) {
-  return Split ? 2 * p : with_zero_bit(p, w.q);
+HWY_INLINE std::size_t lower_entry(const PairsOfBit& w, std::size_t p) {
+  return Split ? 2 * p : with_zero_bit(p, w.bit);
 }
 
 // Without Split, the lanes come in the order of one unpack per 128-bit block: lane 2i + j holds
 // entry i + (lanes / 2) j, whose popcount over b is popcount(i) + j, that of 2i + j itself, so
 // the lane scales are unchanged; pair_of_lane maps a lane back to its pair.
 template <bool Split, class D, class V = hn::Vec<D>>
-HWY_INLINE void load_pairs(D d, const Where& w, std::size_t b, V& s0, V& t0, V& s1, V& t1) {
+HWY_INLINE void load_pairs(D d, const PairsOfBit& w, std::size_t b, V& s0, V& t0, V& s1, V& t1) {
   const std::int64_t* lo = w.lanes(b);
   if constexpr (Split) {
     hn::LoadInterleaved4(d, lo, s0, t0, s1, t1);
@@ -153,7 +154,8 @@ HWY_INLINE std::size_t pair_of_lane(std::size_t t, std::size_t lanes) {
 
 // The lanes of the vector of pairs from p in which some candidate may reach the bound.
 template <int Active, bool Ratio, bool Split, class D>
-HWY_INLINE hn::Mask<hn::RebindToFloat<D>> reaching(D d, const Where& w, std::size_t p, int pc_base,
+HWY_INLINE hn::Mask<hn::RebindToFloat<D>> reaching(D d, const PairsOfBit& w, std::size_t p,
+                                                   int pc_base,
                                                    hn::Vec<hn::RebindToFloat<D>> scales,
                                                    const SweepCheck* checks, hn::Vec<D>& failed) {
   const hn::RebindToFloat<D> df;
@@ -166,11 +168,13 @@ HWY_INLINE hn::Mask<hn::RebindToFloat<D>> reaching(D d, const Where& w, std::siz
 
 // The groups of `group` pairs from `from` to `count`, each as group / Lanes(d) vectors with one
 // test of them all. Returns the first p of a group where some candidate may reach the bound,
-// with its pairs' bits in hits, or count.
+// with its pairs' bits in hits, or count; sets failed_test when a pair fails A >= 0 or U >= 1.
+// (Out-parameters, into the SweepStop that SweepVariantKernel returns: returning a struct from
+// here costs the loop registers, and time.)
 template <int Active, bool Ratio, bool Split, class D>
-HWY_INLINE std::size_t sweep_groups(D d, const Where& w, std::size_t group, std::size_t from,
+HWY_INLINE std::size_t sweep_groups(D d, const PairsOfBit& w, std::size_t group, std::size_t from,
                                     std::size_t count, int pc_base, const SweepCheck* checks,
-                                    std::int64_t& bad, std::uint64_t& hits) {
+                                    bool& failed_test, std::uint64_t& hits) {
   const hn::RebindToFloat<D> df;
   const std::size_t lanes = hn::Lanes(d);
   const auto scales = lane_scales(d);
@@ -183,7 +187,7 @@ HWY_INLINE std::size_t sweep_groups(D d, const Where& w, std::size_t group, std:
                      reaching<Active, Ratio, Split>(d, w, p + g, pc_base, scales, checks, failed));
     if (!hn::AllFalse(df, reach)) break;
   }
-  if (!hn::AllFalse(d, hn::Lt(failed, hn::Zero(d)))) bad = -1;
+  if (!hn::AllFalse(d, hn::Lt(failed, hn::Zero(d)))) failed_test = true;
   hits = 0;
   if (p >= count) return count;
   // The group again, vector by vector: bit t of hits for its pair p + t.
@@ -198,31 +202,38 @@ HWY_INLINE std::size_t sweep_groups(D d, const Where& w, std::size_t group, std:
 }
 
 template <int Active, bool Ratio>
-std::size_t SweepVariantKernel(const SweepRegion& region, int q, std::size_t from,
-                               std::size_t count, int pc_base, const SweepCheck* checks,
-                               std::int64_t& bad, std::uint64_t& hits) {
+SweepStop SweepVariantKernel(const SweepRegion& region, int bit, std::size_t from,
+                             std::size_t count, int pc_base, const SweepCheck* checks) {
+  SweepStop stop{count, 0, false};
   const hn::ScalableTag<std::int64_t> d;
   const std::size_t group = 2 * hn::Lanes(d);
   const int wb = region.width_bits;
-  const Where w{region.base,
-                wb,
-                (std::size_t{1} << wb) - 1,
-                region.stride,
-                q >= wb ? (std::size_t{1} << (q - wb)) * region.stride : std::size_t{1} << q,
-                q};
-  if (q == 0)
-    return sweep_groups<Active, Ratio, true>(d, w, group, from, count, pc_base, checks, bad, hits);
-  if ((std::size_t{1} << q) >= hn::Lanes(d))
-    return sweep_groups<Active, Ratio, false>(d, w, group, from, count, pc_base, checks, bad, hits);
-  return sweep_groups<Active, Ratio, false>(hn::CappedTag<std::int64_t, 2>(), w, group, from, count,
-                                            pc_base, checks, bad, hits);
+  const PairsOfBit w{
+      region.base,
+      wb,
+      (std::size_t{1} << wb) - 1,
+      region.stride,
+      bit >= wb ? (std::size_t{1} << (bit - wb)) * region.stride : std::size_t{1} << bit,
+      bit};
+  if (bit == 0) {
+    stop.group = sweep_groups<Active, Ratio, true>(d, w, group, from, count, pc_base, checks,
+                                                   stop.failed, stop.hits);
+  } else if ((std::size_t{1} << bit) >= hn::Lanes(d)) {
+    stop.group = sweep_groups<Active, Ratio, false>(d, w, group, from, count, pc_base, checks,
+                                                    stop.failed, stop.hits);
+  } else {
+    stop.group =
+        sweep_groups<Active, Ratio, false>(hn::CappedTag<std::int64_t, 2>(), w, group, from, count,
+                                           pc_base, checks, stop.failed, stop.hits);
+  }
+  return stop;
 }
 
-using Kernel = std::size_t (*)(const SweepRegion&, int, std::size_t, std::size_t, int,
-                               const SweepCheck*, std::int64_t&, std::uint64_t&);
+using Kernel = SweepStop (*)(const SweepRegion&, int, std::size_t, std::size_t, int,
+                             const SweepCheck*);
 
-// The variants that weights reach (fast_scan.hpp, swept): 0 to 5 checks, and 3 or 4 with
-// the ratio form.
+// The variants that weights reach (sweep_variant in scan_plan.cpp): 0 to 5 checks, and 3 or 4
+// with the ratio form.
 Kernel kernel_of(SweepVariant variant) {
   if (variant.ratio)
     return variant.active == 3 ? &SweepVariantKernel<3, true> : &SweepVariantKernel<4, true>;
@@ -242,10 +253,9 @@ Kernel kernel_of(SweepVariant variant) {
   }
 }
 
-std::size_t SweepKernel(const SweepRegion& region, int q, std::size_t from, std::size_t count,
-                        int pc_base, const SweepCheck* checks, SweepVariant variant,
-                        std::int64_t& bad, std::uint64_t& hits) {
-  return kernel_of(variant)(region, q, from, count, pc_base, checks, bad, hits);
+SweepStop SweepKernel(const SweepRegion& region, int bit, std::size_t from, std::size_t count,
+                      int pc_base, const SweepCheck* checks, SweepVariant variant) {
+  return kernel_of(variant)(region, bit, from, count, pc_base, checks);
 }
 
 std::size_t SweepGroupKernel() {
@@ -261,11 +271,12 @@ namespace cubic {
 HWY_EXPORT(SweepKernel);
 HWY_EXPORT(SweepGroupKernel);
 
-std::size_t sweep(const SweepRegion& region, int q, std::size_t from, std::size_t count,
-                  int pc_base, const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,
-                  std::uint64_t& hits) {
-  return HWY_DYNAMIC_DISPATCH(SweepKernel)(region, q, from, count, pc_base, checks, variant, bad,
-                                           hits);
+SweepStop sweep(const SweepRegion& region, int bit, std::size_t from, std::size_t count,
+                int pc_base, const SweepCheck* checks, SweepVariant variant) {
+  assert(from % sweep_group() == 0 && count % sweep_group() == 0);
+  assert(bit >= 0 && (std::size_t{1} << bit) <= count && region.width_bits >= 5);
+  assert(compiled(variant));
+  return HWY_DYNAMIC_DISPATCH(SweepKernel)(region, bit, from, count, pc_base, checks, variant);
 }
 
 std::size_t sweep_group() {

@@ -45,9 +45,9 @@ std::vector<Counts> CubicEvaluator::transformed(const common::Graph& graph) {
   return table;
 }
 
-const FastScan::Plan& CubicEvaluator::plan_for(const common::Weights& w) {
+const ScanPlan& CubicEvaluator::plan_for(const common::Weights& w) {
   if (planned_for_ != w) {
-    plan_ = FastScan::plan(w);
+    plan_ = ScanPlan::of(w);
     planned_for_ = w;
   }
   return plan_;
@@ -57,8 +57,8 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
                               Winner& winner, std::string& why) {
   const int m = static_cast<int>(graph.edges.size());
   const auto nothing = [](std::size_t) {};
-  const FastScan::Plan& plan = plan_for(weights);
-  if (!FastScan::applies(weights, m, plan)) {
+  const ScanPlan& plan = plan_for(weights);
+  if (!fast_scan_applies(weights, m, plan)) {
     const Layout layout = prepare(graph, nothing);
     return scan(stored_, layout, weights, winner, why);
   }

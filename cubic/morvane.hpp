@@ -11,8 +11,8 @@
 
 #include "common/evaluator/evaluator_driver.hpp"
 #include "cubic/candidates.hpp"
-#include "cubic/fast_scan.hpp"
 #include "cubic/layout.hpp"
+#include "cubic/scan_plan.hpp"
 #include "cubic/table.hpp"
 
 namespace cubic {
@@ -36,12 +36,12 @@ class CubicEvaluator {
   Layout prepare(const common::Graph& graph, AfterChunk&& after_chunk);
 
   // The fast scan's plan for the weights of the last graph (the same for a whole run).
-  const FastScan::Plan& plan_for(const common::Weights& weights);
+  const ScanPlan& plan_for(const common::Weights& weights);
 
   std::vector<Counts> storage_;
   std::span<Counts> stored_;
   std::optional<common::Weights> planned_for_;  // the weights of plan_, once there is one
-  FastScan::Plan plan_;
+  ScanPlan plan_;
 };
 
 // Runs morvane on `in`, writing result lines to `out`. Status 0, 1 or 2 (evaluator_driver.hpp).

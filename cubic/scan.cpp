@@ -2,6 +2,7 @@
 #include "cubic/scan.hpp"
 
 #include <bit>
+#include <cassert>
 
 #include "common/exact/popcount.hpp"
 
@@ -45,6 +46,7 @@ void offer_pair(const PairQuantities& q, int k, std::size_t i, const common::Wei
 
 bool scan(std::span<const Counts> stored, const Layout& layout, const common::Weights& weights,
           Winner& winner, std::string& why) {
+  assert(stored.size() == layout.stored_size());
   common::SmallestFraction smallest;
   winner = Winner{};
   return each_pair(stored, layout,
@@ -72,6 +74,7 @@ std::string first_failure(std::span<const Counts> stored, const Layout& layout) 
 
 Winner last_pair_winner(std::span<const Counts> stored, const Layout& layout,
                         const common::Weights& weights) {
+  assert(layout.m >= 1 && stored.size() == layout.stored_size());
   const int k = layout.m - 1;
   const std::size_t i = (std::size_t{1} << k) - 1;
   common::SmallestFraction smallest;

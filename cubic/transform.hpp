@@ -9,6 +9,7 @@
 //  - tree(S) + tree(S with one bit flipped) is a multiple of 3, term by term: 2^a + 2^(a+1).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <span>
 
@@ -41,6 +42,7 @@ void transform_rows(Counts* base, std::size_t rows, std::size_t stride, std::siz
 // entries commute trivially). Precondition: stored.size() == layout.stored_size().
 template <class AfterChunk>
 void transform_high(std::span<Counts> stored, const Layout& layout, AfterChunk&& after_chunk) {
+  assert(stored.size() == layout.stored_size());
   if (layout.high_bits == 0) return;
   for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
     transform_rows(stored.data() + first, layout.rows(), layout.stride, layout.chunk_width());

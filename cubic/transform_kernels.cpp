@@ -9,6 +9,8 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include <cassert>
+
 #include "cubic/transform.hpp"
 
 HWY_BEFORE_NAMESPACE();
@@ -157,6 +159,7 @@ void transform_low(std::span<Counts> block) {
 }
 
 void transform_rows(Counts* base, std::size_t rows, std::size_t stride, std::size_t width) {
+  assert(width >= 32);
   HWY_DYNAMIC_DISPATCH(TransformRowsKernel)(base, rows, stride, width);
 }
 

@@ -7,6 +7,7 @@
 // component count (at most 10). So bits 48 .. 55 are a key of (count, edges).
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "common/exact/nibble_labels.hpp"
@@ -23,6 +24,7 @@ struct ComponentLabels {
 
   // Every vertex alone: n components, no edge. Precondition: 0 <= n <= 10.
   static constexpr ComponentLabels fresh(int n) {
+    assert(n >= 0 && n <= label_count);
     std::uint64_t word = static_cast<std::uint64_t>(n) << components_at;
     for (int v = 0; v < label_count; ++v) word |= static_cast<std::uint64_t>(v) << (4 * v);
     return {word};
@@ -37,6 +39,7 @@ struct ComponentLabels {
   // one component, leaves the labels and the count as they are. Branch-free.
   // Precondition: fewer than 15 edges added so far.
   constexpr ComponentLabels with_edge(int shift_a, int shift_b) const {
+    assert(((word >> edges_at) & 15) < 15);
     const std::uint64_t la = label(shift_a);
     const std::uint64_t lb = label(shift_b);
     const std::uint64_t merged = static_cast<std::uint64_t>(la != lb);

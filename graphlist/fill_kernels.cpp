@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -123,6 +124,13 @@ namespace graphlist {
 HWY_EXPORT(fill_rows);
 
 void fill(const common::Graph& graph, std::span<Quad> table, std::span<std::uint64_t> labels) {
+  assert(graph.n >= min_vertices && graph.n <= max_vertices);
+  assert(graph.edges.size() <= static_cast<std::size_t>(max_edges));
+  assert(std::all_of(graph.edges.begin(), graph.edges.end(), [&](const common::Edge& e) {
+    return e[0] >= 0 && e[0] < graph.n && e[1] >= 0 && e[1] < graph.n;
+  }));
+  assert(table.size() == quad_count(static_cast<int>(graph.edges.size())));
+  assert(labels.size() == table.size());
   HWY_DYNAMIC_DISPATCH(fill_rows)(graph, table.data(), labels.data(), table.size());
 }
 

@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
 #include "common/exact/popcount.hpp"
 #include "graphlist/filter.hpp"
+#include "graphlist/limits.hpp"
 
 #ifndef GRAPHLIST_CANDIDATE_FILTER_SCALES
 #define GRAPHLIST_CANDIDATE_FILTER_SCALES
@@ -32,6 +34,7 @@ alignas(64) constexpr std::array<float, filter_block> lane_scales = [] {
   }
   return scales;
 }();
+static_assert(max_edges < 16);
 constexpr std::array<float, 16> edge_scales = [] {
   std::array<float, 16> scales{};
   float scale = 1;
@@ -120,7 +123,8 @@ HWY_INLINE std::uint64_t open_bits(D d, const CandidateFilter::Coefficients& c, 
 std::uint64_t open_block(const CandidateFilter::Coefficients& c, float threshold, const Quad* quads,
                          std::size_t count, std::size_t base) {
   // Every mask of the block has the edges of `base` and its own: 2^-b is the product of scales.
-  const float block_threshold = threshold * edge_scales[hwy::PopCount(base)];
+  const float block_threshold =
+      threshold * edge_scales[static_cast<std::size_t>(common::popcount24(base))];
   const std::size_t end = 4 * count;
   std::size_t at = 0;
   std::uint64_t open =
@@ -160,6 +164,7 @@ CandidateFilter::CandidateFilter(const common::Weights& weights) {
 }
 
 void CandidateFilter::threshold(common::i128 min_num, std::int64_t min_den) {
+  assert(min_den >= 1);
   // The quotient is within 4 units of 2^-24 of min_num / min_den; the margin puts it above.
   const auto quotient =
       static_cast<float>(static_cast<double>(min_num) / static_cast<double>(min_den));
@@ -169,6 +174,9 @@ void CandidateFilter::threshold(common::i128 min_num, std::int64_t min_den) {
 HWY_EXPORT(open_block);
 
 std::uint64_t CandidateFilter::open_masks(std::span<const Quad> quads, std::size_t base) const {
+  // Every lane of the block within lane_scales, and 2^-b within edge_scales.
+  assert(quads.size() <= filter_block / 4 && base % filter_block == 0);
+  assert(base < (std::size_t{1} << max_edges));
   return HWY_DYNAMIC_DISPATCH(open_block)(coefficients_, threshold_, quads.data(), quads.size(),
                                           base);
 }

@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <type_traits>
 
 #include "common/exact/narrow_fraction.hpp"
 #include "common/exact/smallest_fraction.hpp"
 #include "graphlist/candidates.hpp"
 #include "graphlist/filter.hpp"
+#include "graphlist/limits.hpp"
 #include "graphlist/scan.hpp"
 #include "graphlist/scan_start.hpp"
 
@@ -35,7 +37,7 @@ struct Scan {
 
   static auto numerator(std::int64_t x_weight, std::int64_t y_weight, const KindValues& k) {
     if constexpr (std::is_same_v<Fraction, common::NarrowFraction>) {
-      return narrow_numerator(x_weight, y_weight, k);
+      return common::narrow_numerator(k.x, k.y, x_weight, y_weight, k.shift);
     } else {
       return candidate_numerator(x_weight, y_weight, k);
     }
@@ -143,6 +145,7 @@ HWY_EXPORT(scan_table);
 
 bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
           std::string& why) {
+  assert(m >= 0 && m <= max_edges && table.size() == quad_count(m));
   return HWY_DYNAMIC_DISPATCH(scan_table)(table, m, weights, winner, why);
 }
 

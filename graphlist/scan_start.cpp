@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 #include "graphlist/candidates.hpp"
 #include "graphlist/filter.hpp"
+#include "graphlist/limits.hpp"
 
 namespace graphlist {
 
@@ -28,6 +30,7 @@ bool fails_or_negative(std::span<const Quad> table, unsigned mask, const common:
 }  // namespace
 
 std::size_t scan_start(std::span<const Quad> table, int m, const common::Weights& weights) {
+  assert(m >= 0 && m <= max_edges && table.size() == quad_count(m));
   if (weights.x_weight0 != 0 && weights.x_weight1 != 0) return 0;
   const std::size_t masks = std::size_t{1} << m;
   CandidateFilter filter(weights);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -37,8 +38,9 @@ constexpr std::size_t quad_count(int m) {
   return m >= 2 ? std::size_t{1} << (m - 2) : 1;
 }
 
-// The entry of one mask and column.
+// The entry of one mask and column. Precondition: mask < 4 table.size(), col < 4.
 inline std::int32_t entry(std::span<const Quad> table, std::size_t mask, std::size_t col) {
+  assert(mask >> 2 < table.size() && col < 4);
   return table[mask >> 2][col][mask & 3];
 }
 

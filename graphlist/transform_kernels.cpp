@@ -13,9 +13,11 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
+#include "graphlist/limits.hpp"
 #include "graphlist/transform.hpp"
 
 HWY_BEFORE_NAMESPACE();
@@ -200,6 +202,7 @@ namespace graphlist {
 HWY_EXPORT(all_passes);
 
 void transform(std::span<Quad> table, int m) {
+  assert(m >= 0 && m <= max_edges && table.size() == quad_count(m));
   if (m <= 0) return;
   HWY_DYNAMIC_DISPATCH(all_passes)(table.data(), table.size(), m);
 }

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "common/exact/popcount.hpp"
-#include "cubic/fast_scan.hpp"
 #include "cubic/morvane.hpp"
+#include "cubic/scan_plan.hpp"
 #include "tests/cubic/definitions.hpp"
-#include "tests/cubic/each_target.hpp"
 #include "tests/cubic/reference.hpp"
+#include "tests/support/each_target.hpp"
 #include "tests/support/in_process.hpp"
 
 namespace cubic {
@@ -55,8 +55,8 @@ bool near(Value a, Value b) {
 // A region of a stored table as the fast scan sweeps it, with the bits it sweeps there.
 struct Region {
   SweepRegion where;
-  int first_q, last_q;  // bits q in [first_q, last_q)
-  std::size_t size;     // entries
+  int first_bit, last_bit;  // bits in [first_bit, last_bit)
+  std::size_t size;         // entries
   int pc_base;
   std::vector<std::size_t> mask;  // of entry b
 };
@@ -97,7 +97,8 @@ const Counts& entry(const Region& r, std::size_t b) {
 // Every pair of every region and bit, numbered in the order region, bit, p.
 std::size_t pair_count(const std::vector<Region>& regions) {
   std::size_t n = 0;
-  for (const Region& r : regions) n += static_cast<std::size_t>(r.last_q - r.first_q) * r.size / 2;
+  for (const Region& r : regions)
+    n += static_cast<std::size_t>(r.last_bit - r.first_bit) * r.size / 2;
   return n;
 }
 
@@ -107,21 +108,21 @@ std::vector<char> named_pairs(const std::vector<Region>& regions,
                               const std::array<SweepCheck, 6>& checks, SweepVariant variant,
                               bool& failed) {
   std::vector<char> named(pair_count(regions));
-  std::int64_t bad = 0;
+  failed = false;
   const std::size_t group = sweep_group();
   std::size_t id = 0;
   for (const Region& r : regions) {
-    for (int q = r.first_q; q < r.last_q; ++q, id += r.size / 2) {
+    for (int bit = r.first_bit; bit < r.last_bit; ++bit, id += r.size / 2) {
       const std::size_t count = r.size / 2;
       for (std::size_t p = 0; p < count; p += group) {
-        std::uint64_t hits = 0;
-        p = sweep(r.where, q, p, count, r.pc_base, checks.data(), variant, bad, hits);
-        for (; hits != 0; hits &= hits - 1)
+        const SweepStop stop = sweep(r.where, bit, p, count, r.pc_base, checks.data(), variant);
+        failed = failed || stop.failed;
+        p = stop.group;
+        for (std::uint64_t hits = stop.hits; hits != 0; hits &= hits - 1)
           named[id + p + static_cast<std::size_t>(std::countr_zero(hits))] = 1;
       }
     }
   }
-  failed = bad < 0;
   return named;
 }
 
@@ -144,7 +145,7 @@ void check_filter(const common::Graph& g, const Layout& layout, const common::We
                   std::mt19937_64& rng) {
   const std::vector<Counts> stored = stored_table(g, layout);
   const std::vector<Region> regions = regions_of(stored, layout);
-  const FastScan::Plan plan = FastScan::plan(w);
+  const ScanPlan plan = ScanPlan::of(w);
   // Every pair that passes, the failure of A >= 0 or U >= 1 anywhere, and the swept
   // candidates' values at the passing pairs.
   struct Pair {
@@ -155,11 +156,11 @@ void check_filter(const common::Graph& g, const Layout& layout, const common::We
   bool fails = false;
   std::size_t id = 0;
   for (std::size_t r = 0; r < regions.size(); ++r) {
-    for (int q = regions[r].first_q; q < regions[r].last_q; ++q) {
+    for (int bit = regions[r].first_bit; bit < regions[r].last_bit; ++bit) {
       for (std::size_t p = 0; p < regions[r].size / 2; ++p, ++id) {
-        const std::size_t b = with_zero_bit(p, q);
+        const std::size_t b = with_zero_bit(p, bit);
         const Counts& lower = entry(regions[r], b);
-        const Counts& upper = entry(regions[r], b + (std::size_t{1} << q));
+        const Counts& upper = entry(regions[r], b + (std::size_t{1} << bit));
         const PairQuantities pq = pair_quantities(lower, upper);
         if (pq.a < 0 || pq.u < 1) fails = true;
         if (first_failed_test(pq) != 0) continue;
@@ -185,7 +186,7 @@ void check_filter(const common::Graph& g, const Layout& layout, const common::We
     }
   }
   for (const auto& [has_best, best] : thresholds) {
-    const auto checks = FastScan::checks(plan, has_best, best.num, best.den);
+    const auto checks = plan.checks(has_best, best.num, best.den);
     std::vector<char> must(id), may(id);
     for (const Pair& pair : pairs) {
       bool reaches = false, close = false;
@@ -196,7 +197,7 @@ void check_filter(const common::Graph& g, const Layout& layout, const common::We
       must[pair.at] = reaches;
       may[pair.at] = close;
     }
-    for_each_target([&] {
+    common::for_each_target([&] {
       bool failed = false;
       const auto named = named_pairs(regions, checks, plan.variant, failed);
       ASSERT_EQ(failed, fails);
@@ -233,7 +234,7 @@ TEST(SweepFilter, ReachableVariants) {
     for (std::int64_t b = -6; b <= 6; ++b)
       for (std::int64_t c = -6; c <= 6; ++c)
         for (std::int64_t d = -6; d <= 6; ++d) {
-          const SweepVariant v = FastScan::variant({a, b, c, d});
+          const SweepVariant v = sweep_variant({a, b, c, d});
           reached.insert({v.active, v.ratio});
         }
   std::mt19937_64 rng(22);
@@ -242,17 +243,17 @@ TEST(SweepFilter, ReachableVariants) {
     const auto weight = [&] {
       return static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(2 * limit + 1)) - limit;
     };
-    const SweepVariant v = FastScan::variant({weight(), weight(), weight(), weight()});
+    const SweepVariant v = sweep_variant({weight(), weight(), weight(), weight()});
     reached.insert({v.active, v.ratio});
   }
   EXPECT_EQ(reached, compiled_variants);
   for (const common::Weights& w : variant_weights) {
-    const SweepVariant v = FastScan::variant(w);
+    const SweepVariant v = sweep_variant(w);
     listed.insert({v.active, v.ratio});
     EXPECT_TRUE(compiled(v));
   }
   EXPECT_EQ(listed, compiled_variants);
-  EXPECT_EQ(FastScan::variant({1, 2, 4, -4}).active, 5);
+  EXPECT_EQ(sweep_variant({1, 2, 4, -4}).active, 5);
 }
 
 // Weights under which kind 0 of side 0 is exactly 0 at the pairs of largest A / U and positive
@@ -276,13 +277,13 @@ TEST(ZeroRule, SmallestValueExactlyZero) {
     ASSERT_GT(p, 0);
     for (const std::int64_t step : {0, -1, 1}) {
       const common::Weights w{4 * p, -(9 * q + 5 * p) + step, 1, 1};
-      ASSERT_TRUE(FastScan::applies(w, m));
+      ASSERT_TRUE(fast_scan_applies(w, m));
       std::ostringstream weights;
       weights << w.x_weight0 << ' ' << w.y_weight0 << " 1 1";
       const std::string input = input_text(weights.str(), {g});
       const common::EvaluatorResult slow = common::run_in_process(run_morvane_reference, input);
       ASSERT_EQ(slow.outcome.status, 0);
-      for_each_target([&] {
+      common::for_each_target([&] {
         const common::EvaluatorResult fast = common::run_in_process(run_morvane, input);
         ASSERT_EQ(fast.out, slow.out) << input;
       });
