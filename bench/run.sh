@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole benchmark: builds the release preset (programs and the direct reference builds),
 # then runs each program next to its reference on nauty-generated families, checks that the
-# outputs are identical and prints the speed ratios and peak memory. Needs nauty.
+# outputs are identical and prints the speed ratios and peak memory; then, on the inputs of the
+# speed table, the ratio of each Highway target this processor supports and the cost of each
+# stage (targets.sh). Needs nauty.
 #   bash bench/run.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,3 +24,6 @@ bash "$here/pellux.sh" "$bin" "$bin"
 echo
 echo "== morvane"
 bash "$here/morvane.sh" "$bin" "$bin"
+echo
+echo "== each Highway target"
+bash "$here/targets.sh" "$bin" "$bin"

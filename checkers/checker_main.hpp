@@ -1,6 +1,7 @@
 // The whole `main` of a checker: the common options, then both searches.
 #pragma once
 
+#include <cassert>
 #include <iostream>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace checkers {
 // The --help text of a checker, within 80 columns; `what` (at most 50 characters) says how it
 // completes the stubs.
 inline std::string checker_usage(const std::string& name, const std::string& what) {
+  assert(what.size() <= 50);
   return "Usage: " + name + " [OPTION]\n" +
          "Score every completion of every two-centre configuration\n(" + what +
          ") and write two report lines,\ndisjoint leaves then a shared leaf, of nine fields:\n"

@@ -6,6 +6,7 @@
 // vertex n, then fresh vertices. At most 14 vertices and 12 edges reach evaluate.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <iostream>
 
@@ -83,6 +84,7 @@ void Check::run() {
           return;
         }
         for (int j = 0; j <= used; ++j) {
+          assert(edges.size() < edge_capacity);
           edges.push_back({slots[i], base_index + j});
           self(self, i + 1, std::max(used, j + 1));
           edges.pop_back();
@@ -95,6 +97,7 @@ void Check::run() {
     // chosen) and keeps 3 - |chosen| slots that the completion fills like any stub.
     auto split = [&] {
       const int k = static_cast<int>(stubs.size());  // at most 5 here
+      assert(k <= 5);
       for (int s = 1; s < (1 << k); s += 2) {
         std::vector<int> chosen;
         std::vector<int> rest;

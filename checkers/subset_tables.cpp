@@ -12,8 +12,10 @@
 #include "checkers/subset_tables.hpp"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 
+#include "checkers/evaluate_domain.hpp"
 #include "common/exact/parity.hpp"
 #include "common/exact/union_find.hpp"
 
@@ -28,6 +30,7 @@ struct NibbleLinks {
   std::uint64_t links = 0xFEDCBA9876543210u;  // nibble v holds v: every vertex a root
 
   int find(int x) const {
+    assert(0 <= x && x < 16);
     int parent = static_cast<int>(links >> (4 * x) & 0xF);
     while (parent != x) {
       x = parent;
@@ -36,6 +39,7 @@ struct NibbleLinks {
     return x;
   }
   void link(int root, int new_parent) {
+    assert(0 <= root && root < 16 && 0 <= new_parent && new_parent < 16);
     const int shift = 4 * root;
     links = (links & ~(std::uint64_t{0xF} << shift)) |
             (static_cast<std::uint64_t>(new_parent) << shift);
@@ -114,6 +118,9 @@ FoldedChords find_folded_chords(const EdgeList& edges) {
 void fill_subset_tables(int vertices, const EdgeList& edges, std::span<std::int64_t> plain_sums,
                         std::span<std::int64_t> merged_sums) {
   const int m = static_cast<int>(edges.size());
+  assert(edges.size() >= min_evaluate_edges && edges.size() <= max_evaluate_edges);
+  assert(plain_sums.size() == std::size_t{1} << (m - base_edge_count));
+  assert(merged_sums.size() == plain_sums.size());
   const FoldedChords folded = find_folded_chords(edges);
   auto step = [&](auto& self, int d, common::UF uf, int k) -> void {
     if (d == m) {

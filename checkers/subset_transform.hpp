@@ -9,6 +9,8 @@
 // would not be safe in general: with combine (lo + hi, lo * hi + hi) two passes differ by order.)
 #pragma once
 
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <span>
 
@@ -21,6 +23,7 @@ inline constexpr std::size_t transform_block = std::size_t{1} << 12;
 template <class Row, class Combine>
 void subset_transform(std::span<Row> table, Combine combine) {
   const std::size_t size = table.size();
+  assert(std::has_single_bit(size));
   const std::size_t block = size < transform_block ? size : transform_block;
   for (std::size_t start = 0; start < size; start += block) {
     for (std::size_t half = 1; half < block; half <<= 1) {

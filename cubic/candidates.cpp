@@ -1,10 +1,5 @@
-// The bounds of the candidates, and the texts that explain a failed test of a mask pair.
+// The texts that explain a failed test of a mask pair.
 #include "cubic/candidates.hpp"
-
-#include <algorithm>
-#include <cassert>
-
-#include "cubic/limits.hpp"
 
 namespace cubic {
 
@@ -41,33 +36,6 @@ std::string meaning(int test, const PairQuantities& q, const std::string& edge) 
 }
 
 }  // namespace
-
-std::int64_t max_denominator(int m) {
-  assert(m >= 1 && m <= max_edges);
-  std::int64_t d = 8;
-  for (int e = 1; e < m; ++e) d *= 3;
-  return d;
-}
-
-std::int64_t wrap_free_limit(int m) {
-  assert(m >= 1 && m <= max_edges);
-  common::u128 bound = 72;
-  for (int e = 1; e < m; ++e) bound *= 12;
-  const common::u128 limit =
-      (~common::u128{0} >> 1) / bound;  // the largest W with W bound <= 2^127 - 1
-  return static_cast<std::int64_t>(std::min(limit, static_cast<common::u128>(weight_cap)));
-}
-
-bool narrow_enough(int m, const common::Weights& weights) {
-  return m <= narrow_edges && weights_within(weights, fast_weight_limit);
-}
-
-bool weights_within(const common::Weights& weights, std::int64_t limit) {
-  for (const std::int64_t v :
-       {weights.x_weight0, weights.y_weight0, weights.x_weight1, weights.y_weight1})
-    if (v < -limit || v > limit) return false;
-  return true;
-}
 
 std::string failed_test_reason(int test, const PairQuantities& q, int edge, std::uint64_t mask) {
   const std::string name = std::to_string(edge);

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 
-#include "common/evaluator/graph_input.hpp"
 #include "common/exact/int128.hpp"
 #include "cubic/result_line.hpp"
 #include "cubic/table.hpp"
@@ -82,47 +81,5 @@ inline Winner make_winner(int edge, std::uint64_t mask, int kind, int side,
   return {edge,       static_cast<std::int64_t>(mask), kind, side, values.x, values.y, values.den0,
           values.den1};
 }
-
-// Bounds of the candidates at a pair that passes its tests, with pc = popcount(i), under
-// weights of magnitude at most W. They decide where the fast scan applies (wrap_free_limit)
-// and where its exact values fit in 64 bits (narrow_enough).
-//  - Write B for the signed sum of the subsets with edge k, so that U = (B - A) / 2 and
-//    R = (A + B) / 2. |A|, |B| <= 2^pc 4^(m-1-pc): each sums at most 2^(m-1) terms of
-//    3^|T \ i|, every edge of i giving a factor 1 + 1 and every other edge but k one of 1 + 3.
-//    So 2^pc R, 2^pc U <= 4^(m-1).
-//  - Every numerator is 2^pc (alpha U + gamma A) with alpha and gamma linear in the weights
-//    (kind 0: 9 x_w and 5 x_w + 4 y_w; kind 1: 6 x_w twice; kind 2: 4 x_w twice), and
-//    alpha U + gamma A = (alpha / 2) B + (gamma - alpha / 2) A with both coefficients at most
-//    4.5 W: at most 9 W 4^(m-1).
-//  - J, K <= 3^(m-1) (sums of 2^|T xor i| over subsets T of the other m - 1 edges), so every
-//    denominator is at most 4J + 4K <= 8 3^(m-1) = max_denominator(m).
-//  - A cross product is then at most 72 W 12^(m-1), which wrap_free_limit keeps below 2^127;
-//    so are the partial sums of the numerator (at most 13 W 4^(m-1)).
-// Every comparison is then the true order of the fractions, denominators being >= 1.
-
-// 8 3^(m-1). Precondition: 1 <= m <= 21.
-std::int64_t max_denominator(int m);
-
-// The largest W with 72 W 12^(m-1) < 2^127, capped at weight_cap. Precondition: 1 <= m <= 21.
-std::int64_t wrap_free_limit(int m);
-
-// 2^56, which keeps the products of the fast scan's plan (9 W times 5, and 5 x + 4 y: see
-// scan_plan.cpp) far inside 64 bits; no m takes weights beyond it.
-inline constexpr std::int64_t weight_cap = std::int64_t{1} << 56;
-
-// Every weight of magnitude up to 2^24 keeps clear of wrapping at every m <= 21.
-inline constexpr std::int64_t fast_weight_limit = std::int64_t{1} << 24;
-
-// Small tables whose exact values also fit in 64 bits: with m <= 9 and every weight within
-// fast_weight_limit = W, each term of a numerator, x 2^shift w or y 2^shift w, is at most
-// 14 W 4^(m-1) < 2^44 in magnitude and their sum below 2^45, and a denominator is at most
-// 8 3^(m-1) < 2^16 (the bounds above), so a cross product stays below 2^61.
-inline constexpr int narrow_edges = 9;
-static_assert(14 * fast_weight_limit * (std::int64_t{1} << (2 * (narrow_edges - 1))) <
-              std::int64_t{1} << 44);
-bool narrow_enough(int m, const common::Weights& weights);
-
-// Whether every weight is at most `limit` in magnitude.
-bool weights_within(const common::Weights& weights, std::int64_t limit);
 
 }  // namespace cubic

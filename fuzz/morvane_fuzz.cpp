@@ -7,7 +7,7 @@
 #include "cubic/limits.hpp"
 #include "cubic/morvane.hpp"
 #include "fuzz/fuzz_one.hpp"
-#include "tests/cubic/reference.hpp"
+#include "tests/reference/morvane.hpp"
 
 namespace cubic {
 namespace {

@@ -2,7 +2,7 @@
 // direct reference (at most 2^14 subsets a graph, so the reference is always quick enough).
 #include "fuzz/fuzz_one.hpp"
 #include "graphlist/pellux.hpp"
-#include "tests/graphlist/reference.hpp"
+#include "tests/reference/pellux.hpp"
 
 namespace graphlist {
 namespace {

@@ -12,16 +12,13 @@
 #pragma once
 
 #include <bit>
-#include <cassert>
 #include <cstdint>
-#include <limits>
 #include <span>
 #include <string>
 
 #include "common/evaluator/graph_input.hpp"
 #include "common/exact/int128.hpp"
 #include "common/exact/popcount.hpp"
-#include "graphlist/limits.hpp"
 #include "graphlist/table.hpp"
 
 namespace graphlist {
@@ -36,7 +33,7 @@ struct MaskValues {
   int edges;  // b
 };
 
-inline MaskValues mask_values(std::span<const Quad> table, unsigned mask) {
+inline MaskValues mask_values(std::span<const Block> table, unsigned mask) {
   MaskValues values{entry(table, mask, column::plain_sign),
                     entry(table, mask, column::merged_sign),
                     entry(table, mask, column::plain_tree),
@@ -89,38 +86,53 @@ inline bool passes_tests(const MaskValues& values) {
 // The first failed test as "mask T: ...". Precondition: !passes_tests(values).
 std::string failed_test_reason(const MaskValues& values, unsigned mask);
 
-// Bounds of every candidate, which keep each comparison exact. Over all subsets S,
-// sum 3^|S \ T| = 2^|T| 4^(m - |T|), so |P| 2^b <= 4^m and |M| 2^b <= 4^m at every mask T
-// with b = |T|; hence |x| 2^shift <= 6 * 4^m and |y| 2^shift <= 4 * 4^m in every kind, and
-// |num| <= 4^m (6 |x_weight| + 4 |y_weight|) on either side. Denominators are at most 8 * 3^m
-// (TP, TM <= 3^m). A comparison multiplies a numerator by a denominator, so its cross products
-// are at most cross_product_bound, which also bounds the numerator's own terms and sum.
-// Precondition: 0 <= m <= 14. Exact in 128 bits: at most 4^14 * 10 * 2^63 * 8 * 3^14 < 2^120.
-constexpr common::u128 cross_product_bound(int m, const common::Weights& w) {
-  assert(m >= 0 && m <= max_edges);
+// The exact scan in 64 bits, for tables and weights small enough that no cross product of a
+// comparison can leave 64 bits: the same candidates and the same rule as the 128-bit scan.
+//
+// Bounds (filter.hpp): |num| <= 4^m (6 |x_weight| + 4 |y_weight|) on either side and
+// den <= 8 * 3^m. A comparison multiplies a numerator by a denominator, so it is exact in 64
+// bits when 4^m (6 |x_w| + 4 |y_w|) 8 * 3^m < 2^63 for both sides; the numerator's own terms
+// and sum are smaller still.
+// Cross products stay below this.
+inline constexpr common::u128 narrow_limit = common::u128{1} << 63;
+
+// Whether every comparison of a table with m edges under these weights is exact in 64 bits.
+// Below 2^121, so exact in 128 bits: 4^14 * 10 * 2^63 * 8 * 3^14 < 2^28 * 2^4 * 2^63 * 2^26.
+constexpr bool narrow_enough(int m, const common::Weights& w) {
   common::u128 scale = 8;  // 4^m * 8 * 3^m
   for (int i = 0; i < m; ++i) scale *= 12;
   const common::u128 side0 =
       6 * common::magnitude(w.x_weight0) + 4 * common::magnitude(w.y_weight0);
   const common::u128 side1 =
       6 * common::magnitude(w.x_weight1) + 4 * common::magnitude(w.y_weight1);
-  return scale * (side0 > side1 ? side0 : side1);
+  return scale * (side0 > side1 ? side0 : side1) < narrow_limit;
 }
 
-// No cross product wraps in 128 bits, for any 64-bit weights: the exact comparison of
-// SmallestFraction is the true order of the fractions.
-inline constexpr common::Weights largest_weights{
-    std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min(),
-    std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
-static_assert(cross_product_bound(max_edges, largest_weights) < common::u128{1} << 120);
+// Whether every candidate, every term of its numerator and every cross product of a comparison
+// of a table with m edges under these weights is an integer below 2^bits in magnitude: the
+// bound of narrow_enough at 2^bits.
+constexpr bool below_bits(int m, const common::Weights& w, int bits) {
+  common::u128 scale = 8;  // 4^m * 8 * 3^m
+  for (int i = 0; i < m; ++i) scale *= 12;
+  const common::u128 side0 =
+      6 * common::magnitude(w.x_weight0) + 4 * common::magnitude(w.y_weight0);
+  const common::u128 side1 =
+      6 * common::magnitude(w.x_weight1) + 4 * common::magnitude(w.y_weight1);
+  return scale * (side0 > side1 ? side0 : side1) < (common::u128{1} << bits);
+}
 
-// The exact scan in 64 bits (narrow_fraction.hpp: the same candidates and the same rule as the
-// 128-bit scan) serves the tables and weights whose cross products stay below this.
-inline constexpr common::u128 narrow_limit = common::u128{1} << 63;
+// So exact in doubles (53 bits of significand) or in floats (24), the weights too.
+constexpr bool exact_in_doubles(int m, const common::Weights& w) {
+  return below_bits(m, w, 53);
+}
+constexpr bool exact_in_floats(int m, const common::Weights& w) {
+  return below_bits(m, w, 24);
+}
 
-// Whether every comparison of a table with m edges under these weights is exact in 64 bits.
-constexpr bool narrow_enough(int m, const common::Weights& w) {
-  return cross_product_bound(m, w) < narrow_limit;
+// (x_weight * x + y_weight * y) * 2^shift. Precondition: narrow_enough for the table.
+inline std::int64_t narrow_numerator(std::int64_t x_weight, std::int64_t y_weight,
+                                     const KindValues& k) {
+  return (x_weight * k.x + y_weight * k.y) * (std::int64_t{1} << k.shift);
 }
 
 }  // namespace graphlist

@@ -2,6 +2,7 @@
 // the stream in a single write: no locale, no sentry per field.
 #pragma once
 
+#include <cassert>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@ namespace common {
 // newline fit the buffer.
 inline void write_decimal_line(std::ostream& out, std::initializer_list<std::int64_t> fields,
                                bool trailing_space) {
+  assert(fields.size() <= 8);
   char text[8 * 22 + 1];
   char* end = text;
   char* const last = text + sizeof text;

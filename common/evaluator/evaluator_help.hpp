@@ -1,5 +1,6 @@
 // The parts of the evaluators' --help texts they share, in the GNU layout that help2man reads:
-// the options list and the exit statuses common to both; lines stay within 80 columns.
+// the options list, the exit statuses and the environment common to both; lines stay within
+// 80 columns.
 #pragma once
 
 #include <string>
@@ -24,7 +25,12 @@ inline std::string evaluator_usage(const std::string& name, const std::string& d
          "                    NAME: G graphs, F failed, T s, smallest P/Q at graph K\n"
          "                    (G graphs with a result line, F that failed a test, T the\n"
          "                    seconds taken, P/Q the smallest value of a result line in\n"
-         "                    lowest terms and K the first graph with it)\n"
+         "                    lowest terms and K the first graph with it); a run cut\n"
+         "                    short by bad input, a read or write error or a signal\n"
+         "                    has \", stopped at graph S: WHY\" before \", smallest\" (S the\n"
+         "                    first graph whose line is not written, or \"the weights\"\n"
+         "                    in place of \"graph S\"; WHY is \"bad input\",\n"
+         "                    \"read error\", \"write error\" or \"signal N\")\n"
          "      --progress    write the graphs done, graphs per second and seconds taken\n"
          "                    to standard error, at most once a second and at the end\n"
          "  -h, --help        display this help and exit\n"
@@ -37,7 +43,16 @@ inline std::string evaluator_usage(const std::string& name, const std::string& d
          "  2  a graph failed a test of the scan; no line is written for it and, without\n"
          "     --keep-going, nothing after it is read\n"
          "  3  a FILE could not be opened (one line on standard error names it), or the\n"
-         "     input could not be read or standard output not written\n";
+         "     input could not be read or standard output not written\n"
+         "\n"
+         "Environment:\n"
+         "  SMALL_GRAPH_SUITE_TARGET\n"
+         "                    run the vector kernels on this Highway target (for example\n"
+         "                    AVX3, AVX2, SSE4, SSSE3, SCALAR or NEON) in place of the\n"
+         "                    best one this processor supports; every target writes the\n"
+         "                    same output. A name that is unknown, or that this\n"
+         "                    processor and build do not run, is a usage error: one line\n"
+         "                    on standard error names the supported targets, status 1\n";
 }
 
 }  // namespace common

@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "common/evaluator/fd_input.hpp"
+#include "common/evaluator/highway_target.hpp"
 #include "common/evaluator/input_files.hpp"
 #include "common/evaluator/run_reports.hpp"
 #include "common/evaluator/stop_signals.hpp"
@@ -23,10 +25,19 @@ Outcome stream_failure(const char* stream, int error) {
 }  // namespace
 
 int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, EvaluatorRun run) {
+  // First, before anything can block (a write of --help, the wait for a FIFO's writer).
+  install_stop_handlers();
   StandardOutput output;
+  output.buffer().give_up_when(stop_grace_over);
   Options options;
-  if (const auto status = parse_command_line(argc, argv, info, options, std::cout, std::cerr)) {
-    if (output.finish()) return *status;
+  // --help and --version are answered whatever SMALL_GRAPH_SUITE_TARGET says; a run needs a
+  // target that this processor supports.
+  std::optional<int> status = parse_command_line(argc, argv, info, options, std::cout, std::cerr);
+  if (!status) status = pin_highway_target_from_environment(info.name, std::cerr);
+  if (status) {
+    const bool written = output.finish();
+    if (const int signal = stop_signal()) end_by_signal(signal);
+    if (written) return *status;
     if (options.explain)
       write_explanation(info.name, stream_failure("standard output", output.buffer().error()),
                         std::cerr);
@@ -34,28 +45,31 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
   }
   // The progress line is rewritten in place only when result lines cannot land on it.
   const bool in_place = isatty(STDERR_FILENO) == 1 && isatty(STDOUT_FILENO) != 1;
-  RunReports reports(info, options, std::cout, std::cerr, in_place, RunReports::Clock::now());
-  const InputFiles files(info.name, options.files, std::cerr);
-  if (!files.ok()) {
-    // The file was named already; the run ends before it begins.
-    reports.finish({status_io_failure, 0, {}}, RunReports::Clock::now());
-    return status_io_failure;
-  }
-  install_stop_handlers();
-  FdInput input(files.fds(), &output.buffer());
+  RunReports reports(info, options, std::cout, std::cerr, in_place, RunReports::Clock::now(),
+                     &output.buffer());
+  InputFiles files(options.files);
+  FdInput input(files, &output.buffer());
   const RunControl control{options.keep_going, &reports, &input};
   Outcome outcome = run(input, std::cout, control);
-  if (input.failed())
+  std::string unopened;
+  if (input.failed()) {
     outcome = stream_failure(files.source_name(input.source()).c_str(), input.error());
+    // A FILE that cannot be opened is named whatever the options, when it is reached.
+    if (input.open_failed()) outcome.reason.swap(unopened);
+  }
   // Every finished line goes out before anything else happens, a stop signal included.
   const bool written = output.finish();
+  if (!unopened.empty()) reports.say(unopened);
   if (const int signal = stop_signal()) {
-    // The last progress report and the summary of the graphs done, then the signal.
-    reports.finish({outcome.status, 0, {}}, RunReports::Clock::now());
+    // The last progress report and the summary of the lines written, then the signal.
+    reports.finish({outcome.status, 0, {}},
+                   run_stop(outcome, input.error(), output.buffer().error(), signal),
+                   RunReports::Clock::now());
     end_by_signal(signal);
   }
+  const Stop stop = run_stop(outcome, input.error(), output.buffer().error(), 0);
   if (!written) outcome = stream_failure("standard output", output.buffer().error());
-  reports.finish(outcome, RunReports::Clock::now());
+  reports.finish(outcome, stop, RunReports::Clock::now());
   return outcome.status;
 }
 

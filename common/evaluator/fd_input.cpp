@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <utility>
 
 #include "common/evaluator/stop_signals.hpp"
 
@@ -26,18 +25,39 @@ bool ready_now(int fd) {
 
 }  // namespace
 
-FdInput::FdInput(std::vector<int> fds, std::streambuf* tie)
-    : fds_(std::move(fds)), tie_(tie), buffer_(buffer_size) {}
+FdInput::FdInput(InputSources& sources, std::streambuf* tie)
+    : sources_(&sources), tie_(tie), buffer_(buffer_size) {}
+
+FdInput::~FdInput() {
+  if (fd_ >= 0) sources_->close(current_, fd_);
+}
 
 FdInput::int_type FdInput::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  while (current_ < fds_.size() && error_ == 0) {
-    const long count = read_some(fds_[current_]);
+  while (current_ < sources_->count() && error_ == 0) {
+    if (fd_ < 0) {
+      if (stop_signal() != 0) {
+        error_ = EINTR;
+        break;
+      }
+      fd_ = sources_->open(current_);
+      if (fd_ < 0) {
+        error_ = errno;
+        // An open that a stop signal interrupted is the stop, not a FILE that cannot be opened.
+        open_failed_ = !(error_ == EINTR && stop_signal() != 0);
+        break;
+      }
+    }
+    const long count = read_some(fd_);
     if (count > 0) {
       setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
       return traits_type::to_int_type(buffer_[0]);
     }
-    if (count == 0) ++current_;
+    if (count == 0) {
+      sources_->close(current_, fd_);
+      fd_ = -1;
+      ++current_;
+    }
   }
   return traits_type::eof();
 }

@@ -1,33 +1,33 @@
-// The FILE operands of an evaluator opened as descriptors, to be read in order as one input
-// (fd_input.hpp); "-" is standard input, and no operand at all means standard input alone.
+// The FILE operands of an evaluator, to be read in order as one input (fd_input.hpp); "-" is
+// standard input, and no operand at all means standard input alone. Like cat, each FILE is
+// opened only when its turn comes and closed at its end, so any number of them needs one
+// descriptor at a time.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/evaluator/fd_input.hpp"
+
 namespace common {
 
-class InputFiles {
+class InputFiles final : public InputSources {
  public:
-  // Opens every file; on the first that cannot be opened, writes `<name>: <file>: <error>`
-  // to `err`, and ok() is false (the files opened before it are closed again).
-  InputFiles(const char* name, const std::vector<std::string>& files, std::ostream& err);
-  ~InputFiles();
-  InputFiles(const InputFiles&) = delete;
-  InputFiles& operator=(const InputFiles&) = delete;
+  explicit InputFiles(const std::vector<std::string>& files);
 
-  bool ok() const { return ok_; }
-  const std::vector<int>& fds() const { return fds_; }
+  std::size_t count() const override { return files_.size(); }
 
-  // What to call source `index` of fds() in a message: the file, or "standard input". File
-  // names in messages are escaped (printable.hpp), here and when a file cannot be opened.
+  // Opens FILE `index` without waiting: a FIFO that has no writer yet opens at once, and the
+  // read then waits for one (so that a stop signal can end that wait).
+  int open(std::size_t index) override;
+  void close(std::size_t index, int fd) override;
+
+  // What to call source `index` in a message: the file, or "standard input". File names in
+  // messages are escaped (printable.hpp).
   std::string source_name(std::size_t index) const;
 
  private:
   std::vector<std::string> files_;
-  std::vector<int> fds_;
-  bool ok_ = true;
 };
 
 }  // namespace common

@@ -2,6 +2,7 @@
 #include "common/evaluator/winner_value.hpp"
 
 #include <bit>
+#include <cassert>
 
 #include "common/exact/popcount.hpp"
 
@@ -19,6 +20,8 @@ mpz_class wide(std::int64_t value) {
 }  // namespace
 
 WinnerValue winner_value(const Weights& weights, const WinnerFields& fields) {
+  assert(fields.kind >= 0 && fields.kind <= 2);
+  assert((fields.side == 0 ? fields.den0 : fields.den1) >= 1);
   const bool side0 = fields.side == 0;
   const std::int64_t x_weight = side0 ? weights.x_weight0 : weights.x_weight1;
   const std::int64_t y_weight = side0 ? weights.y_weight0 : weights.y_weight1;
@@ -32,6 +35,7 @@ WinnerValue winner_value(const Weights& weights, const WinnerFields& fields) {
 }
 
 bool value_below(const WinnerValue& a, const WinnerValue& b) {
+  assert(a.den > 0 && b.den > 0);
   return a.num * wide(b.den) < b.num * wide(a.den);
 }
 

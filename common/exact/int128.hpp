@@ -1,6 +1,7 @@
 // The one 128-bit integer type of the suite, and products that wrap modulo 2^128 on purpose.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,7 @@ constexpr i128 wrapping_add(i128 a, i128 b) {
 
 // a * 2^shift modulo 2^128, for 0 <= shift < 128.
 constexpr i128 wrapping_shl(i128 a, int shift) {
+  assert(0 <= shift && shift < 128);
   return static_cast<i128>(static_cast<u128>(a) << shift);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 
 namespace common {
 
@@ -15,6 +16,7 @@ struct UF {
   // Every link is the identity and the counter is `vertices`.
   // Precondition: 0 <= vertices <= capacity.
   static constexpr UF fresh(int vertices) {
+    assert(0 <= vertices && vertices <= capacity);
     UF uf{};
     for (int v = 0; v < capacity; ++v) uf.parent[static_cast<unsigned>(v)] = v;
     uf.count = vertices;
@@ -23,6 +25,7 @@ struct UF {
 
   // Precondition: 0 <= x < capacity.
   constexpr int find(int x) const {
+    assert(0 <= x && x < capacity);
     while (parent[static_cast<unsigned>(x)] != x) x = parent[static_cast<unsigned>(x)];
     return x;
   }

@@ -1,11 +1,15 @@
 // Whole-line output with write(2); see line_output.hpp.
 #include "common/program/line_output.hpp"
 
+#include <limits.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace common {
@@ -16,14 +20,30 @@ namespace {
 // written by these programs) goes out in pieces rather than growing memory.
 constexpr std::size_t buffer_size = std::size_t{1} << 16;
 
-void wait_writable(int fd) {
+// False when a signal interrupted the wait.
+bool wait_writable(int fd) {
   pollfd entry{fd, POLLOUT, 0};
-  poll(&entry, 1, -1);
+  return poll(&entry, 1, -1) >= 0 || errno != EINTR;
+}
+
+// How much of `data` one write may take: the whole lines within `limit` bytes, or the first
+// line alone when it is longer (or everything, when no newline ends it).
+std::size_t whole_lines_within(const char* data, std::size_t size, std::size_t limit) {
+  if (size <= limit && data[size - 1] == '\n') return size;
+  const std::size_t window = std::min(size, limit);
+  const char* const end = data + window;
+  const auto last =
+      std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(data), '\n');
+  if (last.base() != data) return static_cast<std::size_t>(last.base() - data);
+  const char* const first = std::find(data, data + size, '\n');
+  return first == data + size ? size : static_cast<std::size_t>(first + 1 - data);
 }
 
 }  // namespace
 
 LineOutput::LineOutput(int fd) : fd_(fd), buffer_(buffer_size) {
+  struct stat info {};
+  regular_file_ = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
@@ -63,6 +83,7 @@ bool LineOutput::flush_held(bool all) {
   if (cut == begin) return true;
   if (!write_all(begin, static_cast<std::size_t>(cut - begin))) return false;
   const std::size_t kept = static_cast<std::size_t>(end - cut);
+  assert(kept < buffer_size);
   std::memmove(buffer_.data(), cut, kept);
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   pbump(static_cast<int>(kept));  // kept < buffer_size = 2^16, so it fits an int
@@ -71,15 +92,23 @@ bool LineOutput::flush_held(bool all) {
 
 bool LineOutput::write_all(const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t count = write(fd_, data, size);
+    const std::size_t piece = regular_file_ ? size : whole_lines_within(data, size, PIPE_BUF);
+    const ssize_t count = write(fd_, data, piece);
     if (count > 0) {
+      lines_written_ += std::count(data, data + count, '\n');
       data += count;
       size -= static_cast<std::size_t>(count);
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      wait_writable(fd_);
+    } else if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const bool interrupted = errno == EINTR || !wait_writable(fd_);
+      if (interrupted && give_up_ != nullptr && give_up_()) {
+        fail(EINTR);
+        return false;
+      }
     } else {
+      if (count < 0 && errno == EPIPE && end_by_sigpipe_) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+      }
       fail(count < 0 ? errno : EIO);
       return false;
     }

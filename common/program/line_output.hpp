@@ -1,11 +1,23 @@
 // A stream buffer that writes to a file descriptor with write(2) and only ever whole lines:
 // when the buffer fills and on sync (flush), it writes up to the last newline and keeps the
-// unfinished line. Partial writes and EINTR are written through, EAGAIN waited through (poll).
+// unfinished line. Partial writes are written through, EAGAIN waited through (poll).
+//
+// Each write(2) to anything but a regular file is whole lines of at most PIPE_BUF bytes in all
+// (a longer line goes alone), and such a write to a pipe or FIFO is atomic: it goes in whole or
+// not at all. So when a signal interrupts a write blocked on a full pipe (EINTR), no part of a
+// line has gone, and the writer may stop there without leaving a partial line. A regular file
+// takes the whole buffer in one write, which no signal interrupts.
+//
+// An interrupted write is tried again, unless the test given to give_up_when() says to stop
+// (the grace after a stop signal has run out, stop_signals.hpp): then the output ends there,
+// failed with EINTR, and the lines it still held are lost.
 //
 // The first failed write is recorded with its errno; from then on nothing more is written, and
-// every further output fails, so a stream on this buffer goes bad at its next write.
+// every further output fails, so a stream on this buffer goes bad at its next write. EPIPE (the
+// reader has gone) ends the process by SIGPIPE instead where end_by_sigpipe() was called.
 #pragma once
 
+#include <cstdint>
 #include <streambuf>
 #include <vector>
 
@@ -23,6 +35,16 @@ class LineOutput : public std::streambuf {
   int error() const { return error_; }
   bool failed() const { return error_ != 0; }
 
+  // The lines written so far: the newlines among the bytes that write(2) took.
+  std::int64_t lines_written() const { return lines_written_; }
+
+  // When `stop()` is true, an interrupted write is not tried again.
+  void give_up_when(bool (*stop)()) { give_up_ = stop; }
+
+  // A write that fails with EPIPE ends the process by SIGPIPE with its default action (for a
+  // program that ignores SIGPIPE so that standard error cannot raise it).
+  void end_by_sigpipe() { end_by_sigpipe_ = true; }
+
  protected:
   int_type overflow(int_type c) override;
   int sync() override;
@@ -35,6 +57,10 @@ class LineOutput : public std::streambuf {
 
   int fd_;
   int error_ = 0;
+  bool regular_file_ = false;
+  bool end_by_sigpipe_ = false;
+  bool (*give_up_)() = nullptr;
+  std::int64_t lines_written_ = 0;
   std::vector<char> buffer_;
 };
 

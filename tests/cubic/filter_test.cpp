@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "common/exact/popcount.hpp"
+#include "cubic/fast_scan.hpp"
 #include "cubic/morvane.hpp"
-#include "cubic/scan_plan.hpp"
 #include "tests/cubic/definitions.hpp"
-#include "tests/cubic/reference.hpp"
+#include "tests/reference/morvane.hpp"
 #include "tests/support/each_target.hpp"
 #include "tests/support/in_process.hpp"
 
@@ -52,53 +52,51 @@ bool near(Value a, Value b) {
   return a.num * b.den * (i128{1} << 20) <= right * (i128{1} << 20) + (right < 0 ? -right : right);
 }
 
-// A region of a stored table as the fast scan sweeps it, with the bits it sweeps there.
+// A region of a stored table as the fast scan sweeps it, with the bits it sweeps there: a row,
+// or a chunk gathered row after row, as transform_high leaves it.
 struct Region {
-  SweepRegion where;
-  int first_bit, last_bit;  // bits in [first_bit, last_bit)
-  std::size_t size;         // entries
-  int pc_base;
+  std::vector<double> sign, tree;
+  int first_q, last_q;            // bits q in [first_q, last_q)
   std::vector<std::size_t> mask;  // of entry b
+  SweepRegion where() const { return {sign.data(), tree.data()}; }
+  std::size_t size() const { return mask.size(); }
 };
 
-std::vector<Region> regions_of(const std::vector<Counts>& stored, const Layout& layout) {
+// The transformed table of g in the regions of `layout`, the signs as stored (table.hpp).
+std::vector<Region> regions_of(const common::Graph& g, const Layout& layout) {
+  CubicEvaluator evaluator;
+  const std::vector<Counts> table = evaluator.transformed(g);
+  const auto region = [&](int first_q, int last_q, std::vector<std::size_t> masks) {
+    Region r{{}, {}, first_q, last_q, std::move(masks)};
+    for (const std::size_t mask : r.mask) {
+      r.sign.push_back(scaled_sign(table[mask].sign, std::popcount(mask)));
+      r.tree.push_back(static_cast<double>(table[mask].tree));
+    }
+    return r;
+  };
   std::vector<Region> regions;
   for (std::size_t row = 0; row < layout.rows(); ++row) {
-    Region r{{stored.data() + row * layout.stride, layout.low_bits, layout.block_size()},
-             0,
-             layout.low_bits,
-             layout.block_size(),
-             common::popcount24(row),
-             {}};
-    for (std::size_t b = 0; b < r.size; ++b) r.mask.push_back((row << layout.low_bits) + b);
-    regions.push_back(r);
+    std::vector<std::size_t> masks;
+    for (std::size_t b = 0; b < layout.block_size(); ++b)
+      masks.push_back((row << layout.low_bits) + b);
+    regions.push_back(region(0, layout.low_bits, masks));
   }
   if (layout.high_bits == 0) return regions;
   const int wb = layout.width_bits();
   for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
-    Region r{{stored.data() + first, wb, layout.stride},
-             wb,
-             wb + layout.high_bits,
-             layout.chunk_width() * layout.rows(),
-             common::popcount24(first),
-             {}};
-    for (std::size_t b = 0; b < r.size; ++b)
-      r.mask.push_back(((b >> wb) << layout.low_bits) + first + (b & (layout.chunk_width() - 1)));
-    regions.push_back(r);
+    std::vector<std::size_t> masks;
+    for (std::size_t b = 0; b < layout.chunk_width() * layout.rows(); ++b)
+      masks.push_back(((b >> wb) << layout.low_bits) + first + (b & (layout.chunk_width() - 1)));
+    regions.push_back(region(wb, wb + layout.high_bits, masks));
   }
   return regions;
-}
-
-const Counts& entry(const Region& r, std::size_t b) {
-  const std::size_t column_mask = (std::size_t{1} << r.where.width_bits) - 1;
-  return r.where.base[(b >> r.where.width_bits) * r.where.stride + (b & column_mask)];
 }
 
 // Every pair of every region and bit, numbered in the order region, bit, p.
 std::size_t pair_count(const std::vector<Region>& regions) {
   std::size_t n = 0;
   for (const Region& r : regions)
-    n += static_cast<std::size_t>(r.last_bit - r.first_bit) * r.size / 2;
+    n += static_cast<std::size_t>(r.last_q - r.first_q) * r.size() / 2;
   return n;
 }
 
@@ -108,31 +106,22 @@ std::vector<char> named_pairs(const std::vector<Region>& regions,
                               const std::array<SweepCheck, 6>& checks, SweepVariant variant,
                               bool& failed) {
   std::vector<char> named(pair_count(regions));
-  failed = false;
+  std::int64_t bad = 0;
   const std::size_t group = sweep_group();
   std::size_t id = 0;
   for (const Region& r : regions) {
-    for (int bit = r.first_bit; bit < r.last_bit; ++bit, id += r.size / 2) {
-      const std::size_t count = r.size / 2;
+    for (int q = r.first_q; q < r.last_q; ++q, id += r.size() / 2) {
+      const std::size_t count = r.size() / 2;
       for (std::size_t p = 0; p < count; p += group) {
-        const SweepStop stop = sweep(r.where, bit, p, count, r.pc_base, checks.data(), variant);
-        failed = failed || stop.failed;
-        p = stop.group;
-        for (std::uint64_t hits = stop.hits; hits != 0; hits &= hits - 1)
+        std::uint64_t hits = 0;
+        p = sweep(r.where(), q, p, count, checks.data(), variant, bad, hits);
+        for (; hits != 0; hits &= hits - 1)
           named[id + p + static_cast<std::size_t>(std::countr_zero(hits))] = 1;
       }
     }
   }
+  failed = bad < 0;
   return named;
-}
-
-// The stored table of g: the evaluator's transformed table in rows `layout.stride` apart.
-std::vector<Counts> stored_table(const common::Graph& g, const Layout& layout) {
-  CubicEvaluator evaluator;
-  const std::vector<Counts> table = evaluator.transformed(g);
-  std::vector<Counts> stored(layout.stored_size());
-  for (std::size_t mask = 0; mask < table.size(); ++mask) stored[layout.index(mask)] = table[mask];
-  return stored;
 }
 
 // One weight vector per compiled variant (ReachableVariants checks that they are).
@@ -143,9 +132,8 @@ const std::vector<common::Weights> variant_weights = {
 
 void check_filter(const common::Graph& g, const Layout& layout, const common::Weights& w,
                   std::mt19937_64& rng) {
-  const std::vector<Counts> stored = stored_table(g, layout);
-  const std::vector<Region> regions = regions_of(stored, layout);
-  const ScanPlan plan = ScanPlan::of(w);
+  const std::vector<Region> regions = regions_of(g, layout);
+  const FastScan::Plan plan = FastScan::plan(w);
   // Every pair that passes, the failure of A >= 0 or U >= 1 anywhere, and the swept
   // candidates' values at the passing pairs.
   struct Pair {
@@ -156,11 +144,12 @@ void check_filter(const common::Graph& g, const Layout& layout, const common::We
   bool fails = false;
   std::size_t id = 0;
   for (std::size_t r = 0; r < regions.size(); ++r) {
-    for (int bit = regions[r].first_bit; bit < regions[r].last_bit; ++bit) {
-      for (std::size_t p = 0; p < regions[r].size / 2; ++p, ++id) {
-        const std::size_t b = with_zero_bit(p, bit);
-        const Counts& lower = entry(regions[r], b);
-        const Counts& upper = entry(regions[r], b + (std::size_t{1} << bit));
+    for (int q = regions[r].first_q; q < regions[r].last_q; ++q) {
+      for (std::size_t p = 0; p < regions[r].size() / 2; ++p, ++id) {
+        const std::size_t b = with_zero_bit(p, q);
+        const int bits = std::popcount(regions[r].mask[b]);
+        const Counts lower = regions[r].where().entry(b, bits);
+        const Counts upper = regions[r].where().entry(b + (std::size_t{1} << q), bits + 1);
         const PairQuantities pq = pair_quantities(lower, upper);
         if (pq.a < 0 || pq.u < 1) fails = true;
         if (first_failed_test(pq) != 0) continue;
@@ -186,7 +175,7 @@ void check_filter(const common::Graph& g, const Layout& layout, const common::We
     }
   }
   for (const auto& [has_best, best] : thresholds) {
-    const auto checks = plan.checks(has_best, best.num, best.den);
+    const auto checks = FastScan::checks(plan, has_best, best.num, best.den);
     std::vector<char> must(id), may(id);
     for (const Pair& pair : pairs) {
       bool reaches = false, close = false;
@@ -234,7 +223,7 @@ TEST(SweepFilter, ReachableVariants) {
     for (std::int64_t b = -6; b <= 6; ++b)
       for (std::int64_t c = -6; c <= 6; ++c)
         for (std::int64_t d = -6; d <= 6; ++d) {
-          const SweepVariant v = sweep_variant({a, b, c, d});
+          const SweepVariant v = FastScan::variant({a, b, c, d});
           reached.insert({v.active, v.ratio});
         }
   std::mt19937_64 rng(22);
@@ -243,17 +232,17 @@ TEST(SweepFilter, ReachableVariants) {
     const auto weight = [&] {
       return static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(2 * limit + 1)) - limit;
     };
-    const SweepVariant v = sweep_variant({weight(), weight(), weight(), weight()});
+    const SweepVariant v = FastScan::variant({weight(), weight(), weight(), weight()});
     reached.insert({v.active, v.ratio});
   }
   EXPECT_EQ(reached, compiled_variants);
   for (const common::Weights& w : variant_weights) {
-    const SweepVariant v = sweep_variant(w);
+    const SweepVariant v = FastScan::variant(w);
     listed.insert({v.active, v.ratio});
     EXPECT_TRUE(compiled(v));
   }
   EXPECT_EQ(listed, compiled_variants);
-  EXPECT_EQ(sweep_variant({1, 2, 4, -4}).active, 5);
+  EXPECT_EQ(FastScan::variant({1, 2, 4, -4}).active, 5);
 }
 
 // Weights under which kind 0 of side 0 is exactly 0 at the pairs of largest A / U and positive
@@ -277,7 +266,7 @@ TEST(ZeroRule, SmallestValueExactlyZero) {
     ASSERT_GT(p, 0);
     for (const std::int64_t step : {0, -1, 1}) {
       const common::Weights w{4 * p, -(9 * q + 5 * p) + step, 1, 1};
-      ASSERT_TRUE(fast_scan_applies(w, m));
+      ASSERT_TRUE(FastScan::applies(w, m));
       std::ostringstream weights;
       weights << w.x_weight0 << ' ' << w.y_weight0 << " 1 1";
       const std::string input = input_text(weights.str(), {g});

@@ -1,8 +1,9 @@
-// pellux against the direct reading (reference.hpp): identical output, status, graph position
+// pellux against the direct reading (tests/reference/): identical output, status, graph position
 // and reason on random multigraphs, under weights that are zero, negative, tied, huge and at
 // the 64-bit extremes, on every Highway target this processor supports; and on a nauty family
 // when nauty-geng is installed.
 #include <gtest/gtest.h>
+#include <hwy/tests/hwy_gtest.h>
 
 #include <cstdint>
 #include <limits>
@@ -13,8 +14,7 @@
 
 #include "graphlist/pellux.hpp"
 #include "tests/graphlist/definitions.hpp"
-#include "tests/graphlist/reference.hpp"
-#include "tests/support/each_target.hpp"
+#include "tests/reference/pellux.hpp"
 #include "tests/support/in_process.hpp"
 #include "tests/support/program_run.hpp"
 
@@ -26,9 +26,13 @@ constexpr std::int64_t int64_max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t int64_min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t two_62 = std::int64_t{1} << 62;
 
-// pellux on every vector target against the direct reading.
 void expect_agreement(const std::string& input) {
-  common::expect_agreement_on_every_target(run_pellux, run_pellux_reference, input);
+  const common::EvaluatorResult fast = common::run_in_process(run_pellux, input);
+  const common::EvaluatorResult direct = common::run_in_process(run_pellux_reference, input);
+  EXPECT_EQ(fast.out, direct.out) << input;
+  EXPECT_EQ(fast.outcome.status, direct.outcome.status) << input;
+  EXPECT_EQ(fast.outcome.graph, direct.outcome.graph) << input;
+  EXPECT_EQ(fast.outcome.reason, direct.outcome.reason) << input;
 }
 
 std::string weights_text(const std::vector<std::int64_t>& w) {
@@ -103,7 +107,10 @@ TEST(Reasons, FirstFailingMaskAndTest) {
   }
 }
 
-TEST(Agreement, RandomMultigraphs) {
+class AgreementTargets : public hwy::TestWithParamTarget {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(AgreementTargets);
+
+TEST_P(AgreementTargets, RandomMultigraphs) {
   std::mt19937_64 rng(99);
   for (int trial = 0; trial < 400; ++trial) {
     std::string input = weights_text(random_weights(rng));
@@ -118,7 +125,7 @@ TEST(Agreement, RandomMultigraphs) {
   }
 }
 
-TEST(Agreement, ZeroNumeratorsPassTheTurnOn) {
+TEST_P(AgreementTargets, ZeroNumeratorsPassTheTurnOn) {
   // Side 0 always gives numerator 0, so min_num returns to 0 again and again.
   std::mt19937_64 rng(5);
   for (const char* weights : {"0 0 1 1\n", "0 0 -3 2\n", "1 1 0 0\n", "0 0 0 0\n", "4 -1 4 -1\n"}) {
@@ -130,7 +137,7 @@ TEST(Agreement, ZeroNumeratorsPassTheTurnOn) {
   }
 }
 
-TEST(Agreement, ExtremeWeightsOnLargestGraphs) {
+TEST_P(AgreementTargets, ExtremeWeightsOnLargestGraphs) {
   std::mt19937_64 rng(31);
   const std::vector<std::vector<std::int64_t>> weightings = {
       {int64_max, int64_max, int64_max, int64_max},

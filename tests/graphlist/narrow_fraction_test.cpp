@@ -10,7 +10,7 @@
 #include "graphlist/candidates.hpp"
 #include "graphlist/pellux.hpp"
 #include "tests/graphlist/definitions.hpp"
-#include "tests/graphlist/reference.hpp"
+#include "tests/reference/pellux.hpp"
 #include "tests/support/in_process.hpp"
 
 namespace graphlist {

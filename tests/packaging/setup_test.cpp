@@ -1,8 +1,9 @@
-// The set-up scripts. tools/install-packages installs exactly the listed packages that are
-// missing, as root or through sudo, names them first, and without either prints the one apt-get
-// line needed and fails; quickstart runs the workflow only once that succeeded and CMake is
-// recent enough. They run as copies beside a small package list, with id, sudo, dpkg-query,
-// apt-get, cmake and nproc replaced by stand-ins that record what they are asked.
+// The set-up scripts. tools/install-packages installs exactly the listed packages that the
+// command needs and are missing, as root or through sudo, names each and what it is for first,
+// and without either prints the one apt-get line needed and fails; quickstart runs the workflow
+// only once that succeeded and CMake is recent enough. They run as copies beside a small package
+// list, with id, sudo, dpkg-query, apt-get, cmake and nproc replaced by stand-ins that record
+// what they are asked.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,16 +20,18 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const package_list =
-    "# build and test first, then what only CI needs\n"
-    "cmake\n"
-    "g++\n"
+    "# the name, the first command that needs it, what it is for\n"
+    "cmake examples builds\n"
+    "g++   examples   compiles it\n"
     "\n"
-    "nauty\n"
-    "lintian ci\n";
+    "nauty test makes graphs\n"
+    "lintian ci checks the package\n"
+    "libfoo-dev:arm64 ci is of another architecture\n";
 
 // Stand-ins driven by environment variables: STUB_UID, STUB_SUDO (ok or not), STUB_INSTALLED
-// (names), STUB_APT_FAIL, STUB_CMAKE_VERSION; apt-get, sudo and cmake (but for --version) append
-// what they run to $STUB_LOG.
+// (names), STUB_APT_FAIL, STUB_CMAKE_VERSION, STUB_FOREIGN (dpkg's foreign architectures);
+// apt-get, sudo, dpkg (but for its questions) and cmake (but for --version) append what they
+// run to $STUB_LOG.
 const char* const stubs[][2] = {
     {"id", "echo \"$STUB_UID\"\n"},
     {"sudo",
@@ -48,6 +51,12 @@ const char* const stubs[][2] = {
      "[ \"$1\" = --version ] && { echo \"cmake version $STUB_CMAKE_VERSION\"; exit 0; }\n"
      "echo \"cmake $* with ${CTEST_PARALLEL_LEVEL-no} test jobs\" >> \"$STUB_LOG\"\n"},
     {"nproc", "echo 7\n"},
+    {"dpkg",
+     "case $1 in\n"
+     "  --print-architecture) echo amd64 ;;\n"
+     "  --print-foreign-architectures) for a in $STUB_FOREIGN; do echo \"$a\"; done ;;\n"
+     "  *) echo \"dpkg $*\" >> \"$STUB_LOG\" ;;\n"
+     "esac\n"},
 };
 
 struct Case {
@@ -62,17 +71,36 @@ struct Case {
 };
 
 const Case cases[] = {
-    {"NothingMissing", "--ci", "1000", "no", "cmake g++ nauty lintian", 0, "", ""},
+    {"NothingMissing", "ci", "1000", "no", "cmake g++ nauty lintian libfoo-dev:arm64", 0, "", ""},
     {"CiPackagesOnlyWithCi", "", "1000", "no", "cmake g++ nauty", 0, "", ""},
+    {"TestIsTheDefault", "test", "1000", "no", "cmake g++ nauty", 0, "", ""},
+    {"ExamplesNeedLess", "examples", "1000", "no", "cmake g++", 0, "", ""},
     {"RootInstallsTheMissingOnes", "", "0", "no", "cmake", 0,
      "apt-get update -q\napt-get install -y -q --no-install-recommends g++ nauty\n",
-     "installing the missing Debian packages: g++ nauty\n"},
-    {"SudoWithoutPassword", "--ci", "1000", "ok", "g++ nauty", 0,
+     "install-packages: test needs these Debian packages, which this machine lacks:\n"
+     "  g++                compiles it\n"
+     "  nauty              makes graphs\n"
+     "install-packages: installing them with apt-get\n"},
+    {"ExamplesAskOnlyTheirOwn", "examples", "0", "no", "", 0,
+     "apt-get update -q\napt-get install -y -q --no-install-recommends cmake g++\n",
+     "  cmake              builds\n  g++                compiles it\ninstall-packages:"},
+    {"SudoWithoutPassword", "ci", "1000", "ok", "g++ nauty libfoo-dev:arm64", 0,
      "sudo apt-get update -q\nsudo apt-get install -y -q --no-install-recommends cmake lintian\n",
-     "installing the missing Debian packages: cmake lintian\n"},
-    {"NeitherRootNorSudo", "--ci", "1000", "no", "g++", 1, "",
-     "\napt-get update && apt-get install -y --no-install-recommends cmake nauty lintian\n"},
-    {"BadArgument", "--all", "0", "no", "", 1, "", "usage: tools/install-packages [--ci]\n"},
+     "  cmake              builds\n  lintian            checks the package\n"},
+    {"AnotherArchitectureIsAddedFirst", "ci", "0", "no", "cmake g++ nauty lintian", 0,
+     "dpkg --add-architecture arm64\napt-get update -q\n"
+     "apt-get install -y -q --no-install-recommends libfoo-dev:arm64\n",
+     "  libfoo-dev:arm64   is of another architecture\n"},
+    {"TheOldCiOption", "--ci", "1000", "ok", "g++ nauty cmake libfoo-dev:arm64", 0,
+     "sudo apt-get update -q\nsudo apt-get install -y -q --no-install-recommends lintian\n",
+     "ci needs these"},
+    {"NeitherRootNorSudo", "ci", "1000", "no", "g++", 1, "",
+     "\ndpkg --add-architecture arm64 && apt-get update && apt-get install -y "
+     "--no-install-recommends cmake nauty lintian libfoo-dev:arm64\n"},
+    {"BadArgument", "--all", "0", "no", "", 1, "",
+     "usage: tools/install-packages [examples|test|ci]\n"},
+    {"TwoArguments", "test ci", "0", "no", "", 1, "",
+     "usage: tools/install-packages [examples|test|ci]\n"},
 };
 
 class Setup : public ::testing::Test {
@@ -129,10 +157,21 @@ TEST_F(Setup, InstallsWhatIsMissingOrSaysHow) {
 }
 
 TEST_F(Setup, AFailedInstallFails) {
-  const Case& root_missing = cases[2];
+  const Case& root_missing = cases[4];
+  ASSERT_STREQ(root_missing.name, "RootInstallsTheMissingOnes");
   const ProgramResult result = run(root_missing, "1");
   EXPECT_NE(result.status, 0);
   EXPECT_EQ(log(), "apt-get update -q\n");
+}
+
+TEST_F(Setup, AnArchitectureDpkgHasIsNotAddedAgain) {
+  const ProgramResult result =
+      run("tools/install-packages", "ci",
+          "STUB_UID=0 STUB_SUDO=no STUB_INSTALLED='cmake g++ nauty lintian' "
+          "STUB_FOREIGN='i386 arm64'");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(log(),
+            "apt-get update -q\napt-get install -y -q --no-install-recommends libfoo-dev:arm64\n");
 }
 
 struct Quickstart {
@@ -146,11 +185,18 @@ struct Quickstart {
 const Quickstart quickstarts[] = {
     {"examples", "", 0, "cmake --workflow --preset examples with 7 test jobs\n", ""},
     {"test", "CTEST_PARALLEL_LEVEL=3 STUB_CMAKE_VERSION=3.31.6", 0,
-     "cmake --workflow --preset test with 3 test jobs\n", ""},
+     "cmake --workflow --preset test with 3 test jobs\n",
+     "quickstart: the remote shard tests (label remote) are left out: they need openssh-server"},
     {"test", "STUB_CMAKE_VERSION=3.22.1", 1, "",
      "quickstart: CMake 3.22 is too old; the build needs 3.25 or later\n"},
     {"test", "STUB_INSTALLED=cmake STUB_UID=1000", 1, "",
-     "quickstart: missing Debian packages: g++ nauty; as root, run:\n"},
+     "quickstart: test needs these Debian packages, which this machine lacks:\n"
+     "  g++                compiles it\n"
+     "  nauty              makes graphs\n"
+     "quickstart: as root, run:\n"
+     "apt-get update && apt-get install -y --no-install-recommends g++ nauty\n"},
+    {"examples", "STUB_INSTALLED=cmake STUB_UID=1000", 1, "",
+     "apt-get install -y --no-install-recommends g++\n"},
     {"", "", 1, "", "usage: ./quickstart examples|test\n"},
     {"test examples", "", 1, "", "usage: ./quickstart examples|test\n"},
 };

@@ -27,7 +27,7 @@ struct TempFile {
   std::string path;
   int fd;
   TempFile() {
-    std::string pattern = "/tmp/suite-test-XXXXXX";
+    std::string pattern = temp_folder() + "/suite-test-XXXXXX";
     fd = mkstemp(pattern.data());
     if (fd < 0) throw std::runtime_error("mkstemp failed");
     path = pattern;
@@ -94,6 +94,11 @@ ProgramResult run(const std::vector<std::string>& argv, const std::string& input
 
 std::string program_path(const std::string& name) {
   return environment("SUITE_BIN_DIR") + "/bin/" + name;
+}
+
+std::string temp_folder() {
+  const char* set = std::getenv("TMPDIR");
+  return set != nullptr && *set != '\0' ? set : "/tmp";
 }
 
 std::string source_path(const std::string& relative) {

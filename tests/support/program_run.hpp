@@ -33,6 +33,10 @@ long peak_memory_kib(const std::string& path, const std::string& input, ProgramR
 // Runs a shell command line with `input` on its standard input (for nauty pipelines).
 ProgramResult run_shell(const std::string& command, const std::string& input = "");
 
+// Where tests put their temporary files: $TMPDIR (which every test gets inside its build tree,
+// so that the suite writes nothing outside the clone), else /tmp.
+std::string temp_folder();
+
 // Whether a command is on PATH.
 bool on_path(const std::string& command);
 

@@ -30,8 +30,8 @@ int open_terminal(int& controller) {
 }
 
 std::string temp_path() {
-  char pattern[] = "/tmp/suite-terminal-XXXXXX";
-  const int fd = mkstemp(pattern);
+  std::string pattern = temp_folder() + "/suite-terminal-XXXXXX";
+  const int fd = mkstemp(pattern.data());
   if (fd < 0) throw std::runtime_error("mkstemp failed");
   close(fd);
   return pattern;

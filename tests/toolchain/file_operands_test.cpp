@@ -1,6 +1,6 @@
-// FILE operands: the files are read in order as one input, "-" standing for standard input;
-// a file that cannot be opened gets one line naming it and the system's error, status 3, and
-// nothing is read.
+// FILE operands: the files are read in order as one input, "-" standing for standard input,
+// each opened when its turn comes; a file that cannot be opened gets one line naming it and the
+// system's error when it is reached, after the lines of the files before it, and status 3.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,8 +19,8 @@ namespace {
 class FileOperands : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/suite-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = temp_folder() + "/suite-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     write("weights", "1 1 1 1\n");
     write("triangle", "3 3 0 1 1 2 2 0\n");
@@ -86,19 +86,31 @@ TEST_F(FileOperands, WithTheOtherOptions) {
   EXPECT_EQ(r.status, 2);
 }
 
-TEST_F(FileOperands, AFileThatCannotBeOpenedStopsBeforeReading) {
-  for (const std::string& program : {std::string("pellux"), std::string("morvane")}) {
-    const ProgramResult r = run(program, {"weights", "k2", "missing", "triangle"});
+TEST_F(FileOperands, AFileThatCannotBeOpenedIsNamedWhenReached) {
+  write("k4", "4 6 0 1 0 2 0 3 1 2 1 3 2 3\n");
+  const struct {
+    const char* program;
+    const char* graph;
+    const char* line;
+  } runs[] = {{"pellux", "k2", "0 2 1 3 0 2 9\n"}, {"morvane", "k4", "0 44 2 1 76 0 65 330 \n"}};
+  for (const auto& p : runs) {
+    const ProgramResult r = run(p.program, {"weights", p.graph, "missing", "triangle"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, program + ": " + path("missing") + ": No such file or directory\n");
+    EXPECT_EQ(r.out, p.line);
+    EXPECT_EQ(r.err,
+              std::string(p.program) + ": " + path("missing") + ": No such file or directory\n");
   }
+  // A run that ends before it reaches the file never opens it.
+  const ProgramResult stopped = run("pellux", {"weights", "path", "missing"});
+  EXPECT_EQ(stopped.status, 2);
+  EXPECT_EQ(stopped.err, "");
   // With --explain nothing more is said; --summary still closes the run.
   const ProgramResult r = run("pellux", {"--explain", "--summary", "weights", "missing"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(masked_times(r.err),
             "pellux: " + path("missing") +
-                ": No such file or directory\npellux: 0 graphs, 0 failed, T s\n");
+                ": No such file or directory\n"
+                "pellux: 0 graphs, 0 failed, T s, stopped at graph 1: read error\n");
 }
 
 TEST_F(FileOperands, AFileThatCannotBeReadIsNamed) {

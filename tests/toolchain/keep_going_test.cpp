@@ -10,8 +10,8 @@
 
 #include "cubic/morvane.hpp"
 #include "graphlist/pellux.hpp"
-#include "tests/cubic/reference.hpp"
-#include "tests/graphlist/reference.hpp"
+#include "tests/reference/morvane.hpp"
+#include "tests/reference/pellux.hpp"
 #include "tests/support/in_process.hpp"
 #include "tests/support/program_run.hpp"
 

@@ -68,7 +68,7 @@ std::size_t line_count(const std::string& text) {
 
 void ShardTest::SetUp() {
   if (!on_path("nauty-geng") || !on_path("parallel")) GTEST_SKIP() << "needs nauty and parallel";
-  std::string pattern = "/tmp/suite-shard-XXXXXX";
+  std::string pattern = scratch_parent_ + "/suite-shard-XXXXXX";
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   dir_ = pattern;
   tmp_ = dir_ + "/tmp";

@@ -65,6 +65,8 @@ class ShardTest : public ::testing::Test {
   // What the runs left in the tool's temporary folder.
   std::vector<std::string> leftovers() const;
 
+  // Where the scratch folder is made (a subclass may choose another before SetUp).
+  std::string scratch_parent_ = temp_folder();
   std::string dir_;
   std::string tmp_;
   std::string tool_;

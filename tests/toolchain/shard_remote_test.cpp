@@ -1,5 +1,7 @@
 // shard-graphs over ssh, against a real sshd on 127.0.0.1 that the suite starts and stops: the
 // output equals one run, and a chunk failing on the remote host is reported like a local one.
+// The scratch folder of each test is made in the server's folder, so that it goes with the
+// server even when the test is killed.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -32,10 +34,10 @@ class ShardRemote : public ShardTest {
   static void TearDownTestSuite() { server_.reset(); }
 
   void SetUp() override {
-    ShardTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
     if (server_->missing()) GTEST_SKIP() << server_->error();
     ASSERT_TRUE(server_->running()) << server_->error();
+    scratch_parent_ = server_->folder();
+    ShardTest::SetUp();
   }
 
   static std::unique_ptr<SshServer> server_;

@@ -1,24 +1,38 @@
 // Standard input and output of the whole programs as real processes: full disks, closed
 // descriptors, a directory, /dev/zero, a terminal that hangs up, a non-blocking pipe that
 // pauses, stop signals while waiting and while computing, and control bytes in --explain.
+//
+// Then the table of what was mended so that nothing is left open or running, one row (a test,
+// or a test per signal) per case: the install plans of both quick-start commands, the test's
+// ssh server killed with its test, a stop while standard output is blocked, FILEs opened one at
+// a time, a stop while a FIFO opens, and standard error that can change no status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/masked_times.hpp"
 #include "tests/support/program_run.hpp"
+#include "tests/toolchain/ssh_server.hpp"
 
 namespace common {
 namespace {
@@ -29,6 +43,9 @@ using std::chrono::steady_clock;
 // What a child's standard input and output are.
 enum class In { text, directory, closed, zero, fd };
 enum class Out { pipe, full, closed, file, broken_pipe };
+// Standard error: a file (read back as the result's `err`), a pipe whose reader has gone, or
+// /dev/full.
+enum class Err { file, broken_pipe, full };
 
 struct Streams {
   In in = In::text;
@@ -36,6 +53,7 @@ struct Streams {
   int in_fd = -1;     // In::fd
   Out out = Out::pipe;
   std::string out_path;  // Out::file
+  Err err = Err::file;
 };
 
 struct Child {
@@ -46,7 +64,7 @@ struct Child {
 };
 
 std::string temp_path(const char* what) {
-  std::string pattern = std::string("/tmp/suite-streams-") + what + "-XXXXXX";
+  std::string pattern = temp_folder() + "/suite-streams-" + what + "-XXXXXX";
   const int fd = mkstemp(pattern.data());
   close(fd);
   return pattern;
@@ -105,7 +123,20 @@ Child start(const std::string& program, const std::vector<std::string>& args, co
       posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
       break;
   }
-  posix_spawn_file_actions_addopen(&actions, 2, child.err_path.c_str(), O_WRONLY | O_TRUNC, 0);
+  int err_pipe[2] = {-1, -1};
+  switch (s.err) {
+    case Err::file:
+      posix_spawn_file_actions_addopen(&actions, 2, child.err_path.c_str(), O_WRONLY | O_TRUNC, 0);
+      break;
+    case Err::broken_pipe:
+      if (pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
+      close(err_pipe[0]);
+      posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+      break;
+    case Err::full:
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/full", O_WRONLY, 0);
+      break;
+  }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t stop_signals, none;
@@ -124,6 +155,7 @@ Child start(const std::string& program, const std::vector<std::string>& args, co
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (s.out == Out::pipe || s.out == Out::broken_pipe) close(out_pipe[1]);
+  if (s.err == Err::broken_pipe) close(err_pipe[1]);
   if (s.out == Out::pipe) child.out = out_pipe[0];
   return child;
 }
@@ -468,6 +500,556 @@ TEST(StandardStreams, ReadErrorAfterLines) {
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, repeated(triangle_line, 2));
   EXPECT_EQ(r.err, "pellux: standard input: Input/output error\n");
+}
+
+// ---- The table of the mends: nothing left open, nothing left running. ----
+
+// Seconds since `start`.
+double seconds_since(steady_clock::time_point start) {
+  return std::chrono::duration<double>(steady_clock::now() - start).count();
+}
+
+// Waits up to `limit` for the child's end without reading its output: its status (128 + N for
+// signal N), or -1 if it was still there and had to be killed.
+int wait_for(Child& child, milliseconds limit) {
+  const auto end = steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(child.pid, &status, WNOHANG) == 0) {
+    if (steady_clock::now() > end) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Everything left in a pipe whose writer has gone.
+std::string drain(int fd) {
+  std::string text;
+  read_ready(fd, text, milliseconds(0));
+  close(fd);
+  return text;
+}
+
+// Whether `text` is nothing but whole lines, each `line`.
+::testing::AssertionResult only_whole_lines(const std::string& text, const std::string& line) {
+  if (text != repeated(line, static_cast<int>(lines_in(text))))
+    return ::testing::AssertionFailure()
+           << lines_in(text) << " lines, not all whole \"" << line.substr(0, line.size() - 1)
+           << "\" lines; the last 40 bytes: \""
+           << text.substr(text.size() - std::min<std::size_t>(40, text.size())) << "\"";
+  return ::testing::AssertionSuccess();
+}
+
+// The summary of a run stopped by `signal` once `lines` triangle lines were written.
+std::string summary_of(std::size_t lines, int signal) {
+  return "pellux: " + std::to_string(lines) + " graphs, 0 failed, T s, stopped at graph " +
+         std::to_string(lines + 1) + ": signal " + std::to_string(signal) +
+         (lines > 0 ? ", smallest 14/5 at graph 1" : "") + "\n";
+}
+
+// A stop is a stop: standard output is a pipe that nobody reads, full, with pellux blocked in a
+// write. After the signal the program ends within a second, by the signal, having written only
+// whole lines, and the summary counts the lines that reached the pipe.
+TEST(StandardStreams, StopWhileOutputIsBlocked) {
+  const std::string input = "1 1 1 1\n" + repeated(triangle, 100000);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    Child child = start("pellux", {"--summary"}, {In::text, input, -1, Out::pipe, {}});
+    ASSERT_GT(child.pid, 0);
+    // Blocked: the pipe holds as much as it takes and no more comes.
+    int held = -1;
+    for (const auto until = steady_clock::now() + milliseconds(10000);
+         steady_clock::now() < until;) {
+      std::this_thread::sleep_for(milliseconds(100));
+      int now = 0;
+      ioctl(child.out, FIONREAD, &now);
+      if (now > 0 && now == held) break;
+      held = now;
+    }
+    const auto sent = steady_clock::now();
+    kill(child.pid, signal);
+    const int status = wait_for(child, milliseconds(5000));
+    const double took = seconds_since(sent);
+    EXPECT_EQ(status, 128 + signal) << signal;
+    EXPECT_LT(took, 1.0) << "signal " << signal << ": the stop waited for the reader";
+    const std::string out = drain(child.out);
+    EXPECT_TRUE(only_whole_lines(out, triangle_line)) << signal;
+    EXPECT_EQ(masked_times(read_file(child.err_path)), summary_of(lines_in(out), signal)) << signal;
+    unlink(child.err_path.c_str());
+    unlink(child.in_path.c_str());
+  }
+}
+
+// A stop with a reader that takes a little at a time: what it takes in the second after the
+// signal is whole lines, and the pipe never holds part of a line. The writes are whole lines of
+// at most PIPE_BUF bytes, which a pipe takes whole or not at all.
+TEST(StandardStreams, StopWithASlowReaderWritesNoPartialLine) {
+  const std::string input = "1 1 1 1\n" + repeated(triangle, 100000);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    Child child = start("pellux", {"--summary"}, {In::text, input, -1, Out::pipe, {}});
+    ASSERT_GT(child.pid, 0);
+    std::string out;
+    const auto take_a_little = [&] {
+      char buffer[100];
+      pollfd entry{child.out, POLLIN, 0};
+      if (poll(&entry, 1, 0) > 0) {
+        const ssize_t n = read(child.out, buffer, sizeof buffer);
+        if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
+      }
+      std::this_thread::sleep_for(milliseconds(5));
+    };
+    for (const auto until = steady_clock::now() + milliseconds(400); steady_clock::now() < until;)
+      take_a_little();
+    const auto sent = steady_clock::now();
+    kill(child.pid, signal);
+    int status = 0;
+    while (waitpid(child.pid, &status, WNOHANG) == 0 && seconds_since(sent) < 5) take_a_little();
+    const double took = seconds_since(sent);
+    if (seconds_since(sent) >= 5) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+    }
+    EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1, 128 + signal) << signal;
+    EXPECT_LT(took, 1.0) << signal;
+    out += drain(child.out);
+    EXPECT_TRUE(only_whole_lines(out, triangle_line)) << signal;
+    EXPECT_EQ(masked_times(read_file(child.err_path)), summary_of(lines_in(out), signal)) << signal;
+    unlink(child.err_path.c_str());
+    unlink(child.in_path.c_str());
+  }
+}
+
+// A temporary folder for a row, removed with it.
+struct Folder {
+  std::string path;
+  Folder() {
+    std::string pattern = temp_folder() + "/suite-streams-dir-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path = pattern;
+  }
+  ~Folder() { std::filesystem::remove_all(path); }
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(path + "/" + name) << text;
+    return path + "/" + name;
+  }
+};
+
+// Files one at a time, like cat: 100,000 FILE operands under `ulimit -n 64`.
+TEST(StandardStreams, AHundredThousandFilesUnderUlimit64) {
+  const Folder folder;
+  folder.write("w", "1 1 1 1\n");
+  folder.write("g", "2 1 0 1\n");
+  std::vector<std::string> argv = {program_path("pellux"), "w"};
+  argv.insert(argv.end(), 100000, "g");
+  std::vector<char*> pointers;
+  for (auto& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  const std::string out_path = folder.path + "/out", err_path = folder.path + "/err";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit limit{64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0 || chdir(folder.path.c_str()) != 0) _exit(100);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(101);
+    close(out);
+    close(err);
+    execv(pointers[0], pointers.data());
+    _exit(102);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file(err_path), "");
+  const std::string out = read_file(out_path);
+  EXPECT_EQ(lines_in(out), 100000u);
+  EXPECT_TRUE(only_whole_lines(out, "0 2 1 3 0 2 9\n"));
+}
+
+// A FILE that cannot be opened is named when its turn comes: after the lines of the FILEs
+// before it, with status 3 (and --summary counting those lines).
+TEST(StandardStreams, AnUnopenableFileIsNamedWhenReached) {
+  const Folder folder;
+  const std::string w = folder.write("w", "1 1 1 1\n"), k2 = folder.write("k2", "2 1 0 1\n");
+  const std::string missing = folder.path + "/missing";
+  Child child =
+      start("pellux", {"--summary", w, k2, k2, missing, k2}, {In::text, "", -1, Out::pipe, {}});
+  const ProgramResult r = finish(child);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "0 2 1 3 0 2 9\n0 2 1 3 0 2 9\n");
+  EXPECT_EQ(masked_times(r.err), "pellux: " + missing + ": No such file or directory\n" +
+                                     "pellux: 2 graphs, 0 failed, T s, stopped at graph 3: read "
+                                     "error, smallest 4/3 at graph 1\n");
+}
+
+// Handlers first: a stop while a FILE that is a FIFO waits for its writer ends the run with the
+// summary line and then by the signal.
+TEST(StandardStreams, StopWhileAFifoOpens) {
+  const Folder folder;
+  const std::string fifo = folder.path + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    Child child = start("pellux", {"--summary", fifo}, {In::text, "", -1, Out::pipe, {}});
+    std::this_thread::sleep_for(milliseconds(300));
+    kill(child.pid, signal);
+    const ProgramResult r = finish(child, {}, milliseconds(5000));
+    EXPECT_EQ(r.status, 128 + signal) << signal;
+    EXPECT_EQ(r.out, "") << signal;
+    EXPECT_EQ(masked_times(r.err), "pellux: 0 graphs, 0 failed, T s, stopped at graph 1: signal " +
+                                       std::to_string(signal) + "\n")
+        << signal;
+  }
+}
+
+// Diagnostics never change the status: standard error a pipe whose reader has gone, or full,
+// loses the diagnostics and nothing else.
+TEST(StandardStreams, StandardErrorClosedOrFullChangesNoStatus) {
+  struct Run {
+    const char* input;
+    Out out;
+    int status;
+  } runs[] = {
+      {"1 1 1 1\n2 1 0 1\n", Out::pipe, 0},               // the summary alone
+      {"1 1 1 1\n2 1 0 x\n", Out::pipe, 1},               // bad input, explained
+      {"1 1 1 1\n2 1 0 1\n3 2 0 1 1 2\n", Out::pipe, 2},  // a failed test, explained
+      {"1 1 1 1\n2 1 0 1\n", Out::full, 3},               // standard output full
+  };
+  for (const Err err : {Err::broken_pipe, Err::full}) {
+    for (const Run& run : runs) {
+      Child child = start("pellux", {"--summary", "--explain", "--progress"},
+                          {In::text, run.input, -1, run.out, {}, err});
+      const ProgramResult r = finish(child);
+      EXPECT_EQ(r.status, run.status) << run.input << (err == Err::full ? " (full)" : " (closed)");
+    }
+  }
+}
+
+// The summary counts the lines that were written: none when standard output is /dev/full.
+TEST(StandardStreams, SummaryCountsTheLinesWritten) {
+  Child child = start("pellux", {"--summary"},
+                      {In::text, "1 1 1 1\n" + repeated(triangle, 3), -1, Out::full, {}});
+  const ProgramResult r = finish(child);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(masked_times(r.err),
+            "pellux: 0 graphs, 0 failed, T s, stopped at graph 1: write error\n");
+}
+
+// ---- The install plans: the real quickstart and tools/install-packages on a machine that has
+// none of the packages, with stand-ins for id (root), dpkg-query (nothing installed), apt-get
+// (it records what it is asked, and says so on standard error), cmake and nproc. ----
+
+struct Package {
+  std::string name, command, purpose;
+};
+
+std::vector<Package> package_list() {
+  std::vector<Package> packages;
+  std::istringstream lines(read_file(source_path("debian-packages.txt")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    Package p;
+    fields >> p.name >> p.command >> std::ws;
+    std::getline(fields, p.purpose);
+    packages.push_back(p);
+  }
+  return packages;
+}
+
+// The packages of these commands, in the list's order.
+std::vector<std::string> packages_of(const std::vector<std::string>& commands) {
+  std::vector<std::string> names;
+  for (const Package& p : package_list())
+    if (std::find(commands.begin(), commands.end(), p.command) != commands.end())
+      names.push_back(p.name);
+  return names;
+}
+
+// Whether an installed package ships a system service or socket: a unit of systemd's system
+// instance or an init script. Unknown (false) for a package this machine lacks.
+bool ships_a_service(const std::string& name) {
+  const ProgramResult files = run_shell("dpkg-query -L " + name + " 2>/dev/null");
+  std::istringstream lines(files.out);
+  for (std::string path; std::getline(lines, path);) {
+    for (const char* dir : {"/lib/systemd/system/", "/usr/lib/systemd/system/"})
+      if (path.starts_with(dir) &&
+          (path.ends_with(".service") || path.ends_with(".socket") || path.ends_with(".timer")))
+        return true;
+    if (path.starts_with("/etc/init.d/") && path.size() > 12) return true;
+  }
+  return false;
+}
+
+// Packages that start a service or listen on a port when installed (openssh-server: sshd on port
+// 22, enabled at boot), whether or not this machine has them.
+const char* const service_packages[] = {
+    "openssh-server",
+    "openssh-sftp-server",
+    "ssh",
+    "avahi-daemon",
+    "cups",
+    "rpcbind",
+    "nfs-kernel-server",
+    "apache2",
+    "nginx",
+    "exim4",
+    "postfix",
+    "cron",
+};
+
+struct Plan {
+  ProgramResult result;
+  std::vector<std::string> installed;  // what apt-get install was asked for
+  std::string log;
+};
+
+Plan quickstart_plan(const std::string& command) {
+  const Folder folder;
+  const char* const stubs[][2] = {
+      {"id", "echo 0\n"},
+      {"dpkg-query", "exit 1\n"},
+      {"apt-get", "echo \"apt-get $*\" >> \"$STUB_LOG\"; echo \"[apt-get $1]\" >&2\n"},
+      {"cmake",
+       "[ \"$1\" = --version ] && { echo 'cmake version 3.25.1'; exit 0; }\n"
+       "echo \"cmake $*\" >> \"$STUB_LOG\"\n"},
+      {"nproc", "echo 2\n"},
+  };
+  for (const auto& [name, body] : stubs) {
+    const std::string path = folder.write(name, std::string("#!/bin/bash\n") + body);
+    chmod(path.c_str(), 0755);
+  }
+  Plan plan;
+  plan.result = run_shell("STUB_LOG=" + folder.path + "/log PATH=" + folder.path + ":$PATH bash " +
+                          source_path("quickstart") + " " + command);
+  plan.log = file_text(folder.path + "/log");
+  std::istringstream lines(plan.log);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string install = "apt-get install -y -q --no-install-recommends ";
+    if (!line.starts_with(install)) continue;
+    std::istringstream names(line.substr(install.size()));
+    for (std::string name; names >> name;) plan.installed.push_back(name);
+  }
+  return plan;
+}
+
+// Each package asked for is named with what it is for before apt-get is run, and none of them
+// starts a service.
+void expect_named_first_and_no_service(const Plan& plan) {
+  const std::size_t apt = plan.result.err.find("[apt-get update]");
+  ASSERT_NE(apt, std::string::npos) << plan.result.err;
+  for (const Package& p : package_list()) {
+    if (std::find(plan.installed.begin(), plan.installed.end(), p.name) == plan.installed.end())
+      continue;
+    const std::size_t named = plan.result.err.find("  " + p.name + " ");
+    EXPECT_LT(named, apt) << p.name << " is not named before the install";
+    if (named < apt) {
+      const std::string line =
+          plan.result.err.substr(named, plan.result.err.find('\n', named) - named);
+      EXPECT_NE(line.find(p.purpose), std::string::npos) << line;
+    }
+  }
+  for (const std::string& name : plan.installed) {
+    EXPECT_FALSE(ships_a_service(name)) << name << " ships a system service";
+    for (const char* service : service_packages) EXPECT_NE(name, service);
+  }
+}
+
+TEST(StandardStreams, InstallPlanOfQuickstartExamples) {
+  const Plan plan = quickstart_plan("examples");
+  EXPECT_EQ(plan.result.status, 0) << plan.result.err;
+  EXPECT_EQ(plan.installed, packages_of({"examples"}));
+  for (const char* name : {"openssh-server", "openssh-client", "nauty", "parallel", "libgtest-dev"})
+    EXPECT_EQ(std::count(plan.installed.begin(), plan.installed.end(), name), 0) << name;
+  expect_named_first_and_no_service(plan);
+  EXPECT_NE(plan.log.find("cmake --workflow --preset examples\n"), std::string::npos) << plan.log;
+  // The examples preset configures without GoogleTest.
+  const Folder build;
+  const ProgramResult configured =
+      run_shell("cd " + source_path("") + " && cmake --preset examples -B " + build.path +
+                " -DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE");
+  EXPECT_EQ(configured.status, 0) << configured.err;
+  EXPECT_EQ(file_text(build.path + "/build.ninja").find("gtest"), std::string::npos);
+}
+
+TEST(StandardStreams, InstallPlanOfQuickstartTest) {
+  const Plan plan = quickstart_plan("test");
+  EXPECT_EQ(plan.result.status, 0) << plan.result.err;
+  EXPECT_EQ(plan.installed, packages_of({"examples", "test"}));
+  for (const char* name : {"libgtest-dev", "nauty", "parallel", "openssh-client"})
+    EXPECT_EQ(std::count(plan.installed.begin(), plan.installed.end(), name), 1) << name;
+  EXPECT_EQ(std::count(plan.installed.begin(), plan.installed.end(), "openssh-server"), 0);
+  expect_named_first_and_no_service(plan);
+  EXPECT_NE(plan.result.err.find("quickstart: the remote shard tests (label remote) are left out"),
+            std::string::npos)
+      << plan.result.err;
+  EXPECT_NE(plan.log.find("cmake --workflow --preset test\n"), std::string::npos) << plan.log;
+}
+
+// ---- The test's ssh server (label remote: CI alone installs openssh-server). ----
+
+// The processes below `root`, each with its parent.
+std::vector<std::pair<pid_t, pid_t>> processes_below(pid_t root) {
+  std::vector<std::pair<pid_t, pid_t>> all;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const pid_t pid = static_cast<pid_t>(std::atol(entry.path().filename().c_str()));
+    if (pid <= 0) continue;
+    const std::string stat = file_text(entry.path().string() + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2)
+      all.emplace_back(pid, static_cast<pid_t>(parent));
+  }
+  std::vector<std::pair<pid_t, pid_t>> below;
+  std::vector<pid_t> frontier = {root};
+  while (!frontier.empty()) {
+    const pid_t at = frontier.back();
+    frontier.pop_back();
+    for (const auto& [pid, parent] : all)
+      if (parent == at) {
+        below.emplace_back(pid, parent);
+        frontier.push_back(pid);
+      }
+  }
+  return below;
+}
+
+// Running: there, and not a zombie.
+bool running(pid_t pid) {
+  const std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+std::string command_line(pid_t pid) {
+  std::string text = file_text("/proc/" + std::to_string(pid) + "/cmdline");
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  return text;
+}
+
+bool any_path_under(const std::string& folder, const std::string& suffix) {
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (error) return false;
+    if (it->path().filename().string().starts_with(suffix)) return true;
+  }
+  return false;
+}
+
+bool remote_tools_missing() {
+  return access("/usr/sbin/sshd", X_OK) != 0 || !on_path("ssh") || !on_path("nauty-geng") ||
+         !on_path("parallel");
+}
+
+// kill -9 of the remote shard test while its remote jobs run: within 5 s no process of its
+// server is left (sshd, its sessions, the jobs they ran) and no folder; and the stale folder of
+// an earlier killed run is gone too.
+TEST(StandardStreams, RemoteTestKilledLeavesNoServer) {
+  if (remote_tools_missing()) GTEST_SKIP() << "needs openssh-server, ssh, nauty and parallel";
+  std::string parent = std::string(std::getenv("SUITE_BIN_DIR")) + "/test-servers/killed-XXXXXX";
+  std::filesystem::create_directories(std::filesystem::path(parent).parent_path());
+  ASSERT_NE(mkdtemp(parent.data()), nullptr);
+  // An earlier run's folder, its watchdog long gone.
+  std::filesystem::create_directory(parent + "/sshd-stale");
+  std::ofstream(parent + "/sshd-stale/user_key") << "a private key\n";
+
+  const std::string test = program_path("shard_tests");
+  const std::string env = "SUITE_TEST_SERVERS=" + parent;
+  std::vector<std::string> args = {test, "--gtest_filter=ShardRemote.AStopEndsTheRemoteJobs"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment_copy;
+  for (char** e = environ; *e != nullptr; ++e) environment_copy.emplace_back(*e);
+  environment_copy.push_back(env);
+  std::vector<char*> envp;
+  for (auto& e : environment_copy) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, test.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  // Once a remote job runs: the server, a session and a job are all there.
+  const auto until = steady_clock::now() + milliseconds(30000);
+  while (!any_path_under(parent, "slow.started") && steady_clock::now() < until)
+    std::this_thread::sleep_for(milliseconds(20));
+  EXPECT_TRUE(any_path_under(parent, "slow.started")) << "no remote job started";
+  EXPECT_FALSE(std::filesystem::exists(parent + "/sshd-stale")) << "the stale folder stayed";
+  const auto tree = processes_below(pid);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+
+  // The server's processes: the watchdog and everything below it, and anything that names the
+  // servers' folder.
+  std::vector<pid_t> server;
+  for (const auto& [p, parent_pid] : tree) {
+    const bool below_watchdog =
+        command_line(parent_pid).find("server_watchdog") != std::string::npos;
+    if (below_watchdog || command_line(p).find(parent) != std::string::npos) server.push_back(p);
+  }
+  EXPECT_FALSE(server.empty()) << "no server process was found";
+  const auto left = [&] {
+    std::vector<std::string> found;
+    for (const pid_t p : server)
+      if (running(p)) found.push_back(std::to_string(p) + " " + command_line(p).substr(0, 80));
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(parent, error))
+      found.push_back(entry.path().string());
+    return found;
+  };
+  const auto deadline = steady_clock::now() + milliseconds(5000);
+  while (!left().empty() && steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(50));
+  const std::vector<std::string> remaining = left();
+  std::string named;
+  for (const std::string& r : remaining) named += r + "\n";
+  EXPECT_TRUE(remaining.empty()) << "left after 5 s:\n" << named;
+  // What the killed test had started itself (the shard tool, GNU parallel) ends with it here.
+  for (const auto& [p, parent_pid] : tree)
+    if (running(p)) kill(p, SIGKILL);
+  std::filesystem::remove_all(parent);
+}
+
+// The server lets in the test's user with the test's key, and nobody else: not another key, not
+// another user (whose authorized keys would be the same file), not root unless the test is root.
+TEST(StandardStreams, RemoteServerLetsInOnlyTheTestsUserAndKey) {
+  if (remote_tools_missing()) GTEST_SKIP() << "needs openssh-server, ssh, nauty and parallel";
+  SshServer server;
+  ASSERT_TRUE(server.running()) << server.error();
+  const passwd* me = getpwuid(geteuid());
+  ASSERT_NE(me, nullptr);
+  const std::string user = me->pw_name;
+  const auto login = [&](const std::string& ssh, const std::string& who) {
+    return run_shell(ssh + " " + who + "@127.0.0.1 true").status;
+  };
+  EXPECT_EQ(login(server.ssh(), user), 0);
+  // Another key, made now.
+  const std::string other = server.folder() + "/other_key";
+  ASSERT_EQ(run_shell("ssh-keygen -q -t ed25519 -N '' -f " + other).status, 0);
+  std::string with_other = server.ssh();
+  with_other.replace(with_other.find("/user_key"), 9, "/other_key");
+  EXPECT_EQ(login(with_other, user), 255) << "another key got in";
+  // Another user, with the test's own key.
+  for (const char* someone : {"nobody", "daemon", "root"}) {
+    if (someone == user || getpwnam(someone) == nullptr) continue;
+    EXPECT_EQ(login(server.ssh(), someone), 255) << someone << " got in";
+  }
+  // Run by another user, the server lets in that user alone and never root.
+  const std::string config = sshd_config("/d", 2222, "alice", false);
+  EXPECT_NE(config.find("\nAllowUsers alice@127.0.0.1\n"), std::string::npos) << config;
+  EXPECT_NE(config.find("\nPermitRootLogin no\n"), std::string::npos) << config;
+  EXPECT_NE(config.find("\nAuthenticationMethods publickey\n"), std::string::npos) << config;
 }
 
 }  // namespace

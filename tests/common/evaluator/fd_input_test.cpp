@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,7 +49,8 @@ struct CountingTie : std::streambuf {
 
 TEST(FdInput, DescriptorsAreReadAsOneStream) {
   const std::vector<int> fds = {pipe_holding("1 2\n3"), pipe_holding(""), pipe_holding("4 -5 ")};
-  FdInput input(fds);
+  OpenDescriptors sources(fds);
+  FdInput input(sources);
   ReadStatus last{};
   EXPECT_EQ(read_values(input, last), (std::vector<std::int64_t>{1, 2, 34, -5}));
   EXPECT_EQ(last, ReadStatus::end);
@@ -68,7 +70,8 @@ TEST(FdInput, AReadErrorIsNotTheEnd) {
   for (const auto& c : cases) {
     // The last token before the failure is cut short by it, so it is no token.
     const int before = pipe_holding("5 7");
-    FdInput input({before, c.fd});
+    OpenDescriptors sources({before, c.fd});
+    FdInput input(sources);
     ReadStatus last{};
     EXPECT_EQ(read_values(input, last), std::vector<std::int64_t>{5}) << c.name;
     EXPECT_EQ(last, ReadStatus::failed) << c.name;
@@ -90,7 +93,8 @@ TEST(FdInput, WaitsThroughANonBlockingPipeAndFlushesItsTieFirst) {
     close(ends[1]);
   });
   CountingTie tie;
-  FdInput input({ends[0]}, &tie);
+  OpenDescriptors sources({ends[0]});
+  FdInput input(sources, &tie);
   ReadStatus last{};
   EXPECT_EQ(read_values(input, last), (std::vector<std::int64_t>{1, 2, 3}));
   EXPECT_EQ(last, ReadStatus::end);
@@ -100,16 +104,19 @@ TEST(FdInput, WaitsThroughANonBlockingPipeAndFlushesItsTieFirst) {
 }
 
 TEST(FdInput, AFileNeverWaitsSoTheTieIsNotFlushed) {
-  char path[] = "/tmp/fd-input-test-XXXXXX";
-  const int fd = mkstemp(path);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fd-input-test-XXXXXX";
+  const int fd = mkstemp(path.data());
   ASSERT_GE(fd, 0);
-  unlink(path);
+  unlink(path.c_str());
   const std::string text(200000, ' ');  // more than one buffer of white space, then one value
   ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   ASSERT_EQ(write(fd, "9", 1), 1);
   ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
   CountingTie tie;
-  FdInput input({fd}, &tie);
+  OpenDescriptors sources({fd});
+  FdInput input(sources, &tie);
   ReadStatus last{};
   EXPECT_EQ(read_values(input, last), std::vector<std::int64_t>{9});
   EXPECT_EQ(last, ReadStatus::end);

@@ -1,5 +1,5 @@
-// The direct reading of morvane; see reference.hpp.
-#include "tests/cubic/reference.hpp"
+// The direct reading of morvane; see morvane.hpp.
+#include "tests/reference/morvane.hpp"
 
 #include <bit>
 

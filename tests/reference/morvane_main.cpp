@@ -1,7 +1,7 @@
 // morvane_reference: the direct reading of morvane as a program, for benchmarks and tests.
 #include <iostream>
 
-#include "tests/cubic/reference.hpp"
+#include "tests/reference/morvane.hpp"
 
 int main() {
   std::ios::sync_with_stdio(false);

@@ -1,5 +1,5 @@
-// pellux read literally; see reference.hpp. Shares only the input handling with pellux.
-#include "tests/graphlist/reference.hpp"
+// pellux read literally; see pellux.hpp. Shares only the input handling with pellux.
+#include "tests/reference/pellux.hpp"
 
 #include <array>
 #include <bit>

@@ -1,7 +1,7 @@
 // pellux_reference: the direct reading of pellux as a program, for the benchmark and tests.
 #include <iostream>
 
-#include "tests/graphlist/reference.hpp"
+#include "tests/reference/pellux.hpp"
 
 int main() {
   std::ios::sync_with_stdio(false);

@@ -1,12 +1,17 @@
 // Check::evaluate read directly: the recursion over every edge subset with a copied UF per
-// branch, the bit-by-bit weighted transform and the scan. Linked under the same search as
+// branch, the bit-by-bit weighted transform, and a scan of its own: it collects the ratios of
+// a graph in lowest terms, takes their smallest at the end, compares in 128 bits and stores
+// the fractions reduced (the report line prints the same). Linked under the same search as
 // the checkers to build the *_reference programs, whose output the fast ones must match.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 #include "checkers/check.hpp"
 #include "checkers/evaluate_domain.hpp"
+#include "common/exact/int128.hpp"
 #include "common/exact/union_find.hpp"
 
 // Keeps "w>=o && o>=0" active in Release too, as in the checkers.
@@ -14,6 +19,26 @@
 #include <cassert>
 
 namespace checkers {
+
+namespace {
+
+// A ratio in lowest terms, with a positive denominator.
+struct Ratio {
+  std::int64_t num;
+  std::int64_t den;
+};
+
+Ratio lowest_terms(std::int64_t num, std::int64_t den) {
+  const std::int64_t divisor = std::gcd(num, den);
+  return {num / divisor, den / divisor};
+}
+
+// x < y by value; the cross products of two 64-bit parts are exact in 128 bits.
+bool smaller(const Ratio& x, const Ratio& y) {
+  return common::i128{x.num} * y.den < common::i128{y.num} * x.den;
+}
+
+}  // namespace
 
 template <Variant variant>
 void Check::evaluate(int vertices, const EdgeList& edges) {
@@ -59,6 +84,10 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
   for (const auto& [a, b] : edges) whole.join(a, b);
   const int c = whole.count;
 
+  // Every case's ratio (w - o) / (w + o) in lowest terms, in mask order; without the full
+  // mask for the proper one.
+  std::vector<Ratio> ratios;
+  std::vector<Ratio> proper_ratios;
   for (int k = 0; k < size; ++k) {
     const std::int64_t o = c == 1 ? plain_sums[static_cast<std::size_t>(k)] : 0;
     const std::int64_t w = merged_sums[static_cast<std::size_t>(k)];
@@ -74,19 +103,29 @@ void Check::evaluate(int vertices, const EdgeList& edges) {
     assert(w>=o && o>=0);
     // clang-format on
     ++cases;
-    if (w == 0) continue;
-    const std::int64_t d = w - o;
-    const std::int64_t s = w + o;
-    if (d * best_den < best_num * s) {
-      best_num = d;
-      best_den = s;
-      best_stubs = cur_stubs;
-      best_mask = cur_mask;
+    if (w != 0) {
+      const Ratio ratio = lowest_terms(w - o, w + o);
+      ratios.push_back(ratio);
+      if (k != size - 1) proper_ratios.push_back(ratio);
     }
-    if (k != size - 1 && d * proper_den < proper_num * s) {
-      proper_num = d;
-      proper_den = s;
-    }
+  }
+
+  // The record keeps its fraction unless this graph has a smaller one. Within the graph the
+  // first of the smallest is taken (std::min_element), so the record holds the earliest case
+  // with the smallest value, and the configuration in hand when that case was scored.
+  const auto smallest = std::min_element(ratios.begin(), ratios.end(), smaller);
+  if (smallest != ratios.end() && smaller(*smallest, {best_num, best_den})) {
+    best_num = smallest->num;
+    best_den = smallest->den;
+    best_stubs = cur_stubs;
+    best_mask = cur_mask;
+  }
+  const auto smallest_proper =
+      std::min_element(proper_ratios.begin(), proper_ratios.end(), smaller);
+  if (smallest_proper != proper_ratios.end() &&
+      smaller(*smallest_proper, {proper_num, proper_den})) {
+    proper_num = smallest_proper->num;
+    proper_den = smallest_proper->den;
   }
 }
 
