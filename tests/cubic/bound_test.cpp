@@ -13,8 +13,8 @@
 #include "cubic/filter.hpp"
 #include "cubic/morvane.hpp"
 #include "tests/cubic/definitions.hpp"
-#include "tests/cubic/each_target.hpp"
 #include "tests/reference/morvane.hpp"
+#include "tests/support/each_target.hpp"
 
 namespace cubic {
 
@@ -72,7 +72,7 @@ TEST(StartingBound, NearTheSmallestValueAndFailingTests) {
     for (int n = 4; n <= 8; ++n) {
       const common::Graph g = n % 2 == 0 ? random_bridgeless(n, rng) : random_multigraph(n, rng);
       const Row row = row_of(g, plan, w);
-      for_each_target([&] {
+      common::for_each_target([&] {
         std::int64_t bad = 0;
         const double value =
             smallest_value({row.sign.data(), row.tree.data()}, static_cast<int>(g.edges.size()),
@@ -104,7 +104,7 @@ TEST(StartingBound, BelowTheSmallestValueScansAgainAboveItFindsTheWinner) {
       const Planes planes{const_cast<double*>(row.sign.data()),
                           const_cast<double*>(row.tree.data())};
       const double margin = 0x1p-20 * std::fabs(row.smallest);
-      for_each_target([&] {
+      common::for_each_target([&] {
         FastScan below(layout, w, plan, row.smallest - margin);
         below.low_block(planes, 0);
         ASSERT_FALSE(below.failed());

@@ -19,8 +19,8 @@
 #include "cubic/fast_scan.hpp"
 #include "cubic/morvane.hpp"
 #include "tests/cubic/definitions.hpp"
-#include "tests/cubic/each_target.hpp"
 #include "tests/reference/morvane.hpp"
+#include "tests/support/each_target.hpp"
 #include "tests/support/in_process.hpp"
 
 namespace cubic {
@@ -186,7 +186,7 @@ void check_filter(const common::Graph& g, const Layout& layout, const common::We
       must[pair.at] = reaches;
       may[pair.at] = close;
     }
-    for_each_target([&] {
+    common::for_each_target([&] {
       bool failed = false;
       const auto named = named_pairs(regions, checks, plan.variant, failed);
       ASSERT_EQ(failed, fails);
@@ -272,7 +272,7 @@ TEST(ZeroRule, SmallestValueExactlyZero) {
       const std::string input = input_text(weights.str(), {g});
       const common::EvaluatorResult slow = common::run_in_process(run_morvane_reference, input);
       ASSERT_EQ(slow.outcome.status, 0);
-      for_each_target([&] {
+      common::for_each_target([&] {
         const common::EvaluatorResult fast = common::run_in_process(run_morvane, input);
         ASSERT_EQ(fast.out, slow.out) << input;
       });

@@ -12,8 +12,8 @@
 #include "cubic/layout.hpp"
 #include "cubic/morvane.hpp"
 #include "tests/cubic/definitions.hpp"
-#include "tests/cubic/each_target.hpp"
 #include "tests/reference/morvane.hpp"
+#include "tests/support/each_target.hpp"
 
 namespace cubic {
 
@@ -67,7 +67,7 @@ TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
       c = {static_cast<std::int64_t>(rng() % 7) - 3, static_cast<std::int64_t>(rng() % 2)};
     std::vector<Counts> plain = table;
     reference_transform(plain);
-    for_each_target([&] {
+    common::for_each_target([&] {
       for (const Layout& layout : {Layout(m), Layout::padded(m)}) {
         StoredPlanes stored = store(table, layout, pad);
         transform_in_rows(stored, layout);
@@ -99,7 +99,7 @@ TEST(Transform, MatchesClosedFormsOnRandomGraphs) {
 // evaluator reused across sizes as morvane reuses it: its table against the direct reading.
 TEST(Transform, EvaluatorTableMatchesDirectReading) {
   std::mt19937_64 rng(9);
-  for_each_target([&] {
+  common::for_each_target([&] {
     CubicEvaluator evaluator;
     for (const int n : {14, 10, 12, 4}) {
       const common::Graph g = n % 4 == 0 ? random_bridgeless(n, rng) : random_multigraph(n, rng);

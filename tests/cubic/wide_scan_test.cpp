@@ -16,7 +16,7 @@
 #include "cubic/morvane.hpp"
 #include "cubic/scan.hpp"
 #include "tests/cubic/definitions.hpp"
-#include "tests/cubic/each_target.hpp"
+#include "tests/support/each_target.hpp"
 
 namespace cubic {
 
@@ -71,7 +71,7 @@ void expect_same_scan(const common::Graph& g, std::mt19937_64& rng) {
     Winner want;
     std::string want_why;
     const bool want_passed = scan(s.planes(), s.layout, w, want, want_why);
-    for_each_target([&] {
+    common::for_each_target([&] {
       Winner got;
       std::string why;
       ASSERT_EQ(wide_scan(s.planes(), s.layout, w, got, why), want_passed) << input_text("", {g});
@@ -102,7 +102,7 @@ TEST(WideScan, MatchesThePlainScanOnTheLargestTable) {
     Winner want, got;
     std::string why;
     ASSERT_TRUE(scan(s.planes(), s.layout, w, want, why));
-    for_each_target([&] {
+    common::for_each_target([&] {
       ASSERT_TRUE(wide_scan(s.planes(), s.layout, w, got, why));
       ASSERT_EQ(got, want);
     });
