@@ -23,6 +23,10 @@
 // (mask bits 3, 4, 5) are done in registers before the blocks are stored. The rest of the
 // transform runs over chunks of 2^9 masks while they are in first-level cache, then over the
 // whole table (butterflies-inl.hpp). The labels of a chunk are made just before its rows.
+//
+// On the portable target (one lane a vector) the labels go eight masks to a 64-bit word and
+// the rows straight into the blocks. The passes take the values to the last bit on every
+// target: integer sums are exact in any order (table.hpp).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "graphlist/fill_kernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -34,6 +38,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "common/exact/popcount.hpp"
 #include "graphlist/butterflies-inl.hpp"
@@ -226,28 +231,36 @@ struct ColumnBytes {
 
 #if HWY_TARGET == HWY_SCALAR
 // One lane per vector: the rows of masks first .. first + count - 1 (a multiple of 8 of them)
-// mask by mask straight into their blocks, then the passes of the bits below `lane_bits`
-// within each block.
+// eight masks at a time, their bytes in a word (swar), straight into their block; then the
+// passes of the bits below `lane_bits` within each block.
 HWY_INLINE void scalar_rows(const Labels& labels, std::size_t first, std::size_t count,
                             int lane_bits, Block* out) {
-  const int n = labels.n;
-  for (std::size_t i = 0; i < count; ++i) {
-    const int b = common::popcount24(first + i);
-    const int cycles = *labels.at(cycle_row, first + i);
-    const bool joined = *labels.at(1, first + i) == 0;
-    const int c = n - b + cycles;
-    const int merged = joined ? c : c - 1;
-    Block& block = out[i / block_masks];
-    const std::size_t lane = i % block_masks;
-    block[column::plain_sign][lane] = c % 2 == 1 ? 1 : -1;
-    block[column::merged_sign][lane] = merged % 2 == 1 ? 1 : -1;
-    block[column::plain_tree][lane] = cycles == 0 && b == n - 1;
-    block[column::merged_tree][lane] = cycles == 0 && !joined && b == n - 2;
-  }
+  using swar::ones;
+  const auto n = static_cast<std::uint64_t>(labels.n);
+  constexpr std::uint64_t lane_edges = 0x0302'0201'0201'0100;  // popcounts of lanes 7 .. 0
   for (std::size_t k = 0; k < count / block_masks; ++k) {
+    const std::size_t at = first + k * block_masks;
+    const std::uint64_t cycles = swar::load(labels.at(cycle_row, at));
+    const std::uint64_t joined = swar::equal(swar::load(labels.at(1, at)), 0) & ones;
+    const std::uint64_t b = lane_edges + static_cast<std::uint64_t>(common::popcount24(at)) * ones;
+    // c = n - b + cyc has the parity of n + b + cyc; c' flips it unless 0 and 1 are joined.
+    const std::uint64_t odd = (n * ones + b + cycles) & ones;
+    const std::uint64_t merged_odd = odd ^ ones ^ joined;
+    const std::uint64_t acyclic = swar::equal(cycles, 0) & ones;
+    const std::uint64_t tree = swar::equal(b, (n - 1) * ones) & acyclic;
+    const std::uint64_t merged_tree = swar::equal(b, (n - 2) * ones) & acyclic & ~joined;
+    // Each column's eight entries in registers: the lanes from its word, then the passes.
+    const std::uint64_t words[4] = {odd, merged_odd, tree, merged_tree};
     for (std::size_t col = 0; col < 4; ++col) {
-      std::int32_t* const x = out[k][col].data();
-      for (std::size_t bit = 1; bit < (std::size_t{1} << lane_bits); bit <<= 1) {
+      std::int32_t x[block_masks];
+#pragma GCC unroll 8
+      for (std::size_t lane = 0; lane < block_masks; ++lane) {
+        const auto bit = static_cast<std::int32_t>(words[col] >> (8 * lane) & 1);
+        x[lane] = col < 2 ? 2 * bit - 1 : bit;
+      }
+      // Bit by bit, each a fixed pattern of pairs.
+      auto pass = [&](auto bit) {
+#pragma GCC unroll 8
         for (std::size_t lo = 0; lo < block_masks; ++lo) {
           if ((lo & bit) != 0) continue;
           const std::int32_t p = x[lo];
@@ -255,7 +268,11 @@ HWY_INLINE void scalar_rows(const Labels& labels, std::size_t first, std::size_t
           x[lo] = col < 2 ? p + 3 * q : p + 2 * q;
           x[lo | bit] = col < 2 ? p + q : 2 * p + q;
         }
-      }
+      };
+      if (lane_bits > 0) pass(std::integral_constant<std::size_t, 1>());
+      if (lane_bits > 1) pass(std::integral_constant<std::size_t, 2>());
+      if (lane_bits > 2) pass(std::integral_constant<std::size_t, 4>());
+      std::copy(x, x + block_masks, out[k][col].begin());
     }
   }
 }

@@ -1,5 +1,6 @@
-// pellux's evaluation of one graph: fill the subset table, transform it, scan it, write the
-// line. The table and the labels are kept from graph to graph (at most 16384 rows).
+// pellux's evaluation of one graph: fill and transform the subset table (one sweep), scan it,
+// write the line. The table and the labels are kept from graph to graph (at most 16384 rows),
+// and the scan's plan from the run's weights.
 #include "graphlist/pellux.hpp"
 
 #include <optional>

@@ -305,7 +305,7 @@ HWY_NOINLINE int tiny_table_winner(std::span<const Block> table, std::size_t mas
           n = hn::IfThenElse(kept, n, hn::Set(d, 1));
           dd = hn::IfThenElseZero(kept, dd);
         }
-        kinds[j] = TinyCandidate<DD>(n, dd, hn::Add(at, hn::Set(d, j)));
+        kinds[j] = TinyCandidate<DD>(n, dd, hn::Add(at, hn::Set(d, static_cast<T>(j))));
       }
       const TinyCandidate<DD> group = first_smallest_of_six(kinds);
       best = smaller_of(best, group);
@@ -341,7 +341,7 @@ HWY_NOINLINE int tiny_table_winner(std::span<const Block> table, std::size_t mas
     const std::uint32_t zeros = zero[j] & ((std::uint32_t{1} << before) - 1);
     if (zeros != 0) last_zero = std::max(last_zero, 6 * (31 - std::countl_zero(zeros)) + j);
   }
-  const VD after = hn::Set(d, last_zero);
+  const VD after = hn::Set(d, static_cast<T>(last_zero));
   TinyCandidate<DD> best(hn::Set(d, 1), hn::Zero(d), hn::Zero(d));
   for (std::size_t g = 0; g < groups; ++g) {
     TinyCandidates<DD> c;
@@ -349,7 +349,7 @@ HWY_NOINLINE int tiny_table_winner(std::span<const Block> table, std::size_t mas
     const VD at = positions(g);
     TinyCandidate<DD> kinds[6];
     for (int j = 0; j < 6; ++j) {
-      const VD position = hn::Add(at, hn::Set(d, j));
+      const VD position = hn::Add(at, hn::Set(d, static_cast<T>(j)));
       const auto kept = hn::And(in_table(g), hn::Gt(position, after));
       kinds[j] = TinyCandidate<DD>(hn::IfThenElse(kept, c.num[j], hn::Set(d, 1)),
                                    hn::IfThenElseZero(kept, c.den[j]), position);
