@@ -42,7 +42,6 @@
 #include "graphlist/limits.hpp"
 #include "graphlist/scan.hpp"
 #include "graphlist/table.hpp"
-#include "graphlist/transform.hpp"
 
 namespace {
 
@@ -140,23 +139,25 @@ bool read_all(common::HeaderRule rule, common::Weights& weights,
   }
 }
 
+// pellux fills and transforms in one sweep (fill.hpp): its transform is timed as that sweep
+// less the fill alone, each timed on its own.
 int pellux(const common::Weights& weights, const std::vector<common::Graph>& graphs) {
   using namespace graphlist;
   std::vector<Stage> stages{{"fill"}, {"transform"}, {"scan"}};
-  std::vector<Quad> table;
-  std::vector<std::uint64_t> labels;
+  Stage fused{"fill and transform"};
+  SubsetTable subsets;
+  const ScanPlan plan(weights);
   double masks = 0;
   for (const common::Graph& graph : graphs) {
     const int m = static_cast<int>(graph.edges.size());
-    table.resize(quad_count(m));
-    labels.resize(quad_count(m));
     masks += static_cast<double>(std::uint64_t{1} << m);
-    timed(stages[0], [&] { fill(graph, table, labels); });
-    timed(stages[1], [&] { transform(table, m); });
+    timed(stages[0], [&] { subsets.fill(graph, false); });
+    const std::span<const Block> table = timed(fused, [&] { return subsets.fill(graph, true); });
     Winner winner;
     std::string why;
-    timed(stages[2], [&] { return scan(table, m, weights, winner, why); });
+    timed(stages[2], [&] { return scan(table, m, plan, winner, why); });
   }
+  stages[1].seconds = std::max(0.0, fused.seconds - stages[0].seconds);
   report(static_cast<std::int64_t>(graphs.size()), masks, true, stages);
   return 0;
 }

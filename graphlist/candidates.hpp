@@ -33,7 +33,7 @@ struct MaskValues {
   int edges;  // b
 };
 
-inline MaskValues mask_values(std::span<const Quad> table, unsigned mask) {
+inline MaskValues mask_values(std::span<const Block> table, unsigned mask) {
   MaskValues values{entry(table, mask, column::plain_sign),
                     entry(table, mask, column::merged_sign),
                     entry(table, mask, column::plain_tree),
@@ -106,6 +106,27 @@ constexpr bool narrow_enough(int m, const common::Weights& w) {
   const common::u128 side1 =
       6 * common::magnitude(w.x_weight1) + 4 * common::magnitude(w.y_weight1);
   return scale * (side0 > side1 ? side0 : side1) < narrow_limit;
+}
+
+// Whether every candidate, every term of its numerator and every cross product of a comparison
+// of a table with m edges under these weights is an integer below 2^bits in magnitude: the
+// bound of narrow_enough at 2^bits.
+constexpr bool below_bits(int m, const common::Weights& w, int bits) {
+  common::u128 scale = 8;  // 4^m * 8 * 3^m
+  for (int i = 0; i < m; ++i) scale *= 12;
+  const common::u128 side0 =
+      6 * common::magnitude(w.x_weight0) + 4 * common::magnitude(w.y_weight0);
+  const common::u128 side1 =
+      6 * common::magnitude(w.x_weight1) + 4 * common::magnitude(w.y_weight1);
+  return scale * (side0 > side1 ? side0 : side1) < (common::u128{1} << bits);
+}
+
+// So exact in doubles (53 bits of significand) or in floats (24), the weights too.
+constexpr bool exact_in_doubles(int m, const common::Weights& w) {
+  return below_bits(m, w, 53);
+}
+constexpr bool exact_in_floats(int m, const common::Weights& w) {
+  return below_bits(m, w, 24);
 }
 
 // (x_weight * x + y_weight * y) * 2^shift. Precondition: narrow_enough for the table.

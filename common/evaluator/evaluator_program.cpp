@@ -62,11 +62,14 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
   if (!unopened.empty()) reports.say(unopened);
   if (const int signal = stop_signal()) {
     // The last progress report and the summary of the lines written, then the signal.
-    reports.finish({outcome.status, 0, {}}, RunReports::Clock::now());
+    reports.finish({outcome.status, 0, {}},
+                   run_stop(outcome, input.error(), output.buffer().error(), signal),
+                   RunReports::Clock::now());
     end_by_signal(signal);
   }
+  const Stop stop = run_stop(outcome, input.error(), output.buffer().error(), 0);
   if (!written) outcome = stream_failure("standard output", output.buffer().error());
-  reports.finish(outcome, RunReports::Clock::now());
+  reports.finish(outcome, stop, RunReports::Clock::now());
   return outcome.status;
 }
 

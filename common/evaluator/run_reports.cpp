@@ -1,12 +1,35 @@
 // The evaluator options' reports on standard error; see run_reports.hpp.
 #include "common/evaluator/run_reports.hpp"
 
+#include <cerrno>
+
 namespace common {
 
 void write_explanation(const char* name, const Outcome& outcome, std::ostream& err) {
   std::string line = std::string(name) + ": ";
   if (outcome.graph > 0) line += "graph " + std::to_string(outcome.graph) + ": ";
   err << line + outcome.reason + '\n';
+}
+
+Stop run_stop(const Outcome& outcome, int read_error, int write_error, int signal) {
+  using Cause = Stop::Cause;
+  // A stop signal is the cause of the read or the write it cut off (EINTR).
+  const auto cause_of = [signal](int error, Cause otherwise) {
+    return error == EINTR && signal != 0 ? Stop{Cause::signal, signal} : Stop{otherwise};
+  };
+  // Lines lost: they stop where the output failed, whatever the input did.
+  if (write_error != 0) return cause_of(write_error, Cause::write_error);
+  switch (outcome.status) {
+    case status_end:
+    case status_failed_test:
+      return {};
+    case status_bad_input:
+      return {Cause::bad_input, 0, outcome.graph == 0};
+    case status_io_failure:
+      return cause_of(read_error, read_error != 0 ? Cause::read_error : Cause::write_error);
+    default:  // 128 + the signal, from the main loop
+      return {Cause::signal, outcome.status - 128};
+  }
 }
 
 RunReports::RunReports(const ProgramInfo& info, const Options& options, std::ostream& out,
@@ -52,7 +75,7 @@ void RunReports::say(const std::string& text) {
   *err_ << std::string(name_) + ": " + text + '\n';
 }
 
-void RunReports::finish(const Outcome& outcome, Clock::time_point now) {
+void RunReports::finish(const Outcome& outcome, const Stop& stop, Clock::time_point now) {
   // A failed test was explained when it happened; an empty reason was given already.
   if (options_.explain && outcome.status != status_failed_test && !outcome.reason.empty()) {
     make_room();
@@ -64,6 +87,8 @@ void RunReports::finish(const Outcome& outcome, Clock::time_point now) {
     progress_->finish(now);
   }
   if (options_.summary) {
+    // Line k is that of graph k (with --keep-going, or before a stop without it).
+    summary_.stopped(stop, (written_ != nullptr ? written_->lines_written() : lines_) + 1);
     make_room();
     count_written();
     *err_ << summary_.line(name_, std::chrono::duration<double>(now - start_).count()) + '\n';

@@ -25,6 +25,12 @@ namespace common {
 // One line, `<name>: graph <position>: <reason>`, or `<name>: <reason>` for the weights.
 void write_explanation(const char* name, const Outcome& outcome, std::ostream& err);
 
+// What cut the run short, from its outcome as the run returned it (before a failed write
+// replaces it), the errno of a failed read of the input and of a failed write of the output
+// (0 for none), and the stop signal received (0 for none). A failed write comes first: the
+// lines stop there. A read or a write that a stop signal cut off (EINTR) was stopped by it.
+Stop run_stop(const Outcome& outcome, int read_error, int write_error, int signal);
+
 class RunReports final : public RunObserver {
  public:
   using Clock = ProgressReport::Clock;
@@ -42,8 +48,8 @@ class RunReports final : public RunObserver {
   void say(const std::string& text);
 
   // The end of the run: the reason it ended (unless empty: given already), the last progress
-  // report, the summary.
-  void finish(const Outcome& outcome, Clock::time_point now);
+  // report, the summary, which names `stop` and the first graph whose line is not written.
+  void finish(const Outcome& outcome, const Stop& stop, Clock::time_point now);
 
  private:
   // Before a line of its own on `err`.

@@ -13,9 +13,13 @@ namespace common {
 #ifndef SUITE_PACKAGE
 #error "SUITE_PACKAGE is set by the build"
 #endif
+#if !defined(SUITE_COPYRIGHT) || !defined(SUITE_BUG_ADDRESS)
+#error "SUITE_COPYRIGHT and SUITE_BUG_ADDRESS are set by the build"
+#endif
 
 void print_version(const ProgramInfo& info, std::ostream& out) {
   out << info.name << " (" SUITE_PACKAGE ") " SUITE_VERSION "\n"
+      << "Copyright (C) " SUITE_COPYRIGHT ".\n"
       << "License Apache-2.0: Apache License, Version 2.0\n"
          "<https://www.apache.org/licenses/LICENSE-2.0>.\n"
          "This is free software: you are free to change and redistribute it.\n"
@@ -62,7 +66,7 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, const P
     }
   }
   if (help) {
-    out << info.usage;
+    out << info.usage << "\nReport bugs to: " SUITE_BUG_ADDRESS "\n";
     return 0;
   }
   if (version) {

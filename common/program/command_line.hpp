@@ -13,7 +13,9 @@ namespace common {
 
 struct ProgramInfo {
   const char* name;
-  const char* usage;  // the --help text, ending in a newline
+  // The --help text, ending in a newline; --help adds a blank line and the GNU line naming
+  // where to report bugs.
+  const char* usage;
   // Whether --explain, --keep-going, --summary, --progress and FILE operands are accepted.
   bool evaluator;
 };
@@ -33,7 +35,8 @@ struct Options {
 std::optional<int> parse_command_line(int argc, const char* const* argv, const ProgramInfo& info,
                                       Options& options, std::ostream& out, std::ostream& err);
 
-// The version in the GNU form: `<name> (<package>) <version>`, then the licence.
+// The version in the GNU form: `<name> (<package>) <version>`, then the copyright line and
+// the licence.
 void print_version(const ProgramInfo& info, std::ostream& out);
 
 }  // namespace common

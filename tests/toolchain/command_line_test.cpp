@@ -19,7 +19,7 @@ constexpr const char* input = "1 1 1 1\n4 6\n0 1 0 2 0 3 1 2 1 3 2 3\n";
 class CommandLine : public ::testing::TestWithParam<const char*> {};
 
 // The GNU layout that help2man reads: a Usage line, an options list and the exit statuses,
-// every line within 80 columns.
+// every line within 80 columns, and last the line on where to report bugs.
 TEST_P(CommandLine, HelpIsAUsageTextOnStandardOutput) {
   for (const char* flag : {"--help", "-h"}) {
     const ProgramResult r = run_program(program_path(GetParam()), {flag}, input);
@@ -30,6 +30,7 @@ TEST_P(CommandLine, HelpIsAUsageTextOnStandardOutput) {
       EXPECT_NE(r.out.find(section), std::string::npos) << section << " in\n" << r.out;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_TRUE(r.out.ends_with("\n\nReport bugs to: " SUITE_BUG_ADDRESS "\n")) << r.out;
     EXPECT_EQ(r.err, "");
   }
 }
@@ -38,7 +39,10 @@ TEST_P(CommandLine, VersionInTheGnuForm) {
   const ProgramResult r = run_program(program_path(GetParam()), {"--version"}, input);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(
-      r.out.rfind(std::string(GetParam()) + " (small-graph-suite) 1.0.0\nLicense Apache-2.0", 0),
+      r.out.rfind(std::string(GetParam()) + " (small-graph-suite) 1.0.0\n"
+                                            "Copyright (C) 2026 The small-graph-suite developers.\n"
+                                            "License Apache-2.0",
+                  0),
       0u)
       << r.out;
   EXPECT_EQ(r.err, "");

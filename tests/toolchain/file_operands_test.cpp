@@ -109,7 +109,8 @@ TEST_F(FileOperands, AFileThatCannotBeOpenedIsNamedWhenReached) {
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(masked_times(r.err),
             "pellux: " + path("missing") +
-                ": No such file or directory\npellux: 0 graphs, 0 failed, T s\n");
+                ": No such file or directory\n"
+                "pellux: 0 graphs, 0 failed, T s, stopped at graph 1: read error\n");
 }
 
 TEST_F(FileOperands, AFileThatCannotBeReadIsNamed) {

@@ -543,8 +543,10 @@ std::string drain(int fd) {
   return ::testing::AssertionSuccess();
 }
 
-std::string summary_of(std::size_t lines) {
-  return "pellux: " + std::to_string(lines) + " graphs, 0 failed, T s" +
+// The summary of a run stopped by `signal` once `lines` triangle lines were written.
+std::string summary_of(std::size_t lines, int signal) {
+  return "pellux: " + std::to_string(lines) + " graphs, 0 failed, T s, stopped at graph " +
+         std::to_string(lines + 1) + ": signal " + std::to_string(signal) +
          (lines > 0 ? ", smallest 14/5 at graph 1" : "") + "\n";
 }
 
@@ -574,7 +576,7 @@ TEST(StandardStreams, StopWhileOutputIsBlocked) {
     EXPECT_LT(took, 1.0) << "signal " << signal << ": the stop waited for the reader";
     const std::string out = drain(child.out);
     EXPECT_TRUE(only_whole_lines(out, triangle_line)) << signal;
-    EXPECT_EQ(masked_times(read_file(child.err_path)), summary_of(lines_in(out))) << signal;
+    EXPECT_EQ(masked_times(read_file(child.err_path)), summary_of(lines_in(out), signal)) << signal;
     unlink(child.err_path.c_str());
     unlink(child.in_path.c_str());
   }
@@ -613,7 +615,7 @@ TEST(StandardStreams, StopWithASlowReaderWritesNoPartialLine) {
     EXPECT_LT(took, 1.0) << signal;
     out += drain(child.out);
     EXPECT_TRUE(only_whole_lines(out, triangle_line)) << signal;
-    EXPECT_EQ(masked_times(read_file(child.err_path)), summary_of(lines_in(out))) << signal;
+    EXPECT_EQ(masked_times(read_file(child.err_path)), summary_of(lines_in(out), signal)) << signal;
     unlink(child.err_path.c_str());
     unlink(child.in_path.c_str());
   }
@@ -680,7 +682,8 @@ TEST(StandardStreams, AnUnopenableFileIsNamedWhenReached) {
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "0 2 1 3 0 2 9\n0 2 1 3 0 2 9\n");
   EXPECT_EQ(masked_times(r.err), "pellux: " + missing + ": No such file or directory\n" +
-                                     "pellux: 2 graphs, 0 failed, T s, smallest 4/3 at graph 1\n");
+                                     "pellux: 2 graphs, 0 failed, T s, stopped at graph 3: read "
+                                     "error, smallest 4/3 at graph 1\n");
 }
 
 // Handlers first: a stop while a FILE that is a FIFO waits for its writer ends the run with the
@@ -696,7 +699,9 @@ TEST(StandardStreams, StopWhileAFifoOpens) {
     const ProgramResult r = finish(child, {}, milliseconds(5000));
     EXPECT_EQ(r.status, 128 + signal) << signal;
     EXPECT_EQ(r.out, "") << signal;
-    EXPECT_EQ(masked_times(r.err), "pellux: 0 graphs, 0 failed, T s\n") << signal;
+    EXPECT_EQ(masked_times(r.err), "pellux: 0 graphs, 0 failed, T s, stopped at graph 1: signal " +
+                                       std::to_string(signal) + "\n")
+        << signal;
   }
 }
 
@@ -729,7 +734,8 @@ TEST(StandardStreams, SummaryCountsTheLinesWritten) {
                       {In::text, "1 1 1 1\n" + repeated(triangle, 3), -1, Out::full, {}});
   const ProgramResult r = finish(child);
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(masked_times(r.err), "pellux: 0 graphs, 0 failed, T s\n");
+  EXPECT_EQ(masked_times(r.err),
+            "pellux: 0 graphs, 0 failed, T s, stopped at graph 1: write error\n");
 }
 
 // ---- The install plans: the real quickstart and tools/install-packages on a machine that has

@@ -138,35 +138,102 @@ TEST_P(Summary, SmallestValueFromTheDefinitions) {
 INSTANTIATE_TEST_SUITE_P(KeepGoing, Summary, ::testing::Bool(),
                          [](const auto& param_info) { return param_info.param ? "On" : "Off"; });
 
-// The line comes whatever the status, after every other line on standard error.
+// The line comes whatever the status, after every other line on standard error. A run that
+// ends cleanly (status 0, or 2 at a failed test, --keep-going or not) has the line of a finished
+// run; a run cut short says where it stopped (the first graph not evaluated, or the weights) and
+// why, before the smallest value.
 TEST(Summary, WrittenWhateverTheEnd) {
   struct Case {
+    const char* program;
+    std::vector<std::string> args;  // after --summary --explain
     const char* input;
     int status;
     const char* err;
   };
   const Case cases[] = {
-      {"", 0, "pellux: 0 graphs, 0 failed, T s\n"},
-      {"1 1 1 1\n", 0, "pellux: 0 graphs, 0 failed, T s\n"},
-      {"1 1", 1,
-       "pellux: weights: input ends after 2 of the 4 weights\npellux: 0 graphs, 0 failed, T s\n"},
-      {"1 1 1 1\n3 3 0 1 1 2 2 0\n2 1 0 1\n11 0\n", 1,
+      {"pellux", {}, "", 0, "pellux: 0 graphs, 0 failed, T s\n"},
+      {"pellux", {}, "1 1 1 1\n", 0, "pellux: 0 graphs, 0 failed, T s\n"},
+      {"pellux",
+       {},
+       "1 1",
+       1,
+       "pellux: weights: input ends after 2 of the 4 weights\n"
+       "pellux: 0 graphs, 0 failed, T s, stopped at the weights: bad input\n"},
+      {"pellux",
+       {},
+       "1 1 1 1\n3 3 0 1 1 2 2 0\n2 1 0 1\n11 0\n",
+       1,
        "pellux: graph 3: header 11 0: more than 10 vertices\n"
-       "pellux: 2 graphs, 0 failed, T s, smallest 4/3 at graph 2\n"},
-      {"1 1 1 1\n3 3 0 1 1 2 2 0\n3 2 0 1 1 2\n2 1 0 1\n", 2,
+       "pellux: 2 graphs, 0 failed, T s, stopped at graph 3: bad input, smallest 4/3 at graph 2\n"},
+      {"morvane",
+       {},
+       "1 1 1 1\n4 6 0 1 0 2 0 3 1 2 1 3 2 3\n4 7\n",
+       1,
+       "morvane: graph 2: edge count 7 does not fit 4 vertices: it must be n + floor(n/2) = 6\n"
+       "morvane: 1 graphs, 0 failed, T s, stopped at graph 2: bad input, smallest 1216/165 at "
+       "graph 1\n"},
+      {"pellux",
+       {},
+       "1 1 1 1\n3 3 0 1 1 2 2 0\n3 2 0 1 1 2\n2 1 0 1\n",
+       2,
        "pellux: graph 2: mask 2: v = 0 < 1\n"
        "pellux: 1 graphs, 1 failed, T s, smallest 14/5 at graph 1\n"},
+      {"pellux",
+       {"--keep-going"},
+       "1 1 1 1\n3 3 0 1 1 2 2 0\n3 2 0 1 1 2\n2 1 0 1\n",
+       2,
+       "pellux: graph 2: mask 2: v = 0 < 1\n"
+       "pellux: 2 graphs, 1 failed, T s, smallest 4/3 at graph 3\n"},
+      // The graph that failed counts among those evaluated before the stop.
+      {"pellux",
+       {"--keep-going"},
+       "1 1 1 1\n3 2 0 1 1 2\n2 1 0 1\n11 0\n",
+       1,
+       "pellux: graph 1: mask 2: v = 0 < 1\npellux: graph 3: header 11 0: more than 10 vertices\n"
+       "pellux: 1 graphs, 1 failed, T s, stopped at graph 3: bad input, smallest 4/3 at graph 2\n"},
+      // Standard input, then a FILE that is a directory: its read fails.
+      {"pellux",
+       {"-", "/"},
+       "1 1 1 1\n2 1 0 1\n",
+       3,
+       "pellux: /: Is a directory\n"
+       "pellux: 1 graphs, 0 failed, T s, stopped at graph 2: read error, smallest 4/3 at graph "
+       "1\n"},
   };
   for (const Case& c : cases) {
-    const ProgramResult r =
-        run_program(program_path("pellux"), {"--summary", "--explain"}, c.input);
+    std::vector<std::string> args{"--summary", "--explain"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult r = run_program(program_path(c.program), args, c.input);
     EXPECT_EQ(r.status, c.status) << c.input;
     EXPECT_EQ(masked_times(r.err), c.err) << c.input;
   }
 }
 
-// A stop signal ends the run after the lines done; the summary counts them, then the signal
-// ends the process. The signal comes once the first line is out, while pellux waits for input.
+// A failed write mid-run: the lines stop where it came, and the line names the first graph
+// whose line is not written (a failed last flush: StandardStreams.SummaryCountsTheLinesWritten).
+TEST(Summary, AFailedWriteStopsTheLinesWhereItCame) {
+  std::string many = "1 1 1 1\n";
+  for (int g = 0; g < 20000; ++g) many += "2 1 0 1\n";
+  // A file that may not grow past 64 blocks (SIGXFSZ ignored: the write fails with EFBIG).
+  const ProgramResult capped = run_shell(
+      "d=$(mktemp -d); (trap '' XFSZ; ulimit -f 64; exec '" + program_path("pellux") +
+          "' --summary > \"$d/out\"); echo $?; tr -cd '\\n' < \"$d/out\" | wc -c; rm -rf \"$d\"",
+      many);
+  std::istringstream fields(capped.out);
+  int status = 0;
+  long lines = 0;
+  fields >> status >> lines;
+  EXPECT_EQ(status, 3);
+  EXPECT_GT(lines, 0);
+  EXPECT_LT(lines, 20000);
+  EXPECT_EQ(masked_times(capped.err),
+            "pellux: " + std::to_string(lines) + " graphs, 0 failed, T s, stopped at graph " +
+                std::to_string(lines + 1) + ": write error, smallest 4/3 at graph 1\n");
+}
+
+// A stop signal ends the run after the lines done; the summary counts them and names the
+// signal, then the signal ends the process. The signal comes once the first line is out, while
+// pellux waits for input.
 TEST(Summary, WrittenWhenStoppedBySignal) {
   // The shell holds the write end of a fifo open, so that pellux waits for more input.
   const ProgramResult r = run_shell(
@@ -175,7 +242,9 @@ TEST(Summary, WrittenWhenStoppedBySignal) {
       "printf '1 1 1 1\\n2 1 0 1\\n' >&3; until [ -s \"$d/out\" ]; do sleep 0.02; done; "
       "kill -TERM $pid; wait $pid; echo $?; exec 3>&-; cat \"$d/out\" \"$d/err\"; rm -rf \"$d\"");
   EXPECT_EQ(masked_times(r.out),
-            "143\n0 2 1 3 0 2 9\npellux: 1 graphs, 0 failed, T s, smallest 4/3 at graph 1\n");
+            "143\n0 2 1 3 0 2 9\n"
+            "pellux: 1 graphs, 0 failed, T s, stopped at graph 2: signal 15, smallest 4/3 at graph "
+            "1\n");
 }
 
 }  // namespace

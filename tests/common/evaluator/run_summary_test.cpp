@@ -1,12 +1,16 @@
 // The exact value of a result line and the --summary line: values checked against fractions
-// worked out by hand from the definition, beyond 128 bits and at the 64-bit weight extremes.
+// worked out by hand from the definition, beyond 128 bits and at the 64-bit weight extremes;
+// and what the line says of a run cut short.
 #include "common/evaluator/run_summary.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <string>
 
+#include "common/evaluator/run_reports.hpp"
 #include "common/evaluator/winner_value.hpp"
 
 namespace common {
@@ -74,6 +78,45 @@ TEST(RunSummary, NoResultLineNoSmallest) {
   EXPECT_EQ(summary.line("morvane", 0), "morvane: 0 graphs, 0 failed, 0.000 s");
   summary.failed();
   EXPECT_EQ(summary.line("morvane", 12.3456), "morvane: 0 graphs, 1 failed, 12.346 s");
+}
+
+// The cause the line names, from the run's outcome, the errnos of a failed read and a failed
+// write, and the stop signal: the cases a whole run reaches only by a race (a signal at the top
+// of the main loop, or just after bad input, a real read error or the end) among them. A failed
+// write comes first (the lines stop there); otherwise the cause that came first wins.
+TEST(RunSummary, StoppedNamesWhatCutTheRunShort) {
+  struct Case {
+    Outcome outcome;
+    int read_error;
+    int write_error;
+    int signal;
+    const char* stopped;
+  };
+  const Case cases[] = {
+      {{status_end, 0, {}}, 0, 0, 15, ""},
+      {{status_failed_test, 3, "why"}, 0, 0, 2, ""},
+      {{status_bad_input, 0, "weights"}, 0, 0, 0, ", stopped at the weights: bad input"},
+      {{status_bad_input, 3, "header"}, 0, 0, 1, ", stopped at graph 3: bad input"},
+      {{status_io_failure, 0, "read"}, EIO, 0, 0, ", stopped at graph 3: read error"},
+      {{status_io_failure, 0, "read"}, EIO, 0, 15, ", stopped at graph 3: read error"},
+      {{status_io_failure, 0, "read"}, EINTR, 0, 1, ", stopped at graph 3: signal 1"},
+      {{status_io_failure, 0, "write"}, 0, ENOSPC, 0, ", stopped at graph 3: write error"},
+      {{status_io_failure, 0, "write"}, 0, ENOSPC, 2, ", stopped at graph 3: write error"},
+      {{status_end, 0, {}}, 0, ENOSPC, 0, ", stopped at graph 3: write error"},
+      {{status_bad_input, 7, "header"}, 0, ENOSPC, 0, ", stopped at graph 3: write error"},
+      {{status_end, 0, {}}, 0, EINTR, 2, ", stopped at graph 3: signal 2"},
+      {{128 + 2, 2, "signal"}, 0, 0, 2, ", stopped at graph 3: signal 2"},
+  };
+  const Weights ones{1, 1, 1, 1};
+  for (const Case& c : cases) {
+    RunSummary summary;
+    summary.result(1, ones, {0, 2, 1, 3, 0, 2, 9});  // 4/3
+    summary.failed();
+    summary.stopped(run_stop(c.outcome, c.read_error, c.write_error, c.signal), 3);
+    EXPECT_EQ(summary.line("pellux", 0), std::string("pellux: 1 graphs, 1 failed, 0.000 s") +
+                                             c.stopped + ", smallest 4/3 at graph 1")
+        << c.outcome.status << " " << c.read_error << " " << c.write_error << " " << c.signal;
+  }
 }
 
 }  // namespace
