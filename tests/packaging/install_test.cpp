@@ -1,7 +1,7 @@
 // What `cmake --install` puts in place: every program and the shard tool in bin, each with its
 // gzipped manual page in share/man/man1 (a program's with examples, where to report bugs, the
-// copyright and the pages to see also), and the README and the licence in the package's doc
-// folder.
+// copyright and the pages to see also), the shard tool's Python package, and the README and the
+// licence in the package's doc folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,11 +45,19 @@ TEST(Install, EveryCommandHasItsManualPageAndTheDocsAreThere) {
     const std::string header_line =
         page_text.out.substr(header, page_text.out.find('\n', header) - header);
     EXPECT_NE(header_line.find(" " SUITE_VERSION "\""), std::string::npos) << header_line;
-    if (command == "shard-graphs") continue;  // a script's page, made from its own --help
     for (const char* section : {"\n.SH EXAMPLES\n", "\n.SH \"REPORTING BUGS\"\n",
                                 "\n.SH COPYRIGHT\n", "\n.SH \"SEE ALSO\"\n"})
       EXPECT_NE(page_text.out.find(section), std::string::npos) << section;
   }
+  // The installed shard tool finds its Python package where it was put, and nothing compiled
+  // was installed with it.
+  std::string command = (prefix / "bin/shard-graphs").string();
+  command += " --version";
+  const ProgramResult version = run_shell(command);
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out.rfind("shard-graphs (small-graph-suite) " SUITE_VERSION "\n", 0), 0u);
+  EXPECT_TRUE(fs::is_regular_file(prefix / "share/small-graph-suite/shard_graphs/main.py"));
+  EXPECT_FALSE(fs::exists(prefix / "share/small-graph-suite/shard_graphs/__pycache__"));
   for (const char* doc : {"README.md", "LICENSE"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/small-graph-suite" / doc)) << doc;
   }

@@ -1,4 +1,4 @@
-// The EXAMPLES of the programs' manual pages (packaging/man/<program>.h2m) run as printed: every
+// The EXAMPLES of the manual pages (packaging/man/<command>.h2m) run as printed: every
 // line "$ command" between .nf and .fi, its roff escapes read back (\- is -, \e is \), runs in a
 // folder of its own with the built programs first on PATH, and what it writes, standard error
 // included, must be the lines that follow it; times ("0.254 s") may differ. An sbatch example
@@ -66,7 +66,11 @@ std::string array_tasks(const std::string& command) {
 
 TEST(ManualPages, ExamplesRunAsPrinted) {
   const std::string bin = program_path("");
-  for (const char* program : {"dravon", "kelmar", "sorvin", "pellux", "morvane"}) {
+  for (const std::string program :
+       {"dravon", "kelmar", "sorvin", "pellux", "morvane", "shard-graphs"}) {
+    // The shard tool runs from the source tree, under GNU parallel.
+    const bool tool = program == "shard-graphs";
+    if (tool && !on_path("parallel")) continue;
     const std::vector<Example> examples = manual_examples(program);
     EXPECT_FALSE(examples.empty()) << program;
     for (const Example& e : examples) {
@@ -74,7 +78,8 @@ TEST(ManualPages, ExamplesRunAsPrinted) {
       if (e.command.find("nauty-") != std::string::npos && !on_path("nauty-geng")) continue;
       if (e.command.find("parallel ") != std::string::npos && !on_path("parallel")) continue;
       const bool slurm = e.command.starts_with("sbatch ");
-      const ProgramResult r = run_shell("d=$(mktemp -d) && cd \"$d\" && { PATH='" + bin +
+      const std::string path = bin + (tool ? ":" + source_path("tools") : "");
+      const ProgramResult r = run_shell("d=$(mktemp -d) && cd \"$d\" && { PATH='" + path +
                                         "':$PATH; " + (slurm ? array_tasks(e.command) : e.command) +
                                         "; } 2>&1; s=$?; rm -rf \"$d\"; exit $s");
       EXPECT_EQ(r.status, 0) << r.out;

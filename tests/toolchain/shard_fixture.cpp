@@ -123,8 +123,11 @@ std::string ShardTest::slow_program() {
 }
 
 ProgramResult ShardTest::run_and_stop(const std::vector<std::string>& args,
-                                      const std::function<void(pid_t)>& stop) {
-  std::vector<std::string> argv = {"/usr/bin/env", "TMPDIR=" + tmp_, tool_};
+                                      const std::function<void(pid_t)>& stop,
+                                      const std::string& variable) {
+  std::vector<std::string> argv = {"/usr/bin/env", "TMPDIR=" + tmp_};
+  if (!variable.empty()) argv.push_back(variable);
+  argv.push_back(tool_);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
   for (auto& a : argv) pointers.push_back(a.data());

@@ -52,9 +52,10 @@ class ShardTest : public ::testing::Test {
 
   // Starts the tool with `args` in a process group of its own (the stop signals at their
   // defaults, as from a terminal), calls `stop` with its process id once a job of the slow
-  // program runs, and waits for the tool's end.
+  // program runs, and waits for the tool's end. `variable` is one NAME=value for it, or "".
   ProgramResult run_and_stop(const std::vector<std::string>& args,
-                             const std::function<void(pid_t)>& stop);
+                             const std::function<void(pid_t)>& stop,
+                             const std::string& variable = "");
 
   // Whether the slow program left a mark "started" or "late".
   bool marked(const std::string& what) const;

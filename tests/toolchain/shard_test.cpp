@@ -235,6 +235,10 @@ TEST_F(Shard, HelpAndVersion) {
        begin = end + 1)
     EXPECT_LE(end - begin, 80u) << help.out.substr(begin, end - begin);
   EXPECT_EQ(tool({"-h"}).out, help.out);
+  // It ends with the programs' line on where to report bugs.
+  const std::string program_help = run_program(program_path("pellux"), {"--help"}, "").out;
+  const std::string bugs = program_help.substr(program_help.rfind("\nReport bugs to: "));
+  EXPECT_EQ(help.out.substr(help.out.size() - std::min(help.out.size(), bugs.size())), bugs);
   const ProgramResult version = tool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("shard-graphs (small-graph-suite) " SUITE_VERSION "\n", 0), 0u);

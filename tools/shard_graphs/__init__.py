@@ -1,0 +1,1 @@
+"""shard-graphs: a graph family in chunks, on many cores, machines or a Slurm cluster."""

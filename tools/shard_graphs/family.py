@@ -1,0 +1,154 @@
+"""The family a run covers, cut into chunks: a graph6 file, one graph a line, cut every N lines;
+or the parts nauty-geng makes itself. A chunk's input reads as its lines read in one run of
+nauty-listg over the whole file: a line after the first that begins with '>' would be taken for
+a header at the start of a chunk, so it gets a header in front of it and is refused as one run
+refuses it; an incremental sparse6 line that begins a chunk is replaced by its graph in full."""
+import select
+import shutil
+import subprocess
+
+from . import graph_forms
+from .lines import Cursor
+from .messages import fail, printable
+
+
+class FileFamily:
+    def __init__(self, name, graphs_path, lines, incremental):
+        self.name = name
+        self.shown = "standard input" if name == "-" else printable(name)
+        self.graphs_path = graphs_path
+        self.lines = lines
+        self.incremental = incremental
+        self.chunk = 1
+        self.count = 0
+        self.full = {}  # line number: the graph in full, for chunks that begin with ';'
+
+    def cut(self, chunk):
+        self.chunk = chunk
+        self.count = -(-self.lines // chunk)
+
+    def first(self, index):
+        """The 1-based number of the chunk's first graph (and line)."""
+        return index * self.chunk + 1
+
+    def size(self, index):
+        return min(self.chunk, self.lines - index * self.chunk)
+
+    def label(self, index):
+        first = self.first(index)
+        return "chunk %d (graphs %d to %d of %s)" % (
+            index + 1, first, first + self.size(index) - 1, self.shown)
+
+    def prepare(self):
+        """Finds the graphs in full for the chunks that begin with an incremental line."""
+        if not self.incremental:
+            return
+        wanted = set()
+        cursor = Cursor(self.graphs_path)
+        try:
+            at = 1
+            for index in range(1, self.count):
+                cursor.skip(self.first(index) - at)
+                at = self.first(index)
+                if cursor.peek() == b";":
+                    wanted.add(at)
+        finally:
+            cursor.close()
+        self.full = graph_forms.full_lines(self.graphs_path, wanted)
+
+    def inputs(self, indices):
+        """(index, pieces of bytes) for each chunk of `indices`, in increasing order."""
+        cursor = Cursor(self.graphs_path)
+        try:
+            at = 0
+            for index in indices:
+                cursor.skip((index - at) * self.chunk)
+                at = index + 1
+                yield index, self.pieces(cursor, index)
+        finally:
+            cursor.close()
+
+    def pieces(self, cursor, index):
+        count = self.size(index)
+        if index > 0:
+            first = cursor.peek()
+            if first == b">":
+                yield b">>graph6<<"
+            elif first == b";" and self.first(index) in self.full:
+                cursor.skip(1)
+                count -= 1
+                yield self.full[self.first(index)] + b"\n"
+        for piece in cursor.pieces(count):
+            yield piece
+
+    def chunk_bytes(self, index):
+        for _, pieces in self.inputs([index]):
+            return b"".join(pieces)
+
+    def graph_line(self, position):
+        """The line of graph `position` as a graph on its own, or None past the end."""
+        if not 1 <= position <= self.lines:
+            return None
+        cursor = Cursor(self.graphs_path)
+        try:
+            cursor.skip(position - 1)
+            line = cursor.line()
+        finally:
+            cursor.close()
+        if line.startswith(b";") and position > 1:
+            line = graph_forms.full_lines(self.graphs_path, {position}).get(position, line)
+        return line
+
+    def record(self):
+        return {"lines": self.lines}
+
+
+class GengFamily:
+    def __init__(self, words, parts):
+        self.words = words
+        self.count = parts
+        self.shown = printable(" ".join(["nauty-geng"] + words))
+
+    def label(self, index):
+        return "part %d/%d (%s %d/%d)" % (index, self.count, self.shown, index, self.count)
+
+    def check(self):
+        """Refuses ARGS that nauty-geng refuses, once rather than once a part: part 0 is started
+        here and watched for up to two seconds (not at all where nauty-geng is missing)."""
+        if shutil.which("nauty-geng") is None:
+            return
+        try:
+            maker = subprocess.Popen(["nauty-geng"] + self.words + ["0/%d" % self.count],
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+        except OSError:
+            return
+        try:
+            if select.select([maker.stdout], [], [], 2)[0] and not maker.stdout.read(1):
+                maker.wait(2)
+                if maker.returncode != 0:
+                    said = maker.stderr.read().decode("utf-8", "replace").strip()
+                    fail("--geng='%s': nauty-geng ended with status %d%s" % (
+                        printable(" ".join(self.words)), maker.returncode,
+                        ": " + printable(said.split("\n")[0]) if said else ""))
+        except subprocess.TimeoutExpired:
+            pass
+        finally:
+            maker.kill()
+            maker.wait()
+            maker.stdout.close()
+            maker.stderr.close()
+
+    def part_lines(self, index):
+        """The lines nauty-geng writes for part `index`, made here, or None when it fails."""
+        try:
+            made = subprocess.run(["nauty-geng"] + self.words + ["%d/%d" % (index, self.count)],
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  stdin=subprocess.DEVNULL)
+        except OSError:
+            return None
+        return made.stdout.split(b"\n")[:-1] if made.returncode == 0 else None
+
+    def record(self):
+        return {"geng": self.words, "parts": self.count}
+

@@ -1,0 +1,52 @@
+"""Machines in GNU parallel's --sshlogin form ([@group/][N/]login[,...]): which are this machine
+alone, their job slots as parallel counts them, and their counts capped at the chunks."""
+import os
+
+LOCAL = ":"
+
+
+def parts(login):
+    """The logins of one --sshlogin value, each without its host group."""
+    found = []
+    for part in login.split(","):
+        if part.startswith("@") and "/" in part:
+            part = part.split("/", 1)[1]
+        found.append(part)
+    return found
+
+
+def local(login):
+    """Whether a login is this machine alone (':' or 'N/:')."""
+    words = login.split("/")
+    return words[-1] == LOCAL and (len(words) == 1 or (len(words) == 2 and words[0].isdigit()))
+
+
+def slots(logins, jobs):
+    """Job slots: -j for every machine, else a login's own count ("8/host"), else this machine's
+    processors (the guess for a remote machine too)."""
+    total = 0
+    for login in logins or [LOCAL]:
+        for part in parts(login):
+            count, slash, _ = part.partition("/")
+            if jobs:
+                total += jobs
+            elif slash and count.isdigit():
+                total += int(count)
+            else:
+                total += os.cpu_count() or 1
+    return max(total, 1)
+
+
+def capped(login, most):
+    """The login with each of its job counts at most `most`."""
+    capped_parts = []
+    for part in login.split(","):
+        group = ""
+        if part.startswith("@") and "/" in part:
+            group, part = part.split("/", 1)
+            group += "/"
+        count, slash, rest = part.partition("/")
+        if slash and count.isdigit() and int(count) > most:
+            part = "%d/%s" % (most, rest)
+        capped_parts.append(group + part)
+    return ",".join(capped_parts)

@@ -1,0 +1,61 @@
+"""The tool from its command line to its exit status: options, the family and its chunks, the work
+folder, the engine that runs the chunks, the ordered output, and the report."""
+import os
+import signal
+import time
+
+from .messages import NAME, Failure, say, stderr
+from .options import BUG_ADDRESS, USAGE, VERSION, VERSION_TEXT, parse
+from .run import Run
+from .stopping import OutputGone, Stopped, Stopper, end_by
+
+
+def guard_descriptors():
+    """Standard input and error, when closed, get /dev/null, so that no file the tool opens
+    takes their place; returns whether standard output was closed (which it then gets too)."""
+    closed = []
+    for fd in (0, 1, 2):
+        try:
+            os.fstat(fd)
+        except OSError:
+            closed.append(fd)
+    for fd in closed:
+        opened = os.open(os.devnull, os.O_RDWR)
+        if opened != fd:
+            os.dup2(opened, fd)
+            os.close(opened)
+    return 1 in closed
+
+
+def write_text(text, stdout_closed):
+    if stdout_closed:
+        return 3
+    data = text.encode()
+    try:
+        while data:
+            data = data[os.write(1, data):]
+    except OSError:
+        return 3
+    return 0
+
+
+def main(arguments):
+    stdout_closed = guard_descriptors()
+    stopper = Stopper()
+    started = time.monotonic()
+    try:
+        options = parse(arguments)
+        if options.help:
+            return write_text(USAGE.format(name=NAME, bug_address=BUG_ADDRESS), stdout_closed)
+        if options.version:
+            return write_text(VERSION_TEXT.format(name=NAME, version=VERSION), stdout_closed)
+        return Run(options, stopper, started, stdout_closed).go()
+    except Failure as failure:
+        say(failure.message)
+        if failure.usage:
+            stderr.line("Try '%s --help' for more information." % NAME)
+        return failure.status
+    except Stopped as stop:
+        end_by(stop.number)
+    except OutputGone:
+        end_by(signal.SIGPIPE)

@@ -1,0 +1,115 @@
+"""The outputs of the chunks in input order: each chunk's output goes to standard output once the
+chunks before it are written, and its standard error (less its --summary line, with the graphs
+that --explain names counted over the whole family) to standard error. Graph positions of a
+generated part follow from the parts before it: a part that ran to its end has a line for each
+of its graphs; for one that did not, its graphs are counted by making the part again here."""
+import os
+
+from . import job, summary
+from .messages import say, stderr
+
+BLOCK = 1 << 20
+
+
+class OrderedOutput:
+    def __init__(self, family, folder, options, output, program_name):
+        self.family = family
+        self.folder = folder
+        self.options = options
+        self.output = output
+        self.next = 0  # the first chunk not written yet
+        self.offsets = [0]  # graphs before each chunk, as far as known (None: unknown)
+        self.merged = summary.Merged(program_name)
+        self.summaries = {}  # each written chunk's own summary, when it gave one
+        self.uncertain = False
+
+    def offset(self, index):
+        if hasattr(self.family, "graphs_path"):
+            return self.family.first(index) - 1
+        return self.offsets[index] if index < len(self.offsets) else None
+
+    def advance(self, has_result):
+        """Writes each chunk from the next one on that has a result."""
+        while self.next < self.family.count and has_result(self.next):
+            self.write(self.next)
+            self.next += 1
+
+    def rest(self, has_result):
+        """After the engine ended: every chunk left that has a result, in order."""
+        while self.next < self.family.count:
+            if has_result(self.next):
+                self.write(self.next)
+            else:
+                self.count_part(self.next, None, 0)
+            self.next += 1
+
+    def write(self, index):
+        lines = self.copy(self.folder.output(index))
+        if not self.folder.kept:
+            try:
+                os.unlink(self.folder.output(index))
+            except OSError:
+                pass
+        result = self.folder.result(index)
+        errors = b""
+        try:
+            with open(self.folder.errors(index), "rb") as f:
+                errors = f.read()
+        except OSError:
+            pass
+        offset = self.offset(index)
+        passed, chunk_summary = summary.split_errors(
+            errors, self.options.collects_summary(), offset)
+        stderr.raw(passed)
+        if self.options.collects_summary():
+            self.merged.add(chunk_summary, offset)
+            self.summaries[index] = chunk_summary
+        self.count_part(index, result, lines)
+
+    def copy(self, path):
+        """Writes the file to standard output; returns its number of lines."""
+        lines = 0
+        try:
+            source = open(path, "rb")
+        except OSError:
+            return 0
+        with source:
+            while True:
+                data = source.read(BLOCK)
+                if not data:
+                    return lines
+                lines += data.count(b"\n")
+                self.output.write(data)
+
+    def count_part(self, index, result, lines):
+        """The offset of the part after `index`."""
+        if hasattr(self.family, "graphs_path") or index + 1 != len(self.offsets):
+            return
+        before = self.offsets[index]
+        if before is None:
+            self.offsets.append(None)
+            return
+        status = 3 if result is None else job.describe(
+            result.exit_value, result.signal, result.host, "")[0]
+        if status == 0 or (status == 2 and self.options.keep_going):
+            self.offsets.append(before + lines)
+            return
+        made = self.family.part_lines(index)
+        if made is None:
+            if not self.uncertain:
+                say("graph positions after part %d/%d are not known: nauty-geng could not "
+                    "make the part here to count its graphs" % (index, self.family.count))
+            self.uncertain = True
+            self.offsets.append(None)
+        else:
+            self.offsets.append(before + len(made))
+
+    def position(self, graph):
+        """(part, line in it) of a graph counted over a generated family, or None."""
+        for index in range(len(self.offsets) - 1):
+            low, high = self.offsets[index], self.offsets[index + 1]
+            if low is None or high is None:
+                return None
+            if low < graph <= high:
+                return index, graph - low
+        return None

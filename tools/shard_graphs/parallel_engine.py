@@ -1,0 +1,201 @@
+"""The GNU parallel engine, on this machine and on others over ssh: parallel reads the chunks as
+records on its standard input (a file's chunks) or the part numbers as arguments (generated
+parts), runs the chunk pipeline for each, keeps each job's output and standard error in files
+of its own (--results) and logs its end (--joblog), which the tool follows to record the chunk.
+Nothing of parallel's comes from the environment: its PARALLEL* variables are left out."""
+import os
+import secrets
+import select
+import shutil
+import signal
+import subprocess
+import time
+
+from .messages import fail, printable, stderr, system_reason
+
+
+def job_environment():
+    """The environment less what would change a command: parallel's settings, shell start-up
+    files and exported functions."""
+    environment = {name: value for name, value in os.environ.items()
+                   if not name.startswith(("PARALLEL", "BASH_FUNC_")) and
+                   name not in ("BASH_ENV", "ENV")}
+    environment["PARALLEL_SHELL"] = "/bin/sh"
+    return environment
+
+
+class ParallelEngine:
+    name = "parallel"
+
+    def __init__(self, folder, family, job, logins, jobs, stopper):
+        self.folder = folder
+        self.family = family
+        self.job = job  # the chunk pipeline; {} stands for a part's number
+        self.logins = logins
+        self.jobs = jobs
+        self.stopper = stopper
+        self.process = None
+        self.pending = []
+        self.feed = None
+        self.left = b""
+        self.log_text = b""  # logged, not yet recorded: a line cut short
+        self.log_done = 0  # bytes of the log recorded
+        self.errors_done = 0  # bytes of parallel's standard error passed on
+
+    def start(self, pending):
+        self.pending = pending
+        results = self.folder.sub("results")
+        shutil.rmtree(results, ignore_errors=True)
+        try:
+            os.makedirs(results)
+            open(self.folder.sub("joblog"), "wb").close()
+            errors = open(self.folder.sub("parallel.err"), "wb")
+        except OSError as error:
+            fail("cannot write in the work folder %s: %s"
+                 % (printable(self.folder.path), system_reason(error)))
+        command = ["env", "--default-signal=" + self.stopper.defaults(), "parallel", "--plain",
+                   "--halt", "never", "--joblog", self.folder.sub("joblog"),
+                   "--results", os.path.join(results, "{#}"), "--tmpdir", self.folder.path]
+        if hasattr(self.family, "graphs_path"):
+            mark = secrets.token_hex(16).encode()
+            command += ["--pipe", "-N", "1", "--recend", mark.decode() + "\n", "--rrs",
+                        ]
+            self.feed = self.records(mark)
+        else:
+            self.feed = (b"%d\n" % index for index in pending)
+        if self.jobs:
+            command += ["--jobs", str(self.jobs)]
+        for login in self.logins:
+            command += ["--sshlogin", login]
+        command.append(self.job)
+        try:
+            self.process = subprocess.Popen(
+                command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=errors,
+                env=job_environment())
+        except OSError as error:
+            fail("cannot run parallel: %s" % system_reason(error))
+        finally:
+            errors.close()
+        os.set_blocking(self.process.stdin.fileno(), False)
+
+    def records(self, mark):
+        for _, pieces in self.family.inputs(self.pending):
+            for piece in pieces:
+                yield piece
+            yield mark + b"\n"
+
+    def send(self, timeout):
+        """Writes what parallel takes of the records within `timeout` seconds."""
+        pipe = self.process.stdin
+        deadline = time.monotonic() + timeout
+        while self.feed is not None:
+            if not self.left:
+                self.left = next(self.feed, None)
+                if self.left is None:
+                    self.close_feed()
+                    return
+            with self.stopper.wait():
+                ready = select.select([], [pipe], [], max(deadline - time.monotonic(), 0))[1]
+            if not ready:
+                return
+            try:
+                written = os.write(pipe.fileno(), self.left)
+            except BlockingIOError:
+                continue
+            except OSError:  # parallel is gone or takes no more: what it has is what runs
+                self.close_feed()
+                return
+            self.left = self.left[written:]
+
+    def close_feed(self):
+        self.feed = None
+        self.left = b""
+        try:
+            self.process.stdin.close()
+        except OSError:
+            pass
+
+    def poll(self, timeout):
+        """Sends records for up to `timeout` seconds, then records the jobs that ended."""
+        if self.feed is not None:
+            self.send(timeout)
+        else:
+            with self.stopper.wait():
+                try:
+                    self.process.wait(timeout)
+                except subprocess.TimeoutExpired:
+                    pass
+        self.pass_errors()
+        return self.read_log()
+
+    def read_log(self):
+        """Records each job that parallel logged since the last look."""
+        self.log_text += read_from(self.folder.sub("joblog"), len(self.log_text) + self.log_done)
+        end = self.log_text.rfind(b"\n") + 1
+        lines = self.log_text[:end].split(b"\n")[:-1]
+        self.log_text = self.log_text[end:]
+        self.log_done += end
+        ended = []
+        for line in lines:
+            fields = line.split(b"\t")
+            if len(fields) < 8 or not fields[0].isdigit():
+                continue  # the header
+            seq = int(fields[0])
+            if not 1 <= seq <= len(self.pending):
+                continue
+            chunk = self.pending[seq - 1]
+            base = os.path.join(self.folder.sub("results"), str(seq))
+            host = fields[1].decode("utf-8", "surrogateescape")
+            self.folder.record(chunk, base, base + ".err", int(fields[6]), int(fields[7]), host)
+            ended.append(chunk)
+        return ended
+
+    def pass_errors(self):
+        """parallel's own messages, as they come."""
+        data = read_from(self.folder.sub("parallel.err"), self.errors_done)
+        self.errors_done += len(data)
+        stderr.raw(data)
+
+    def running(self):
+        return self.process is not None and (self.process.poll() is None or self.feed is not None)
+
+    def status(self):
+        code = self.process.returncode
+        return 128 - code if code < 0 else code
+
+    def halt(self):
+        """Ends parallel: its INT handler stops every job's process group and waits for them. INT
+        is sent again each second, in case parallel had not set its handler yet, and KILL after
+        ten."""
+        if self.process is None or self.process.poll() is not None:
+            return
+        self.close_feed()
+        for _ in range(10):
+            try:
+                self.process.send_signal(signal.SIGINT)
+                self.process.wait(1)
+                return
+            except subprocess.TimeoutExpired:
+                continue
+            except ProcessLookupError:
+                return
+        self.process.kill()
+        self.process.wait()
+
+    def finish(self):
+        """After parallel ended: the last jobs it logged."""
+        self.pass_errors()
+        return self.read_log()
+
+    def missing_text(self):
+        return "parallel ended with status %d" % self.status()
+
+
+def read_from(path, offset):
+    """What a file holds from `offset` on (b"" when it cannot be read)."""
+    try:
+        with open(path, "rb") as f:
+            f.seek(offset)
+            return f.read()
+    except OSError:
+        return b""

@@ -1,0 +1,278 @@
+"""One run: the checks, the family and its chunks in the work folder, the engine, the outputs in
+order while it runs, the report (report.py), and what becomes of the work folder."""
+import os
+import shutil
+import subprocess
+
+from . import job, logins, work_folder
+from .family import FileFamily, GengFamily
+from .lines import Cursor, copy_family
+from .messages import NAME, Failure, fail, printable, say, stderr
+from .ordered_output import OrderedOutput
+from .parallel_engine import ParallelEngine
+from .progress import Progress
+from .report import Report
+from .slurm_engine import SlurmEngine
+from .stopping import Output, OutputGone, Stopped
+
+POLL_SECONDS = 0.05
+
+
+class Run:
+    def __init__(self, options, stopper, started, stdout_closed):
+        self.options = options
+        self.stopper = stopper
+        self.started = started
+        self.stdout_closed = stdout_closed
+        self.folder = None
+        self.engine = None
+        self.family = None
+        self.available = set()  # chunks whose results stand
+        self.this_run = set()  # the chunks that ended in this run
+        self.ran = False  # whether an engine started
+        self.writer = None
+        self.progress = None
+        self.program_name = os.path.basename(options.program)  # as the run records it
+        self.program_shown = printable(self.program_name)  # as messages name it
+
+    # --- Checks ---------------------------------------------------------------------------
+
+    def check_tools(self):
+        options = self.options
+        if options.slurm:
+            if shutil.which("sbatch") is None:
+                fail("--slurm needs sbatch, which is not on PATH")
+            return
+        if shutil.which("parallel") is None:
+            fail("GNU parallel is not installed")
+        if all(logins.local(login) for login in options.sshlogins or [logins.LOCAL]):
+            if shutil.which("nauty-listg") is None:
+                fail("nauty-listg is not installed")
+            if options.geng is not None and shutil.which("nauty-geng") is None:
+                fail("nauty-geng is not installed")
+            if shutil.which(options.program) is None:
+                fail("%s is not a program here" % printable(options.program))
+
+    def slots(self):
+        if self.options.slurm:
+            return self.options.jobs or os.cpu_count() or 1
+        return logins.slots(self.options.sshlogins, self.options.jobs)
+
+    # --- The family and the folder --------------------------------------------------------
+
+    def make_family(self):
+        options = self.options
+        if options.geng is not None:
+            return GengFamily(options.geng, options.parts), None
+        target = None if options.resume is not None else self.folder.sub("graphs")
+        found = copy_family(options.file, target, self.stopper.check)
+        family = FileFamily(options.file, self.folder.sub("graphs"), found.lines,
+                            found.incremental)
+        return family, found
+
+    def describe_run(self, family, found):
+        source = family.record()
+        if found is not None:
+            source["sha256"] = found.digest.hexdigest()
+        return {"program": self.program_name, "weights": self.options.weights,
+                "options": self.options.program_options(),
+                "summary": self.options.collects_summary(), "source": source}
+
+    def settle_chunks(self, family, found):
+        """Cuts the family as the folder's run did, or as the options say for a new run."""
+        run = self.describe_run(family, found)
+        if self.options.resume is not None:
+            saved = self.folder.load_run()
+            if isinstance(family, FileFamily):
+                run["chunk"] = self.options.chunk or None
+            work_folder.same_run(saved, run, self.options.resume)
+            if isinstance(family, FileFamily):
+                if not isinstance(saved.get("chunk"), int) or saved["chunk"] < 1:
+                    fail("%s holds no run of %s to resume" % (printable(self.options.resume),
+                                                            NAME))
+                family.cut(saved["chunk"])
+            return
+        if isinstance(family, FileFamily):
+            chunk = self.options.chunk or -(-family.lines // (4 * self.slots()))
+            family.cut(max(chunk, 1))
+            run["chunk"] = family.chunk
+        self.folder.save_run(run)
+
+    def check_first_line(self, family):
+        """A file whose first line nauty-listg refuses is not a family at all: one line says so
+        and nothing runs, as one run over it writes nothing and ends with status 1."""
+        if shutil.which("nauty-listg") is None:
+            return
+        cursor = Cursor(family.graphs_path)
+        try:
+            first = cursor.line()
+        finally:
+            cursor.close()
+        try:
+            checked = subprocess.run(["nauty-listg", "-q", "-s"], input=first + b"\n",
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        except OSError:
+            return
+        if checked.returncode != 0:
+            reason = checked.stderr.decode("utf-8", "replace").strip().split("\n")[-1]
+            raise Failure("%s: line 1 is not graph6, sparse6 or digraph6 (nauty-listg: %s); "
+                          "nothing was run" % (family.shown, printable(reason.lstrip(">E "))),
+                          status=1)
+
+    # --- The engine -----------------------------------------------------------------------
+
+    def make_engine(self, family):
+        options = self.options
+        program = options.program
+        if options.slurm and "/" in program:
+            program = os.path.abspath(program)
+        part = None
+        if options.geng is not None:
+            part = ('"$c"' if options.slurm else "{}") + "/%d" % options.parts
+        passed = options.program_options() + (["--summary"] if options.collects_summary() else [])
+        pipeline = job.script(program, passed, options.weights, options.geng, part)
+        jobs = min(options.jobs, family.count) if options.jobs else 0
+        if options.slurm:
+            return SlurmEngine(self.folder, family, pipeline, jobs, options.sbatch, self.stopper)
+        capped = [logins.capped(login, family.count) for login in options.sshlogins]
+        return ParallelEngine(self.folder, family, pipeline, capped, jobs, self.stopper)
+
+    def final(self, chunk):
+        result = self.folder.result(chunk)
+        return result is not None and job.describe(
+            result.exit_value, result.signal, result.host, "")[0] in (0, 1, 2)
+
+    # --- The run --------------------------------------------------------------------------
+
+    def go(self):
+        self.check_tools()
+        if self.stdout_closed:
+            fail("standard output is closed")
+        self.folder = work_folder.create(self.options, self.options.slurm)
+        try:
+            status, finished = self.run()
+        except (Failure, Stopped, OutputGone) as ending:
+            self.abandon(ending)
+            raise
+        self.close(finished)
+        return status
+
+    def run(self):
+        options = self.options
+        family, found = self.make_family()
+        self.family = family
+        if isinstance(family, FileFamily) and family.lines == 0:
+            self.writer = OrderedOutput(family, self.folder, options, None, self.program_shown)
+            Report(self).summary(None)
+            return 0, True
+        self.settle_chunks(family, found)
+        if isinstance(family, FileFamily):
+            self.check_first_line(family)
+            family.prepare()
+        else:
+            family.check()
+        if options.resume is None:
+            pending = list(range(family.count))
+        else:
+            pending = [chunk for chunk in range(family.count) if not self.final(chunk)]
+            for chunk in pending:
+                self.folder.forget(chunk)
+        self.available = set(range(family.count)) - set(pending)
+        self.warn_one_chunk(family)
+        self.writer = OrderedOutput(family, self.folder, options, Output(self.stopper),
+                                    self.program_shown)
+        if options.progress:
+            self.progress = Progress(family.count, getattr(family, "lines", None), self.started)
+            self.graphs_done = sum(self.graphs_of(chunk) for chunk in self.available)
+            self.graphs_this_run = 0
+        if pending:
+            self.engine = self.make_engine(family)
+            self.ran = True
+            self.engine.start(pending)
+            self.follow()
+        self.writer.rest(self.available.__contains__)
+        self.report_progress(last=True)
+        status = Report(self).status()
+        return status, all(self.final(chunk) for chunk in range(family.count))
+
+    def follow(self):
+        """Runs the engine to its end, writing the outputs in order as they come."""
+        while self.engine.running():
+            self.take(self.engine.poll(POLL_SECONDS))
+            self.writer.advance(self.available.__contains__)
+            self.report_progress()
+        self.take(self.engine.finish())
+        self.writer.advance(self.available.__contains__)
+
+    def take(self, ended):
+        for chunk in ended:
+            self.available.add(chunk)
+            self.this_run.add(chunk)
+            if self.progress is not None:
+                graphs = self.graphs_of(chunk)
+                self.graphs_done += graphs
+                self.graphs_this_run += graphs
+
+    def graphs_of(self, chunk):
+        if isinstance(self.family, FileFamily):
+            return self.family.size(chunk)
+        try:
+            with open(self.folder.output(chunk), "rb") as output:
+                return sum(block.count(b"\n") for block in iter(lambda: output.read(1 << 20),
+                                                                 b""))
+        except OSError:
+            return 0
+
+    def report_progress(self, last=False):
+        if self.progress is None:
+            return
+        tasks = self.engine.counts() if isinstance(self.engine, SlurmEngine) and not last \
+            else None
+        self.progress.report(len(self.available), self.graphs_done, self.graphs_this_run,
+                             len(self.this_run), tasks, last)
+
+    def warn_one_chunk(self, family):
+        slots = self.slots()
+        if (isinstance(family, FileFamily) and family.count == 1 and slots > 1 and
+                family.lines > 1):
+            say("warning: the %d graphs make one chunk of -n %d, so one of %d job slots works"
+                % (family.lines, family.chunk, slots))
+
+    # --- Ends -----------------------------------------------------------------------------
+
+    def abandon(self, ending):
+        """A run that stops on the way: the engine ends, the folder stays for --resume where it
+        is kept, and the summary says where the output stops."""
+        self.stopper.ignore()
+        if self.engine is not None:
+            self.engine.halt()
+            try:
+                self.take(self.engine.finish())
+            except Failure:
+                pass
+        if isinstance(ending, Stopped) and self.writer is not None:
+            stderr.clear()
+            Report(self).summary(None, ending.number)
+        if not self.ran:
+            if self.options.resume is None:
+                self.folder.remove()
+        elif self.folder.kept:
+            self.resume_hint()
+        else:
+            self.folder.remove()
+
+    def close(self, finished):
+        if finished and not self.options.keep_work:
+            self.folder.remove()
+        elif finished:
+            if self.folder.temporary:
+                say("the work folder %s is kept" % printable(self.folder.path))
+        elif self.folder.kept and self.ran:
+            self.resume_hint()
+        elif not self.folder.kept:
+            self.folder.remove()
+
+    def resume_hint(self):
+        say("the run did not finish; %s keeps what it did; to go on, run: %s"
+            % (printable(self.folder.path),
+               printable(work_folder.resume_command(self.options, self.folder.path))))

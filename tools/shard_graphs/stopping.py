@@ -1,0 +1,88 @@
+"""INT, TERM and HUP: the first one is noted (and, while the tool waits, ends the wait at once);
+the run then stops its engine, and the tool ends by the same signal, as the shell reports it
+(128 + N). A signal ignored when the tool started stays ignored, for it and its jobs. Standard
+output at the descriptor: a reader that went away ends the tool as SIGPIPE would."""
+import contextlib
+import os
+import signal
+
+from .messages import fail, system_reason
+
+STOP_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+
+
+class Stopped(Exception):
+    def __init__(self, number):
+        super().__init__(number)
+        self.number = number
+
+
+class OutputGone(Exception):
+    """The reader of standard output went away (EPIPE)."""
+
+
+class Stopper:
+    def __init__(self):
+        self.number = None
+        self.waiting = False
+        self.handled = []
+        for number in STOP_SIGNALS:
+            if signal.getsignal(number) != signal.SIG_IGN:
+                signal.signal(number, self.note)
+                self.handled.append(number)
+
+    def note(self, number, frame):
+        if self.number is None:
+            self.number = number
+        if self.waiting:
+            self.waiting = False
+            raise Stopped(self.number)
+
+    def check(self):
+        if self.number is not None:
+            raise Stopped(self.number)
+
+    @contextlib.contextmanager
+    def wait(self):
+        """Around a blocking call that a stop may end at once."""
+        self.check()
+        self.waiting = True
+        try:
+            yield
+        finally:
+            self.waiting = False
+
+    def ignore(self):
+        for number in self.handled:
+            signal.signal(number, signal.SIG_IGN)
+
+    def defaults(self):
+        """The names for `env --default-signal`: what the jobs get at their defaults."""
+        return ",".join(signal.Signals(number).name[3:] for number in self.handled) + ",PIPE"
+
+
+def end_by(number):
+    """Ends the process by the signal, with its default action."""
+    signal.signal(number, signal.SIG_DFL)
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, [number])
+    os.kill(os.getpid(), number)
+    os._exit(128 + number)
+
+
+class Output:
+    """Standard output, written whole at the descriptor."""
+
+    def __init__(self, stopper):
+        self.stopper = stopper
+
+    def write(self, data):
+        view = memoryview(data)
+        while view:
+            try:
+                with self.stopper.wait():
+                    written = os.write(1, view)
+            except BrokenPipeError:
+                raise OutputGone()
+            except OSError as error:
+                fail("could not write the output: %s; the run was stopped" % system_reason(error))
+            view = view[written:]

@@ -1,0 +1,191 @@
+"""The work folder of a run: what the run is (run.json: the program, the weights, the options and
+the family), the family's copy (graphs), the chunks' inputs for the cluster (chunks/), and each
+finished chunk's output, standard error and status (done/<chunk>.out, .err, .status; the status
+is written last, so a chunk counts as done only once all three are whole).
+
+A folder named by --work-dir or --resume, or made for --slurm, is kept by a run that does not
+finish, for --resume; a temporary one goes with the run. A finished run removes its folder unless
+--keep-work is given."""
+import json
+import os
+import shlex
+import shutil
+import tempfile
+
+from .messages import NAME, fail, printable, system_reason
+from .options import VERSION
+
+RECORD = "run.json"
+
+
+class Result:
+    """A finished job: its exit value and signal as the engine saw them, and where it ran."""
+
+    def __init__(self, exit_value, signal, host):
+        self.exit_value = exit_value
+        self.signal = signal
+        self.host = host
+
+
+class WorkFolder:
+    def __init__(self, path, kept, temporary):
+        self.path = path
+        self.kept = kept  # left for --resume when the run does not finish
+        self.temporary = temporary
+        self.done = os.path.join(path, "done")
+        self.known = {}  # chunk: its Result, as recorded or read
+
+    def sub(self, *names):
+        return os.path.join(self.path, *names)
+
+    def output(self, chunk):
+        return os.path.join(self.done, "%d.out" % chunk)
+
+    def errors(self, chunk):
+        return os.path.join(self.done, "%d.err" % chunk)
+
+    def status(self, chunk):
+        return os.path.join(self.done, "%d.status" % chunk)
+
+    def result(self, chunk):
+        """The chunk's Result, or None while it has none."""
+        if chunk in self.known:
+            return self.known[chunk]
+        try:
+            with open(self.status(chunk), "rb") as status:
+                words = status.read().decode("utf-8", "replace").rstrip("\n").split(" ", 2)
+            result = Result(int(words[0]), int(words[1]), words[2] if len(words) > 2 else "")
+        except (OSError, ValueError, IndexError):
+            return None
+        self.known[chunk] = result
+        return result
+
+    def forget(self, chunk):
+        """Removes what the chunk left, to run it again."""
+        self.known.pop(chunk, None)
+        for path in (self.status(chunk), self.output(chunk), self.errors(chunk)):
+            try:
+                os.unlink(path)
+            except FileNotFoundError:
+                pass
+
+    def record(self, chunk, output, errors, exit_value, signal, host):
+        """Moves a job's output and standard error in, then writes its status."""
+        for source, target in ((output, self.output(chunk)), (errors, self.errors(chunk))):
+            try:
+                os.replace(source, target)
+            except FileNotFoundError:
+                open(target, "wb").close()
+        self.write_status(chunk, "%d %d %s\n" % (exit_value, signal, host))
+        self.known[chunk] = Result(exit_value, signal, host)
+
+    def write_status(self, chunk, text):
+        part = self.status(chunk) + ".part"
+        try:
+            with open(part, "w", encoding="utf-8", errors="surrogateescape") as status:
+                status.write(text)
+            os.replace(part, self.status(chunk))
+        except OSError as error:
+            fail("cannot write in the work folder %s: %s"
+                 % (printable(self.path), system_reason(error)))
+
+    def save_run(self, run):
+        try:
+            with open(self.sub(RECORD), "w", encoding="utf-8", errors="surrogateescape") as f:
+                json.dump(dict(run, version=VERSION), f, indent=1, sort_keys=True)
+                f.write("\n")
+        except OSError as error:
+            fail("cannot write in the work folder %s: %s"
+                 % (printable(self.path), system_reason(error)))
+
+    def load_run(self):
+        try:
+            with open(self.sub(RECORD), encoding="utf-8", errors="surrogateescape") as f:
+                run = json.load(f)
+            if not isinstance(run, dict):
+                raise ValueError
+            return run
+        except (OSError, ValueError):
+            fail("%s holds no run of %s to resume" % (printable(self.path), NAME))
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+def make_folder(path):
+    os.makedirs(path, exist_ok=True)
+
+
+def create(options, engine_is_slurm):
+    """The run's folder: --resume's, --work-dir's (new or empty), or a new one."""
+    if options.resume is not None:
+        path = os.path.abspath(options.resume)
+        if not os.path.isdir(path):
+            fail("cannot resume %s: it is not a folder" % printable(options.resume))
+        folder = WorkFolder(path, True, False)
+    elif options.work_dir is not None:
+        path = os.path.abspath(options.work_dir)
+        try:
+            os.mkdir(path)
+        except FileExistsError:
+            if not os.path.isdir(path) or os.listdir(path):
+                fail("%s is not an empty folder; --resume=%s goes on with a run in it"
+                     % (printable(options.work_dir), printable(options.work_dir)))
+        except OSError as error:
+            fail("cannot make the work folder %s: %s"
+                 % (printable(options.work_dir), system_reason(error)))
+        folder = WorkFolder(path, True, False)
+    else:
+        # The nodes of a cluster do not share /tmp; a folder here is what they most likely see.
+        where = os.getcwd() if engine_is_slurm else os.environ.get("TMPDIR") or "/tmp"
+        try:
+            path = tempfile.mkdtemp(prefix=NAME + ".", dir=where)
+        except OSError as error:
+            fail("cannot make a %s folder in %s: %s"
+                 % ("work" if engine_is_slurm else "temporary", printable(where),
+                    system_reason(error)))
+        folder = WorkFolder(path, engine_is_slurm or options.keep_work, not engine_is_slurm)
+    try:
+        make_folder(folder.done)
+    except OSError as error:
+        fail("cannot write in the work folder %s: %s" % (printable(path), system_reason(error)))
+    return folder
+
+
+def same_run(saved, run, folder_name):
+    """Refuses a folder made for another program, weights, family or options."""
+    names = {"program": "the program", "weights": "the weights", "source": "the family",
+             "options": "PROGRAM's options", "summary": "--summary or --worst", "chunk": "-n"}
+    for key, what in names.items():
+        if key == "chunk" and run.get(key) is None:
+            continue
+        if saved.get(key) != run.get(key):
+            fail("%s was made for another run: %s differ%s" % (
+                printable(folder_name), what, "" if what.endswith("s") else "s"))
+
+
+def resume_command(options, path):
+    """The command that goes on with the run in the folder at `path`: the run's own options and
+    operands, with --resume in place of --work-dir."""
+    words = [NAME, "--resume=" + path]
+    for option, value in (("-n", options.chunk), ("-j", options.jobs)):
+        if value:
+            words += [option, str(value)]
+    for login in options.sshlogins:
+        words += ["-S", login]
+    if options.geng is not None:
+        words += ["--geng=" + " ".join(options.geng), "--parts=%d" % options.parts]
+    if options.slurm:
+        words.append("--slurm")
+    words += ["--sbatch=" + option for option in options.sbatch]
+    if options.worst is not None:
+        words.append("--worst=" + options.worst)
+    for flag in ("keep_work", "summary", "progress", "keep_going", "explain"):
+        if getattr(options, flag):
+            words.append("--" + flag.replace("_", "-"))
+    operands = [options.program, options.weights]
+    if options.file is not None:
+        operands.append(options.file)
+    if options.program.startswith("-"):
+        words.append("--")
+    return " ".join(shlex.quote(word) for word in words + operands)
