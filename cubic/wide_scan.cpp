@@ -83,19 +83,33 @@ class WideScan {
     std::size_t p = 0;
     while (p < count) {
       std::uint64_t proven = 0;
-      if (filterable()) {
+      std::size_t exact = lanes;  // pairs offered exactly below
+      if (waiting_ > 0) {
+        exact = std::min(count - p, waiting_ * lanes);
+        waiting_ -= exact / lanes;
+      } else if (filterable()) {
         if (!fresh_)
           bound_ = WideBound::make(static_cast<i128>(smallest_.num),
                                    static_cast<std::int64_t>(smallest_.den), weights_);
         fresh_ = true;
+        const std::size_t from = p;
         p = wide_filter(sign, tree, q, upper, p, count, bound_, bad_, proven);
         if (bad_ < 0) return false;
         if (p >= count) break;
+        // Where the filter proves nothing at its first vector (as where products wrap), it is
+        // tried again only after runs of exact vectors, twice as long each time, up to 16.
+        if (p == from) {
+          waiting_ = run_;
+          run_ = std::min<std::size_t>(2 * run_, 16);
+        } else {
+          run_ = 1;
+        }
       }
-      // The vector's pairs in order; a pair whose six candidates were proven to lose is passed
-      // over while the smallest is the one they lost to. (Proven losers offered anyway lose.)
-      for (std::size_t t = 0; t < lanes; ++t, ++p) {
-        if (fresh_ && ((proven >> (6 * t)) & 63) == 63) continue;
+      // The pairs in order; a pair of the filter's vector whose six candidates were proven to
+      // lose is passed over while the smallest is the one they lost to. (Proven losers offered
+      // anyway lose.)
+      for (std::size_t t = 0; t < exact; ++t, ++p) {
+        if (fresh_ && t < lanes && ((proven >> (6 * t)) & 63) == 63) continue;
         const std::size_t b = with_zero_bit(p, q);
         const std::size_t mask = base + b;
         const int bits = common::popcount24(mask);
@@ -117,7 +131,9 @@ class WideScan {
   Smallest smallest_;
   std::int64_t bad_ = 0;
   WideBound bound_{};
-  bool fresh_ = false;  // whether bound_ is that of smallest_
+  bool fresh_ = false;       // whether bound_ is that of smallest_
+  std::size_t waiting_ = 0;  // vectors to offer exactly before the filter is tried again
+  std::size_t run_ = 1;      // the next such wait
 
   // Whether the filter may prove anything: a smallest so far, and one below 2^123 in magnitude,
   // as every denominator bound E of the filter is at least 9 and |min_num| E must stay below
