@@ -20,6 +20,7 @@
 #include "common/evaluator/graph_input.hpp"
 #include "common/exact/int128.hpp"
 #include "common/exact/popcount.hpp"
+#include "graphlist/limits.hpp"
 #include "graphlist/table.hpp"
 
 namespace graphlist {
