@@ -106,6 +106,22 @@ TEST_F(ShardSlurm, AFailingChunkIsReportedLikeALocalOne) {
       << there.err;
 }
 
+// sbatch refusing the job (a partition the cluster lacks) is one line of its own and one of the
+// tool's, status 3.
+TEST_F(ShardSlurm, ARefusedJobIsStatus3) {
+  const std::string file = write("family.g6", family_graphs());
+  const ProgramResult r =
+      slurm({"-n", "50", "--sbatch=--partition=nosuch", "--work-dir=" + dir_ + "/work",
+             program_path("pellux"), "1 1 1 1", file});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("sbatch: error: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("shard-graphs: sbatch ended with status 1 and started no job: none of the "
+                       "8 chunks ran\n"),
+            std::string::npos)
+      << r.err;
+}
+
 // Stopped by TERM once two chunks are done, the run keeps its folder and names the command
 // that resumes it; the resumed run writes the whole output as one run does.
 TEST_F(ShardSlurm, ResumeAfterAStopHalfwayCompletesExactly) {

@@ -6,6 +6,7 @@ refuses it; an incremental sparse6 line that begins a chunk is replaced by its g
 import select
 import shutil
 import subprocess
+import tempfile
 
 from . import graph_forms
 from .lines import Cursor
@@ -81,9 +82,38 @@ class FileFamily:
         for piece in cursor.pieces(count):
             yield piece
 
-    def chunk_bytes(self, index):
+    def chunk_pieces(self, index):
         for _, pieces in self.inputs([index]):
-            return b"".join(pieces)
+            yield from pieces
+
+    def first_line_pieces(self):
+        cursor = Cursor(self.graphs_path)
+        try:
+            yield from cursor.pieces(1)
+        finally:
+            cursor.close()
+
+    @staticmethod
+    def read_by_listg(arguments, pieces):
+        """nauty-listg with `arguments` over the pieces of bytes, as (status, standard output,
+        standard error), or None when it cannot run. The pieces go in as they come, so a chunk
+        is never held whole; what listg writes goes to temporary files meanwhile."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            try:
+                reader = subprocess.Popen(["nauty-listg"] + arguments, stdin=subprocess.PIPE,
+                                          stdout=out, stderr=err)
+            except OSError:
+                return None
+            try:
+                for piece in pieces:
+                    reader.stdin.write(piece)
+                reader.stdin.close()
+            except BrokenPipeError:  # it stopped reading: the rest is not its business
+                pass
+            reader.wait()
+            out.seek(0)
+            err.seek(0)
+            return reader.returncode, out.read(), err.read()
 
     def graph_line(self, position):
         """The line of graph `position` as a graph on its own, or None past the end."""
@@ -139,15 +169,28 @@ class GengFamily:
             maker.stdout.close()
             maker.stderr.close()
 
-    def part_lines(self, index):
-        """The lines nauty-geng writes for part `index`, made here, or None when it fails."""
+    def part_line(self, index, wanted=None):
+        """Makes part `index` here and reads it as it comes: its line `wanted` (from 1), or with
+        `wanted` None its number of lines; None where nauty-geng fails or the line is past the
+        end."""
         try:
-            made = subprocess.run(["nauty-geng"] + self.words + ["%d/%d" % (index, self.count)],
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                  stdin=subprocess.DEVNULL)
+            maker = subprocess.Popen(["nauty-geng"] + self.words + ["%d/%d" % (index, self.count)],
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL)
         except OSError:
             return None
-        return made.stdout.split(b"\n")[:-1] if made.returncode == 0 else None
+        found = None
+        with maker.stdout:
+            cursor = Cursor(maker.stdout)
+            if wanted is None:
+                found = sum(piece.count(b"\n") for piece in cursor.pieces(1 << 62))
+            else:
+                cursor.skip(wanted - 1)
+                found = cursor.line() or None
+        maker.kill()
+        if maker.wait() != 0 and (wanted is None or found is None):
+            return None
+        return found
 
     def record(self):
         return {"geng": self.words, "parts": self.count}

@@ -54,7 +54,7 @@ def program_stage(name, code):
 
 def describe(exit_value, signal, host, name):
     """(status, what failed) for a job's exit value and signal as the engine reports them; what
-    is "" for a clean chunk. Status 1 with listg_refused set when nauty-listg refused a line."""
+    is "" for a clean chunk. `name` is PROGRAM's, as messages show it."""
     if signal:
         return 3, "the job was killed by signal %d" % signal
     if exit_value == 0:
@@ -84,7 +84,8 @@ def describe(exit_value, signal, host, name):
     return status, what
 
 
-def listg_refused(exit_value, signal):
-    """Whether nauty-listg refused a line while PROGRAM read its graphs to the end."""
-    return not signal and 10 <= exit_value <= 229 and (exit_value - 10) // 60 == 1 and (
-        exit_value - 10) % 60 == 0
+def listg_stage(exit_value, signal):
+    """nauty-listg's code in a job's exit value (0 to 3, as packed), or None where there is none."""
+    if signal or not 10 <= exit_value <= 229 or (exit_value - 10) % 60 >= 40:
+        return None
+    return (exit_value - 10) // 60

@@ -118,7 +118,8 @@ class Cursor:
     """Reads a file of lines front to back. Line numbers count from 1."""
 
     def __init__(self, path):
-        self.file = open(path, "rb")
+        """`path` names a file, or is a binary stream already open (a pipe)."""
+        self.file = open(path, "rb") if isinstance(path, str) else path
         self.buffer = b""
         self.at = 0
         self.next_line = 1

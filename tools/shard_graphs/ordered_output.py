@@ -94,7 +94,7 @@ class OrderedOutput:
         if status == 0 or (status == 2 and self.options.keep_going):
             self.offsets.append(before + lines)
             return
-        made = self.family.part_lines(index)
+        made = self.family.part_line(index)
         if made is None:
             if not self.uncertain:
                 say("graph positions after part %d/%d are not known: nauty-geng could not "
@@ -102,7 +102,7 @@ class OrderedOutput:
             self.uncertain = True
             self.offsets.append(None)
         else:
-            self.offsets.append(before + len(made))
+            self.offsets.append(before + made)
 
     def position(self, graph):
         """(part, line in it) of a graph counted over a generated family, or None."""

@@ -187,8 +187,9 @@ class ParallelEngine:
         self.pass_errors()
         return self.read_log()
 
-    def missing_text(self):
-        return "parallel ended with status %d" % self.status()
+    def missing_line(self, missing, count, first):
+        return "parallel ended with status %d before %d of the %d chunks finished, the first %s" % (
+            self.status(), missing, count, first)
 
 
 def read_from(path, offset):

@@ -1,12 +1,11 @@
 """The end of a run: one line for each failing chunk in input order (the first sets the status),
 the chunks that never ran, the merged --summary line and the --worst file."""
 import shutil
-import subprocess
 import time
 
 from . import job
 from .family import FileFamily
-from .messages import NAME, printable, say, stderr, system_reason
+from .messages import printable, say, stderr, system_reason
 
 
 class Report:
@@ -38,9 +37,7 @@ class Report:
                 if chunk_status == 1:
                     stopped = self.stop_point(chunk, refused)
         if missing:
-            say("%s before %d of the %d chunks finished, the first %s"
-                % (run.engine.missing_text() if run.engine else NAME + " ended",
-                   len(missing), family.count, family.label(missing[0])))
+            say(run.engine.missing_line(len(missing), family.count, family.label(missing[0])))
             status = 3
         elif run.engine is not None and run.engine.name == "parallel" and \
                 run.engine.status() == 255:
@@ -53,15 +50,10 @@ class Report:
         family = self.run.family
         if not isinstance(family, FileFamily) or shutil.which("nauty-listg") is None:
             return None
-        listg = (result.exit_value - 10) // 60 if 10 <= result.exit_value <= 229 else 0
-        if result.signal or listg != 1:
+        if job.listg_stage(result.exit_value, result.signal) != 1:
             return None
-        try:
-            read = subprocess.run(["nauty-listg", "-q", "-s"], input=family.chunk_bytes(chunk),
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        except OSError:
-            return None
-        return family.first(chunk) + read.stdout.count(b"\n")
+        read = family.read_by_listg(["-q", "-s"], family.chunk_pieces(chunk))
+        return None if read is None else family.first(chunk) + read[1].count(b"\n")
 
     def stop_point(self, chunk, refused):
         """(graph, why) where one run would stop, in the first chunk with bad input: the line
@@ -115,8 +107,7 @@ class Report:
         found = self.run.writer.position(position)
         if found is None:
             return None
-        lines = family.part_lines(found[0])
-        return lines[found[1] - 1] if lines is not None and found[1] <= len(lines) else None
+        return family.part_line(found[0], found[1])
 
     def first_unwritten(self):
         writer = self.run.writer

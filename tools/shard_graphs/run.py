@@ -2,11 +2,10 @@
 order while it runs, the report (report.py), and what becomes of the work folder."""
 import os
 import shutil
-import subprocess
 
 from . import job, logins, work_folder
 from .family import FileFamily, GengFamily
-from .lines import Cursor, copy_family
+from .lines import copy_family
 from .messages import NAME, Failure, fail, printable, say, stderr
 from .ordered_output import OrderedOutput
 from .parallel_engine import ParallelEngine
@@ -103,21 +102,13 @@ class Run:
         and nothing runs, as one run over it writes nothing and ends with status 1."""
         if shutil.which("nauty-listg") is None:
             return
-        cursor = Cursor(family.graphs_path)
-        try:
-            first = cursor.line()
-        finally:
-            cursor.close()
-        try:
-            checked = subprocess.run(["nauty-listg", "-q", "-s"], input=first + b"\n",
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        except OSError:
-            return
-        if checked.returncode != 0:
-            reason = checked.stderr.decode("utf-8", "replace").strip().split("\n")[-1]
+        checked = family.read_by_listg(["-q", "-s"], family.first_line_pieces())
+        if checked is not None and checked[0] != 0:
+            reason = checked[2].decode("utf-8", "replace").strip().split("\n")[-1]
+            if reason.startswith(">E "):
+                reason = reason[3:]
             raise Failure("%s: line 1 is not graph6, sparse6 or digraph6 (nauty-listg: %s); "
-                          "nothing was run" % (family.shown, printable(reason.lstrip(">E "))),
-                          status=1)
+                          "nothing was run" % (family.shown, printable(reason)), status=1)
 
     # --- The engine -----------------------------------------------------------------------
 

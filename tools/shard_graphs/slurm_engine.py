@@ -193,7 +193,9 @@ class SlurmEngine:
         stderr.raw(data)
         return self.scan()
 
-    def missing_text(self):
+    def missing_line(self, missing, count, first):
         if self.job_id is None:
-            return "sbatch ended with status %d without starting the job" % self.status()
-        return "the Slurm job %s ended (sbatch status %d)" % (self.job_id, self.status())
+            return "sbatch ended with status %d and started no job: none of the %d chunks ran" % (
+                self.status(), count)
+        return "the Slurm job %s ended (sbatch status %d) before %d of the %d chunks finished, " \
+            "the first %s" % (self.job_id, self.status(), missing, count, first)
