@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -138,9 +139,7 @@ class LiteralReader {
     token_length_ = 0;
     if (c == eof) return ReadStatus::end;
     bool negative = false;
-    bool any_digit = false;
-    constexpr std::uint64_t saturated = (std::uint64_t{1} << 63) + 1;
-    std::uint64_t magnitude = 0;
+    std::string digits;
     for (bool first = true; c != eof && !is_space(c); c = in_->snextc(), first = false) {
       const char ch = Traits::to_char_type(c);
       if (token_.size() < TokenReader::max_kept) token_.push_back(ch);
@@ -148,18 +147,21 @@ class LiteralReader {
       if (first && (ch == '+' || ch == '-')) {
         negative = ch == '-';
       } else if (ch >= '0' && ch <= '9') {
-        any_digit = true;
-        const auto digit = static_cast<std::uint64_t>(ch - '0');
-        magnitude = magnitude > (saturated - digit) / 10 ? saturated : magnitude * 10 + digit;
+        digits.push_back(ch);
       } else {
         return ReadStatus::malformed;
       }
     }
-    if (!any_digit) return ReadStatus::malformed;
-    constexpr std::uint64_t max_magnitude = std::uint64_t{1} << 63;
-    if (magnitude > (negative ? max_magnitude : max_magnitude - 1)) return ReadStatus::out_of_range;
-    const std::int64_t parsed =
-        negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    if (digits.empty()) return ReadStatus::malformed;
+    // The value as text: without leading zeros, compared with the int64 bound of its sign,
+    // then converted by std::from_chars.
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    const std::string bound = negative ? "9223372036854775808" : "9223372036854775807";
+    if (digits.size() > bound.size() || (digits.size() == bound.size() && digits > bound))
+      return ReadStatus::out_of_range;
+    const std::string text = (negative ? "-" : "") + digits;
+    std::int64_t parsed = 0;
+    std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (parsed < lo || parsed > hi) return ReadStatus::out_of_range;
     value = parsed;
     return ReadStatus::ok;
