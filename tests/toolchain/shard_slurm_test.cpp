@@ -166,7 +166,9 @@ TEST_F(ShardSlurm, InterruptCancelsTheArrayJob) {
   EXPECT_EQ(r.status, 130) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(no_jobs_within(20)) << cluster_->jobs();
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // slurmd ends the cancelled steps after KillWait, later on a loaded machine; the slow
+  // program itself would run for a minute.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (slow_jobs_running() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(slow_jobs_running());
