@@ -8,7 +8,8 @@
 #   <earlier bin folder>  optional: another build's morvane, timed side by side with this one
 # Inputs (nauty-geng, nauty-pickg and nauty-listg needed): the family of all 587 two-connected
 # cubic graphs with n <= 14 at weights 1 1 1 1; 2 of those with n = 14 (m = 21) under weight
-# vectors of every sign class, zeros included, up to 2^24 (BENCH_GRAPHS sets how many); and
+# vectors of every sign class, zeros included, up to 2^24, and beyond the fast bound: 2^50, 2^56,
+# 2^62 (where products wrap) and the largest (BENCH_GRAPHS sets how many); and
 # 200,000 copies of K4. Prints the Highway target morvane runs, each pair of best times and
 # their ratio (side_by_side.sh), the family's throughput in graphs per second in one process and
 # through the shard tool on every core with the scaling, and the peak resident memory at m = 21.
@@ -56,7 +57,9 @@ set -o pipefail
 nauty-listg -e -q "$work/sample.g6" > "$work/sample.txt"
 echo "== weight vectors, $count two-connected cubic graphs on 14 vertices (m = 21)"
 for weights in "1 1 1 1" "1 -2 1 -2" "2 1 -1 3" "-1 2 3 4" "0 1 0 1" "1 0 1 0" "5 -6 5 -6" \
-  "0 0 0 0" "1 2 4 -4" "16777216 -16777216 16777216 1" "-16777216 16777216 0 16777216"; do
+  "0 0 0 0" "1 2 4 -4" "16777216 -16777216 16777216 1" "-16777216 16777216 0 16777216" \
+  "1125899906842624 1 1 1" "72057594037927937 2 3 -4" "1 1 1 4611686018427387904" \
+  "9223372036854775807 9223372036854775807 9223372036854775807 9223372036854775807"; do
   { echo "$weights"; cat "$work/sample.txt"; } > "$work/weighted"
   echo "-- weights $weights"
   side_by_side morvane "$bin/morvane" "$ref/morvane_reference" "$work/weighted" "$work"

@@ -4,9 +4,11 @@
 // (else the best one). Cycles are nanoseconds at the clock $BENCH_GHZ, else at the rate of the
 // time-stamp counter (x86-64; its nominal clock), else nanoseconds alone.
 //   stage_costs pellux|morvane < input     (the program's input: weights, then graphs)
-// morvane's sweep is timed after the whole high-bit transform, where the program runs it chunk
-// by chunk while each chunk is in cache; its "program" times CubicEvaluator::evaluate (the
-// stages as the program interleaves them), outside the sum. Prints one line: the target, then
+// morvane's sweep of each chunk is timed within the high-bit transform, as the program runs it,
+// and told apart from it; tables of one row are swept here without the program's starting
+// bound; weights beyond the fast bound take the scan in its defining order ("ordered scan"). Its
+// "program" times CubicEvaluator::evaluate (the stages as the program interleaves them), outside
+// the sum. Prints one line: the target, then
 // each stage.
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,12 +35,13 @@
 #include "cubic/morvane.hpp"
 #include "cubic/scan.hpp"
 #include "cubic/spanning_edges.hpp"
+#include "cubic/table_memory.hpp"
 #include "cubic/transform.hpp"
+#include "cubic/wide_scan.hpp"
 #include "graphlist/fill.hpp"
 #include "graphlist/limits.hpp"
 #include "graphlist/scan.hpp"
 #include "graphlist/table.hpp"
-#include "graphlist/transform.hpp"
 
 namespace {
 
@@ -135,32 +139,35 @@ bool read_all(common::HeaderRule rule, common::Weights& weights,
   }
 }
 
+// pellux fills and transforms in one sweep (fill.hpp): its transform is timed as that sweep
+// less the fill alone, each timed on its own.
 int pellux(const common::Weights& weights, const std::vector<common::Graph>& graphs) {
   using namespace graphlist;
   std::vector<Stage> stages{{"fill"}, {"transform"}, {"scan"}};
-  std::vector<Quad> table;
-  std::vector<std::uint64_t> labels;
+  Stage fused{"fill and transform"};
+  SubsetTable subsets;
+  const ScanPlan plan(weights);
   double masks = 0;
   for (const common::Graph& graph : graphs) {
     const int m = static_cast<int>(graph.edges.size());
-    table.resize(quad_count(m));
-    labels.resize(quad_count(m));
     masks += static_cast<double>(std::uint64_t{1} << m);
-    timed(stages[0], [&] { fill(graph, table, labels); });
-    timed(stages[1], [&] { transform(table, m); });
+    timed(stages[0], [&] { subsets.fill(graph, false); });
+    const std::span<const Block> table = timed(fused, [&] { return subsets.fill(graph, true); });
     Winner winner;
     std::string why;
-    timed(stages[2], [&] { return scan(table, m, weights, winner, why); });
+    timed(stages[2], [&] { return scan(table, m, plan, winner, why); });
   }
+  stages[1].seconds = std::max(0.0, fused.seconds - stages[0].seconds);
   report(static_cast<std::int64_t>(graphs.size()), masks, true, stages);
   return 0;
 }
 
 int morvane(const common::Weights& weights, const std::vector<common::Graph>& graphs) {
   using namespace cubic;
-  std::vector<Stage> stages{{"fill"},  {"low transform"}, {"high transform"},
-                            {"sweep"}, {"exact scan"},    {"program"}};
-  std::vector<Counts> storage;
+  std::vector<Stage> stages{{"fill"},         {"low transform"}, {"high transform"}, {"sweep"},
+                            {"ordered scan"}, {"exact scan"},    {"program"}};
+  TableMemory memory;
+  Fill fill;
   CubicEvaluator evaluator;
   const FastScan::Plan plan = FastScan::plan(weights);
   double entries = 0;
@@ -168,33 +175,51 @@ int morvane(const common::Weights& weights, const std::vector<common::Graph>& gr
     const int m = static_cast<int>(graph.edges.size());
     entries += static_cast<double>(table_size(m));
     const Layout layout = Layout::padded(m);
-    if (storage.size() < layout.stored_size()) storage.resize(layout.stored_size());
-    const std::span<Counts> stored = std::span(storage).first(layout.stored_size());
+    const std::size_t chunk_size = layout.rows() * layout.chunk_width();
+    double* const base = memory.reserve(2 * layout.stored_size() + 2 * chunk_size);
+    const Planes planes{base, base + layout.stored_size()};
+    const Planes chunk{base + 2 * layout.stored_size(),
+                       base + 2 * layout.stored_size() + chunk_size};
+    fill.start(graph, layout.low_bits);
     for (std::size_t row = 0; row < layout.rows(); ++row) {
-      const std::span<Counts> block = stored.subspan(row * layout.stride, layout.block_size());
-      timed(stages[0], [&] {
-        fill_block(graph, components_above(graph, row << layout.low_bits, layout.low_bits),
-                   layout.low_bits, block);
-      });
-      timed(stages[1], [&] { transform_low(block); });
+      double* const sign = planes.sign + row * layout.stride;
+      double* const tree = planes.tree + row * layout.stride;
+      timed(stages[0], [&] { fill.row(row << layout.low_bits, sign, tree); });
+      timed(stages[1], [&] { transform_low(sign, tree, layout.block_size()); });
     }
-    timed(stages[2], [&] { transform_high(stored, layout, [](std::size_t) {}); });
+    const bool fast_applies = FastScan::applies(weights, m, plan);
+    std::optional<FastScan> fast;
+    if (fast_applies && every_edge_in_and_out_of_trees(graph)) fast.emplace(layout, weights, plan);
+    // The high transform with the sweep of each chunk while it is in cache, told apart.
+    Stage sweep_of_chunks;
+    const auto start = Clock::now();
+    if (layout.high_bits == 0) {
+      scale_signs(planes.sign, 1, layout.stride, 0, layout.block_size());
+    } else {
+      transform_high(planes, layout, chunk, [&](std::size_t first) {
+        scale_signs(chunk.sign, layout.rows(), layout.chunk_width(), first, layout.chunk_width());
+        if (fast && !fast->failed())
+          timed(sweep_of_chunks, [&] { fast->high_chunk(chunk, first); });
+      });
+    }
+    stages[2].seconds += seconds_since(start) - sweep_of_chunks.seconds;
+    ++stages[2].calls;
+    stages[3].seconds += sweep_of_chunks.seconds;
+    stages[3].calls += sweep_of_chunks.calls;
     Winner winner;
     std::string why;
-    bool exact = !FastScan::applies(weights, m, plan) || !every_edge_in_and_out_of_trees(graph);
-    if (!exact) {
-      const auto start = Clock::now();
-      FastScan fast(layout, weights, plan);
-      for (std::size_t first = 0; layout.high_bits > 0 && first < layout.block_size();
-           first += layout.chunk_width())
-        if (!fast.failed()) fast.high_chunk(stored.data(), first);
-      for (std::size_t row = 0; row < layout.rows() && !fast.failed(); ++row)
-        fast.low_block(stored.data() + row * layout.stride, row << layout.low_bits);
-      exact = fast.failed() || fast.result() == FastScan::Result::exact;
-      stages[3].seconds += seconds_since(start);
+    bool exact = fast_applies && !fast;
+    if (fast) {
+      timed(stages[3], [&] {
+        for (std::size_t row = 0; row < layout.rows() && !fast->failed(); ++row)
+          fast->low_block(planes, row);
+      });
+      exact = fast->failed() || fast->result() == FastScan::Result::exact;
     }
-    if (exact) timed(stages[4], [&] { return scan(stored, layout, weights, winner, why); });
-    timed(stages[5], [&] { return evaluator.evaluate(graph, weights, winner, why); });
+    if (!fast_applies)
+      timed(stages[4], [&] { return wide_scan(planes, layout, weights, winner, why); });
+    if (exact) timed(stages[5], [&] { return scan(planes, layout, weights, winner, why); });
+    timed(stages[6], [&] { return evaluator.evaluate(graph, weights, winner, why); });
   }
   report(static_cast<std::int64_t>(graphs.size()), entries, false, stages);
   return 0;

@@ -7,6 +7,7 @@
 // of the unused vertices v >= n hold v itself, so they never match a used label.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "common/exact/nibble_labels.hpp"
@@ -30,6 +31,7 @@ struct Components {
 
   // Adds the edge (a, b). Precondition: 0 <= a, b < capacity.
   constexpr void join(int a, int b) {
+    assert(a >= 0 && a < capacity && b >= 0 && b < capacity);
     constexpr std::uint64_t every_nibble = 0x1111111111111111;
     const std::uint64_t from = label(a);
     const std::uint64_t to = label(b);

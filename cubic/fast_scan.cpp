@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -142,12 +143,14 @@ FastScan::Plan FastScan::plan(const common::Weights& weights) {
   return plan;
 }
 
-FastScan::FastScan(const Layout& layout, const common::Weights& weights, const Plan& plan)
+FastScan::FastScan(const Layout& layout, const common::Weights& weights, const Plan& plan,
+                   std::optional<double> bound)
     : layout_(layout),
       weights_(weights),
       narrow_(narrow_enough(layout.m, weights)),
       max_den_(max_denominator(layout.m)),
       plan_(plan),
+      bound_(plan.zeros ? std::nullopt : bound),
       group_(sweep_group()) {
   if (plan_.zeros) {
     // Only a negative value matters: the bound starts at 0, above every key.
@@ -157,47 +160,74 @@ FastScan::FastScan(const Layout& layout, const common::Weights& weights, const P
   rescale();
 }
 
-// The checks for a best value b (FastScan::checks). In the units of the sweep (u = 2U 2^pc,
-// a = 2A 2^pc, j = 3J, k = 3K) a candidate N / D reaches b exactly when alpha u + gamma a <=
-// (delta j + epsilon k) b / 1.5; the checks must pass every such pair (they may pass others).
-//  - Right side: every conversion and operation rounds by at most 2^-53 relative, about eight
-//    of them from best_num_ to the sum (fewer where a product and a sum are fused), and its two
-//    terms have the sign of b: within 2^-50 relative. Widening b by 2^-30 away from zero puts
-//    the computed side beyond the exact one; for b = 0 both are exactly 0.
-//  - Left side: its terms may cancel, so the error is bounded by the magnitudes instead: within
-//    2^-50 M (u + a), M = max(|alpha|, |gamma|), the coefficients' own rounding included. Taking
-//    slack = 2^-40 M off both coefficients lowers the exact side by slack (u + a), more than that
-//    error, and u + a >= 2 since U >= 1: the computed side is below the exact one.
-//  So computed left < exact left <= exact right <= computed right at every pair that reaches b.
-// Where every checked candidate has alpha = gamma > 0 the left side is u + a = S1 2^pc, exact,
-// and the checks are divided by alpha (one more rounding on the right, inside the 2^-50). The
-// margins only let through, besides, pairs within 2^-30 of b, which are considered exactly.
+// The checks for a best value b (FastScan::checks). In the units of the sweep (filter.hpp:
+// d = U 2^pc, sigma1 = 2R 2^pc = 2 (U + A) 2^pc, j = 3J, T1 = 2J + K, each an integer times a
+// power of two, exact, and positive at a pair that passes its tests) a candidate N / D, with
+// N = 2^pc (alpha U + gamma A) and D = delta J + epsilon K >= 1, reaches b (N <= b D) exactly
+// when
+//   (alpha - gamma) d + (gamma / 2) sigma1 <= (b (delta - 2 epsilon) / 3) j + (b epsilon) T1,
+// as 2^pc A = (sigma1 - 2d) / 2 and 3K = 3 T1 - 2j. The checks must pass every such pair (they
+// may pass others). Each side is c_x x + c_y y with x, y > 0, computed from rounded
+// coefficients, with fused operations or not:
+//  - each coefficient is within 2^-50 of its magnitude: alpha - gamma is exact in 64 bits and
+//    rounded once; b = best_num / best_den is within 2^-52 (a conversion and a quotient; the
+//    denominator is exact) and each right coefficient takes at most three more roundings;
+//  - the two products and the sum add at most three roundings of 2^-53 (|c_x| x + |c_y| y).
+// So a side is computed within 2^-49 (|c_x| x + |c_y| y) of its exact value. Moving each
+// coefficient by s = 2^-40 of its magnitude, down on the left and up on the right, moves the
+// side by s (|c_x| x + |c_y| y) the same way, far more than that error: wherever the candidate
+// reaches b, computed left < exact left <= exact right <= computed right, the first strictly as
+// some left coefficient is not zero (no swept candidate is zero everywhere). For b = 0 the right
+// coefficients and side are exactly 0.
+// Where every checked candidate has alpha = gamma > 0 the left side is (gamma / 2) sigma1:
+// the right coefficients divided by gamma / 2 (one more rounding, inside the 2^-50) leave
+// sigma1, exact, against the widened right.
+// Besides, the margins only let through pairs within about 2^-39 (|c_x| x + |c_y| y) of the
+// bound; the right's terms may cancel, but for the six candidates |c_j| j + |c_t| T1 is at most
+// 3 times |b D| (side 0 has epsilon = 0; kind 0 of side 1 gives 4 (3J + K) |b| against
+// 4 (J + K) |b|), and the left's at most 9 times |N| (alpha = 9 x, gamma = 5 x + 4 y): so only
+// pairs within about 2^-35 of b, relatively, are considered exactly.
 std::array<SweepCheck, 6> FastScan::checks(const Plan& plan, bool has_best, common::i128 best_num,
                                            std::int64_t best_den) {
   // Before the first best every pair is considered: a bound no left side reaches.
-  const double best =
-      has_best ? static_cast<double>(best_num) / static_cast<double>(best_den) : 0x1p900;
-  const double scale = best / 1.5 * (best < 0 ? 1 - 0x1p-30 : 1 + 0x1p-30);
+  return checks(plan,
+                has_best ? static_cast<double>(best_num) / static_cast<double>(best_den) : 0x1p900);
+}
+
+std::array<SweepCheck, 6> FastScan::checks(const Plan& plan, double best) {
+  constexpr double slack = 0x1p-40;
+  const auto up = [](double c) { return c + slack * std::fabs(c); };
+  const auto down = [](double c) { return c - slack * std::fabs(c); };
   std::array<SweepCheck, 6> result{};
-  for (std::size_t c = 0; c < static_cast<std::size_t>(plan.variant.active); ++c) {
-    const Candidate& s = plan.shapes[c];
-    const double alpha = static_cast<double>(s.alpha);
-    const double gamma = static_cast<double>(s.gamma);
-    const double delta = static_cast<double>(s.delta) * scale;
-    const double epsilon = static_cast<double>(s.epsilon) * scale;
+  // (No checks for a plan with no variant: weights beyond the cap.)
+  const auto active = static_cast<std::size_t>(std::max(plan.variant.active, 0));
+  assert(active <= result.size());
+  for (std::size_t c = 0; c < active; ++c) {
+    const Candidate& shape = plan.shapes[c];
+    // |delta|, |epsilon| <= 5 and |alpha|, |gamma| <= 9 2^56: every integer below is exact.
+    const double right_tree = best * static_cast<double>(shape.epsilon);
+    const double right_j = best * static_cast<double>(shape.delta - 2 * shape.epsilon) / 3;
+    const double half_gamma = static_cast<double>(shape.gamma) / 2;
     if (plan.variant.ratio) {
-      result[c] = {1, 1, delta / alpha, epsilon / alpha};
+      result[c] = {0, 1, up(right_tree / half_gamma), up(right_j / half_gamma)};
     } else {
-      const double slack = 0x1p-40 * std::max(std::fabs(alpha), std::fabs(gamma));
-      result[c] = {alpha - slack, gamma - slack, delta, epsilon};
+      result[c] = {down(static_cast<double>(shape.alpha - shape.gamma)), down(half_gamma),
+                   up(right_tree), up(right_j)};
     }
   }
   return result;
 }
 
+// Parts of 2^10 entries, 16 KiB in both planes. A narrow table is a single part, so its pairs
+// still come in the defining order (checks_for).
+constexpr int low_part_bits = 10;
+static_assert(narrow_edges <= low_part_bits);
+
 void FastScan::rescale() {
   // A narrow_ table sweeps with the strict checks once there is a best (checks_for).
-  if (!narrow_ || !has_best_) checks_ = checks(plan_, has_best_, best_num_, best_den_);
+  if (!narrow_ || !has_best_)
+    checks_ = !has_best_ && bound_ ? checks(plan_, *bound_)
+                                   : checks(plan_, has_best_, best_num_, best_den_);
   strict_fresh_ = false;
   stale_ = false;
 }
@@ -208,8 +238,8 @@ void FastScan::rescale() {
 // b = 0 and only a negative value matters). Values are fractions with denominators at most
 // max_den_ = 8 3^(m-1) (fast_scan.hpp), so v < b gives v <= b - 1 / (max_den_ D) = b', and the
 // checks for the bound b' pass every pair that can win there, while the exact ties of b (and
-// the near ones, v > b' + 2^-30 |b'|) no longer stop the sweep. Only for narrow_ tables:
-// there |N| < 2^45 and D, max_den_ < 2^16, so N max_den_ - 1 and D max_den_ stay far inside
+// the near ones, beyond the checks' margins above b') no longer stop the sweep. Only for narrow_
+// tables: there |N| < 2^45 and D, max_den_ < 2^16, so N max_den_ - 1 and D max_den_ stay far inside
 // 64 bits.
 static_assert(narrow_edges <= block_bits);
 
@@ -230,13 +260,12 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
     return;
   }
   const auto kinds = pair_kinds(q);
-  // The sweep's check again, candidate by candidate (the same operations, so the same margins):
-  // only a candidate that may reach the best so far gets its exact value.
-  const double scale = power_of_two(pc);
-  const double u = static_cast<double>(2 * q.u) * scale;
-  const double a = static_cast<double>(2 * q.a) * scale;
+  // The sweep's check again, candidate by candidate (the same quantities, exact, so the same
+  // margins): only a candidate that may reach the best so far gets its exact value.
+  const double sigma1 = scaled_sign(q.s1, pc + 1);
+  const double d = scaled_sign(q.s0, pc) - sigma1;
   const double j = static_cast<double>(3 * q.j);
-  const double kk = static_cast<double>(3 * q.k);
+  const double t1 = static_cast<double>(q.t1);
   bool lowered = false;
   for (int kind = 0; kind < 3; ++kind) {
     const KindValues& v = kinds[static_cast<std::size_t>(kind)];
@@ -244,8 +273,9 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
       const auto c = static_cast<std::size_t>(2 * kind + side);
       if (!plan_.checked[c]) continue;
       const SweepCheck& check = swept_checks[plan_.slot[c]];
-      const double left = plan_.variant.ratio ? u + a : check.alpha * u + check.gamma * a;
-      if (!(left < check.delta * j + check.epsilon * kk)) continue;
+      const double left =
+          plan_.variant.ratio ? sigma1 : check.left_d * d + check.left_sigma * sigma1;
+      if (!(left < check.right_tree * t1 + check.right_j * j)) continue;
       const std::int64_t wx = side == 0 ? weights_.x_weight0 : weights_.x_weight1;
       const std::int64_t wy = side == 0 ? weights_.y_weight0 : weights_.y_weight1;
       const common::i128 num = narrow_ ? common::i128{narrow_numerator(v.x, v.y, wx, wy, pc + kind)}
@@ -275,17 +305,25 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
 
 FastScan::Result FastScan::result() const {
   if (plan_.zeros) return best_num_ < 0 ? Result::found : Result::last_pair;
-  return best_num_ == 0 ? Result::exact : Result::found;
+  if (bound_ && !has_best_) return Result::unbounded;
+  if (best_num_ == 0) return Result::exact;
+  if (bound_) {
+    // Every candidate at most the bound was let through (the checks), and so was, once the
+    // best was below it, every one at most the best: proof enough when best < bound, that is
+    // num < bound den. Computed, each side is within 2^-53 of its magnitude (|num| < 2^127,
+    // den < 2^37 exact): a difference beyond 2^-51 of both decides it.
+    const double num = static_cast<double>(best_num_);
+    const double bound_den = *bound_ * static_cast<double>(best_den_);
+    if (!(num < bound_den - 0x1p-51 * (std::fabs(num) + std::fabs(bound_den))))
+      return Result::unbounded;
+  }
+  return Result::found;
 }
 
 template <class MaskOf>
 void FastScan::region(const SweepRegion& where, int q, std::size_t size, int pc_base, int k,
                       MaskOf mask_of) {
   const std::size_t count = size / 2;
-  const std::size_t column_mask = (std::size_t{1} << where.width_bits) - 1;
-  const auto entry = [&](std::size_t b) -> const Counts& {
-    return where.base[(b >> where.width_bits) * where.stride + (b & column_mask)];
-  };
   // The sweep goes group_ pairs at a time from a multiple of group_ (count is one: regions
   // have at least 64 entries) and stops at a group where some candidate may reach the best;
   // the pairs it names there are considered in order, then the sweep goes on after the group
@@ -294,31 +332,45 @@ void FastScan::region(const SweepRegion& where, int q, std::size_t size, int pc_
     std::uint64_t hits = 0;
     if (stale_) rescale();
     const SweepCheck* swept_checks = checks_for();
-    p = sweep(where, q, p, count, pc_base, swept_checks, plan_.variant, bad_, hits);
+    p = sweep(where, q, p, count, swept_checks, plan_.variant, bad_, hits);
     for (; hits != 0; hits &= hits - 1) {
       const std::size_t b = with_zero_bit(p + static_cast<std::size_t>(std::countr_zero(hits)), q);
-      consider(entry(b), entry(b + (std::size_t{1} << q)), pc_base + common::popcount24(b), k,
+      const int pc = pc_base + common::popcount24(b);
+      consider(where.entry(b, pc), where.entry(b + (std::size_t{1} << q), pc + 1), pc, k,
                mask_of(b), swept_checks);
     }
   }
 }
 
-void FastScan::low_block(const Counts* block, std::size_t base) {
-  const int pc_base = common::popcount24(base >> layout_.low_bits);
-  const SweepRegion where{block, layout_.low_bits, layout_.block_size()};
-  for (int k = 0; k < layout_.low_bits; ++k)
+void FastScan::low_block(const Planes& planes, std::size_t row) {
+  const std::size_t base = row << layout_.low_bits;
+  const int pc_base = common::popcount24(row);
+  const std::size_t start = row * layout_.stride;
+  // The lowest bits part by part, each part of both planes held in the first-level cache, then
+  // the rest over the whole row.
+  const int part_bits = std::min(layout_.low_bits, low_part_bits);
+  const std::size_t part = std::size_t{1} << part_bits;
+  for (std::size_t from = 0; from < layout_.block_size(); from += part) {
+    const SweepRegion where{planes.sign + start + from, planes.tree + start + from};
+    const int pc = pc_base + common::popcount24(from);
+    for (int k = 0; k < part_bits; ++k)
+      region(where, k, part, pc, k, [base, from](std::size_t b) { return base + from + b; });
+  }
+  const SweepRegion where{planes.sign + start, planes.tree + start};
+  for (int k = part_bits; k < layout_.low_bits; ++k)
     region(where, k, layout_.block_size(), pc_base, k, [base](std::size_t b) { return base + b; });
 }
 
-void FastScan::high_chunk(const Counts* stored, std::size_t first) {
-  // Entry b of the chunk is row b >> width_bits, column first + (b & (width - 1)); first is a
-  // multiple of the width, so the popcount of the mask is popcount(first) + popcount(b).
+void FastScan::high_chunk(const Planes& chunk, std::size_t first) {
+  // Entry b of the chunk is row b >> width_bits, column first + (b & (width - 1)), stored at b;
+  // first is a multiple of the width, so the popcount of the mask is popcount(first) +
+  // popcount(b).
   const int width_bits = layout_.width_bits();
   const int low_bits = layout_.low_bits;
   const auto mask_of = [=](std::size_t b) {
     return ((b >> width_bits) << low_bits) + first + (b & ((std::size_t{1} << width_bits) - 1));
   };
-  const SweepRegion where{stored + first, width_bits, layout_.stride};
+  const SweepRegion where{chunk.sign, chunk.tree};
   const std::size_t size = layout_.chunk_width() * layout_.rows();
   for (int bit = 0; bit < layout_.high_bits; ++bit)
     region(where, width_bits + bit, size, common::popcount24(first), low_bits + bit, mask_of);

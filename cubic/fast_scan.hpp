@@ -34,16 +34,18 @@
 // held). Where no candidate is zero everywhere, G is found by the sweep; a G of exactly 0
 // (data-dependent zeros, no negative value) is left to the exact scan.
 //
-// Each pair gets its tests as the sign bits of differences, and a check in double precision,
-// with a margin above its rounding errors (FastScan::checks in fast_scan.cpp), of whether one of
-// its candidates can reach the best value so far. Only such pairs (a handful per graph: new bests
-// and ties) get the exact 128-bit candidates. The tests 6U + 4A = S0, S1 = 2R, T0 = J + 2K and
-// T1 = 2J + K hold for every transformed table (transform.hpp), so they cost nothing here;
-// J >= 1 and K >= 1 are checked once per graph (spanning_edges.hpp).
+// Each pair gets its tests A >= 0 and U >= 1 exactly in doubles, and a check in double
+// precision, with margins above its rounding errors (FastScan::checks in fast_scan.cpp), of
+// whether one of its candidates can reach the best value so far. Only such pairs (a handful per
+// graph: new bests and ties) get the exact 128-bit candidates. The tests 6U + 4A = S0, S1 = 2R,
+// T0 = J + 2K and T1 = 2J + K hold for every transformed table (transform.hpp), so they cost
+// nothing here; J >= 1 and K >= 1 are checked once per graph (spanning_edges.hpp), or for a
+// table of one row by the pass that finds its starting bound (smallest_value in filter.hpp).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "common/evaluator/graph_input.hpp"
@@ -94,13 +96,18 @@ class FastScan {
     return applies(weights, m, plan(weights));
   }
 
-  FastScan(const Layout& layout, const common::Weights& weights, const Plan& plan);
+  // With a bound, the checks let through before the first best only the pairs where a swept
+  // candidate is at most `bound` (any number); result() then asks for a scan without it unless
+  // the smallest value proves to lie below it.
+  FastScan(const Layout& layout, const common::Weights& weights, const Plan& plan,
+           std::optional<double> bound = {});
 
-  // The pairs of the low bits within the stored block of masks base ... base + 2^low_bits - 1.
-  void low_block(const Counts* block, std::size_t base);
+  // The pairs of the low bits within the stored row of masks row 2^low_bits ... (row + 1)
+  // 2^low_bits - 1.
+  void low_block(const Planes& planes, std::size_t row);
   // The pairs of the high bits within the chunk of columns [first, first + chunk_width) of
-  // every row of the stored table, in place.
-  void high_chunk(const Counts* stored, std::size_t first);
+  // every row, held in `chunk` row after row (transform_high).
+  void high_chunk(const Planes& chunk, std::size_t first);
 
   // Whether a visited pair failed a test (the reason is then found by first_failure).
   bool failed() const { return bad_ < 0; }
@@ -110,6 +117,7 @@ class FastScan {
     found,      // winner(): the first smallest candidate
     last_pair,  // the winner of the last pair alone (last_pair_winner in scan.hpp)
     exact,      // a zero is the smallest value and no candidate is zero everywhere: scan()
+    unbounded,  // the bound was below the smallest value: FastScan again without it
   };
   Result result() const;
   const Winner& winner() const { return winner_; }
@@ -127,6 +135,8 @@ class FastScan {
   // passes them (fast_scan.cpp says why).
   static std::array<SweepCheck, 6> checks(const Plan& plan, bool has_best, common::i128 best_num,
                                           std::int64_t best_den);
+  // The same for a bound b given as a double, exactly.
+  static std::array<SweepCheck, 6> checks(const Plan& plan, double bound);
 
  private:
   template <class MaskOf>
@@ -144,6 +154,7 @@ class FastScan {
   bool narrow_ = false;       // narrow_enough(layout_.m, weights_)
   std::int64_t max_den_ = 1;  // 8 3^(m-1)
   Plan plan_;
+  std::optional<double> bound_;
   std::array<SweepCheck, 6> checks_{};         // of plan_.shapes, for the best so far (but narrow_)
   std::array<SweepCheck, 6> strict_checks_{};  // for values below it (checks_for)
   bool strict_fresh_ = false;

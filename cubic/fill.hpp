@@ -1,8 +1,21 @@
-// The fill of the Counts table: for every edge mask, the parity sign of its spanning subgraph
-// and whether it is a spanning tree.
+// The fill of the table: for every edge mask, the parity sign of its spanning subgraph and
+// whether it is a spanning tree, as doubles in the two planes.
+//
+// A depth-first walk over the edges of a row, highest first, joins components down to the
+// lowest `leaf_edges` edges; there the 2^6 masks below are written from a pattern. The
+// components of the edges chosen so far matter to those masks only through which endpoints of
+// the six edges they connect (a partition of at most 12 vertices): with c components before
+// them, a subset L of the six edges leaves c - rank(L) components, where rank(L) is the rank of
+// L once each part of the partition is one vertex, and the union is a spanning tree exactly
+// when the edges so far form a forest, L is independent there (rank(L) = |L|) and c - |L| = 1.
+// So one pattern per partition (the parity of every rank and the independent subsets) serves
+// every walk that reaches it; a graph reaches a few hundred partitions.
 #pragma once
 
-#include <span>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "common/evaluator/graph_input.hpp"
 #include "cubic/components.hpp"
@@ -10,14 +23,42 @@
 
 namespace cubic {
 
-// Fills the 2^bits masks low < 2^bits of edges 0 ... bits-1 into block[low], on top of
-// `above`, the components of the edges already chosen above bit `bits`. A depth-first walk
-// over the edges, highest first, so the leaves come in increasing mask order.
-// Precondition: block.size() == 2^bits, bits <= graph.edges.size().
-void fill_block(const common::Graph& graph, const Components& above, int bits,
-                std::span<Counts> block);
+inline constexpr int leaf_edges = 6;
 
-// The components of the edges of `mask` (bits at and above `bits` only).
-Components components_above(const common::Graph& graph, std::size_t mask, int bits);
+class Fill {
+ public:
+  // Prepares the fill of rows of 2^bits masks of `graph`. Precondition: leaf_edges <= bits <=
+  // graph.edges.size(), every endpoint below Components::capacity. The graph must outlive the
+  // use of row().
+  void start(const common::Graph& graph, int bits);
+
+  // Fills the masks base ... base + 2^bits - 1 (base a multiple of 2^bits) into sign[0 ...
+  // 2^bits) and tree[0 ... 2^bits).
+  void row(std::size_t base, double* sign, double* tree);
+
+ private:
+  struct Pattern {
+    std::uint64_t odd_rank;     // bit L set when rank(L) is odd
+    std::uint64_t independent;  // bit L set when rank(L) = |L|
+  };
+
+  // The partition of the six edges' endpoints by c, as the index of the first endpoint with the
+  // same label in each nibble.
+  std::uint64_t partition(const Components& c) const;
+  Pattern pattern_of(std::uint64_t partition) const;
+  const Pattern& cached(std::uint64_t partition);
+  void leaves(const Components& c, double* sign, double* tree);
+
+  const common::Graph* graph_ = nullptr;
+  int bits_ = 0;
+  int endpoint_count_ = 0;
+  std::array<common::Edge, leaf_edges> leading_{};      // the six edges of the last graph
+  std::array<int, 2 * leaf_edges> endpoints_{};         // distinct endpoints of the six edges
+  std::array<std::array<int, 2>, leaf_edges> local_{};  // the six edges in endpoint indices
+  // An open-addressed cache of patterns by partition; a slot's key is partition + 1, 0 empty.
+  std::vector<std::uint64_t> keys_;
+  std::vector<Pattern> patterns_;
+  std::size_t used_ = 0;
+};
 
 }  // namespace cubic

@@ -12,14 +12,17 @@
 
 namespace cubic {
 
-// A candidate may reach the bound at a pair when alpha u + gamma a < delta j + epsilon k,
-// where u = 2U 2^pc, a = 2A 2^pc, j = 3J, k = 3K (delta and epsilon carry the best value).
+// In the units of the sweep, at a pair of lower mask i with pc = popcount(i):
+//   d = U 2^pc = sigma0 - sigma1,  sigma1 = S1 2^pc = 2R 2^pc,  j = 3J = 2 T1 - T0,  T1
+// (sigma the stored signs, table.hpp). A candidate may reach the bound at a pair when
+//   left_d d + left_sigma sigma1 < right_tree T1 + right_j j
+// (FastScan::checks sets the coefficients, the best value and the margins in them).
 struct SweepCheck {
-  double alpha, gamma, delta, epsilon;
+  double left_d, left_sigma, right_tree, right_j;
 };
 
-// Which check runs: `active` candidates, and with `ratio`, every check has alpha = gamma = 1
-// (divided out, all of them being positive): the left side is then u + a = S1 2^pc alone,
+// Which check runs: `active` candidates, and with `ratio`, every check has left_d = 0 and
+// left_sigma = 1 (divided out, all of them being positive): the left side is then sigma1 alone,
 // against the largest right side. The compiled variants are those that weights reach
 // (FastScan::variant): 0 to 5 candidates, and 3 or 4 in the ratio form.
 struct SweepVariant {
@@ -31,13 +34,16 @@ inline bool compiled(SweepVariant v) {
   return v.ratio ? v.active == 3 || v.active == 4 : v.active >= 0 && v.active <= 5;
 }
 
-// Entries of a region: entry b (its column the bits of b below width_bits, its row the bits
-// above) is stored at base[(b >> width_bits) * stride + (b & (2^width_bits - 1))]. A block
-// is one row of 2^low_bits entries; a chunk is chunk_width columns of every row.
+// A region of the table held in cache, its entries one after the other: entry b at sign[b] and
+// tree[b]. A row of 2^low_bits entries, or a chunk (transform_high).
 struct SweepRegion {
-  const Counts* base;
-  int width_bits;
-  std::size_t stride;
+  const double* sign;
+  const double* tree;
+
+  // The entry b, whose mask has `bits` set bits.
+  Counts entry(std::size_t b, int bits) const {
+    return {unscaled_sign(sign[b], bits), static_cast<std::int64_t>(tree[b])};
+  }
 };
 
 // The index of the p-th number with bit q clear: p with a zero bit inserted at q.
@@ -46,20 +52,22 @@ inline std::size_t with_zero_bit(std::size_t p, int q) {
   return p + (p & ~low);
 }
 
-// 2^e for -1022 <= e <= 1023, from its exponent bits.
-inline double power_of_two(int e) {
-  return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
-}
-
-// Visits the pairs p = from, from + 1, ... < count of bit q (lower entry with_zero_bit(p, q),
-// whose mask has pc_base + popcount(with_zero_bit(p, q)) bits), sets `bad` negative when one
-// of them fails A >= 0 or U >= 1, and returns the first p of a group of sweep_group() pairs
-// in which some candidate may reach the bound, with bit t of `hits` set for each pair p + t
-// of the group that may (or `count`, hits 0). from and count are multiples of sweep_group();
-// count pairs need at least 2^(q+1) entries in the region, 32 columns per row.
+// Visits the pairs p = from, from + 1, ... < count of bit q (lower entry with_zero_bit(p, q)),
+// sets `bad` negative when one of them fails A >= 0 or U >= 1, and returns the first p of a group
+// of sweep_group() pairs in which some candidate may reach the bound, with bit t of `hits` set for
+// each pair p + t of the group that may (or `count`, hits 0). from and count are multiples of
+// sweep_group(); count pairs need 2 count entries in the region.
 std::size_t sweep(const SweepRegion& region, int q, std::size_t from, std::size_t count,
-                  int pc_base, const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,
+                  const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,
                   std::uint64_t& hits);
+
+// For a region of 2^bits entries (a whole table of one row), every bit: about the smallest
+// value of the active candidates over all its pairs, left / right under checks made for the
+// bound 1 (no promise how near: a starting bound for FastScan, which checks its own result).
+// Sets `bad` negative when a pair fails A >= 0, U >= 1, J >= 1 or K >= 1. Precondition:
+// variant.active >= 1, bits >= 6.
+double smallest_value(const SweepRegion& region, int bits, const SweepCheck* checks,
+                      SweepVariant variant, std::int64_t& bad);
 
 // The pairs per group of the target that runs: two vectors of 64-bit numbers, tested at once.
 std::size_t sweep_group();

@@ -1,225 +1,220 @@
 // The pair sweep (filter.hpp) as a vector kernel, written once against Highway's portable
 // vectors, compiled for every target by foreach_target.h and chosen at run time.
 //
-// The plain meaning, pair by pair (lower entry lo = entry b, upper entry hi = entry b + 2^q):
-//   2A = 3 S1 - S0, 2U = S0 - 2 S1, 3J = 2 T1 - T0, 3K = 2 T0 - T1      (exact integers)
-//   bad |= 2A | (2U - 2)                    (a sign bit: A < 0 or U < 1)
-//   u = 2U 2^pc, a = 2A 2^pc, j = 3J, k = 3K (doubles)
-//   reach |= alpha u + gamma a < delta j + epsilon k, for each active check
-// with, under `ratio`, the left side u + a = S1 2^pc against the largest right side.
+// The plain meaning, pair by pair (lower entry lo = entry b, upper entry hi = entry b + 2^q, the
+// stored signs sigma0 = S0 2^(pc - 1) and sigma1 = S1 2^pc, table.hpp):
+//   d = sigma0 - sigma1 = U 2^pc,  a = sigma1 - 2 d = 2A 2^pc,  j = 2 T1 - T0 = 3J
+//   bad if a < 0 or d <= 0                    (A < 0 or U < 1: U is an integer)
+//   reach |= left_d d + left_sigma sigma1 < right_tree T1 + right_j j, for each active check
+// with, under `ratio`, sigma1 against the largest right side.
 //
-// One vector holds the pairs of consecutive lower entries b, b + 1, ... when 2^q is at least
-// its lane count; for q = 0 the lanes take the lower entries b, b + 2, ... of 2 lanes' worth of
-// entries (split into even and odd ones); for the bits in between, two-lane vectors. Either
-// way lane t's lower entry is b plus a number of popcount(t) bits, with b's low bits clear, so
-// lane t's power 2^pc is that of lane 0 times 2^popcount(t).
+// Exactness: |S| <= 2^42 and 0 <= T < 2^34 (transform.hpp), so d, a and j are integers below
+// 2^45 times a power of two: every operation that forms them, fused or not, is exact, and the
+// tests are decided exactly. The checks' coefficients carry margins above the rounding of the
+// rest (FastScan::checks).
 //
-// Exactness of the conversions: |2A|, |2U|, |S1| <= 2^(2m-1) <= 2^41 and 3J, 3K < 3^21 < 2^34
-// (transform.hpp), within |x| < 2^51, where the bits of 1.5 2^52 + x are those of 1.5 2^52
-// plus x, so subtracting 1.5 2^52 leaves x exactly; multiplying by 2^pc is exact too.
+// The lanes take their pairs as pair_lanes-inl.hpp says.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "cubic/filter_kernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include <bit>
+#include <algorithm>
+#include <cmath>
 
-#include "common/exact/popcount.hpp"
 #include "cubic/filter.hpp"
+#include "cubic/pair_lanes-inl.hpp"
 
 HWY_BEFORE_NAMESPACE();
 namespace cubic::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-constexpr std::int64_t magic_bits = 0x4338000000000000;
-constexpr double magic = 0x1.8p52;
-
-template <class D>
-HWY_INLINE hn::Vec<hn::RebindToFloat<D>> exact_double(D d, hn::Vec<D> v) {
-  const hn::RebindToFloat<D> df;
-  return hn::Sub(hn::BitCast(df, hn::Add(v, hn::Set(d, magic_bits))), hn::Set(df, magic));
-}
-
-// 2^popcount(t) in lane t: from a table where vectors have at most 8 lanes of doubles (every
-// fixed-width target), else from the exponent bits of the popcounts.
-alignas(64) constexpr double lane_scale_table[8] = {1, 2, 2, 4, 2, 4, 4, 8};
-
-template <class D>
-HWY_INLINE hn::Vec<hn::RebindToFloat<D>> lane_scales(D d) {
-  const hn::RebindToFloat<D> df;
-#if HWY_HAVE_SCALABLE
-  const hn::RebindToUnsigned<D> du;
-  const auto bits = hn::PopulationCount(hn::BitCast(du, hn::Iota(d, 0)));
-  return hn::BitCast(df, hn::ShiftLeft<52>(hn::Add(bits, hn::Set(du, std::uint64_t{1023}))));
-#else
-  static_assert(HWY_MAX_BYTES / sizeof(double) <= 8, "at most 8 lanes of doubles");
-  (void)d;
-  return hn::LoadU(df, lane_scale_table);
-#endif
-}
-
-// The tests and the check of one vector of pairs; ORs the tests' sign bits into `failed` and
-// returns the lanes in which some candidate may reach the bound.
+// The tests and the check of one vector of pairs; keeps the smallest a and d in min_a, min_d
+// and returns the lanes in which some candidate may reach the bound.
 template <int Active, bool Ratio, class D, class V = hn::Vec<D>>
-HWY_INLINE hn::Mask<hn::RebindToFloat<D>> check_lanes(D d, V s0, V t0, V s1, V t1,
-                                                      hn::Vec<hn::RebindToFloat<D>> scales,
-                                                      const SweepCheck* checks, V& failed) {
-  const hn::RebindToFloat<D> df;
-  const V a2 = hn::Sub(hn::Add(hn::Add(s1, s1), s1), s0);
-  const V u2 = hn::Sub(hn::Sub(s0, s1), s1);
-  failed = hn::Or(failed, hn::Or(a2, hn::Sub(u2, hn::Set(d, 2))));
-  auto reach = hn::Lt(hn::Zero(df), hn::Zero(df));
+HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const SweepCheck* checks,
+                                   V& min_a, V& min_d) {
+  const V u = hn::Sub(sigma0, sigma1);
+  const V a = hn::NegMulAdd(hn::Set(d, 2.0), u, sigma1);
+  min_a = hn::Min(min_a, a);
+  min_d = hn::Min(min_d, u);
+  auto reach = hn::Lt(hn::Zero(d), hn::Zero(d));
   if constexpr (Active > 0) {
-    const auto j = exact_double(d, hn::Sub(hn::Add(t1, t1), t0));
-    const auto k = exact_double(d, hn::Sub(hn::Add(t0, t0), t1));
+    const V j = hn::MulSub(hn::Set(d, 2.0), t1, t0);
+    const auto right = [&](int t) {
+      return hn::MulAdd(hn::Set(d, checks[t].right_tree), t1,
+                        hn::Mul(hn::Set(d, checks[t].right_j), j));
+    };
     if constexpr (Ratio) {
-      const auto s = hn::Mul(exact_double(d, s1), scales);
-      auto right =
-          hn::MulAdd(hn::Set(df, checks[0].delta), j, hn::Mul(hn::Set(df, checks[0].epsilon), k));
-      for (int t = 1; t < Active; ++t) {
-        right = hn::Max(right, hn::MulAdd(hn::Set(df, checks[t].delta), j,
-                                          hn::Mul(hn::Set(df, checks[t].epsilon), k)));
-      }
-      reach = hn::Lt(s, right);
+      V largest = right(0);
+      for (int t = 1; t < Active; ++t) largest = hn::Max(largest, right(t));
+      reach = hn::Lt(sigma1, largest);
     } else {
-      const auto u = hn::Mul(exact_double(d, u2), scales);
-      const auto a = hn::Mul(exact_double(d, a2), scales);
       for (int t = 0; t < Active; ++t) {
-        const auto left =
-            hn::MulAdd(hn::Set(df, checks[t].alpha), u, hn::Mul(hn::Set(df, checks[t].gamma), a));
-        const auto right =
-            hn::MulAdd(hn::Set(df, checks[t].delta), j, hn::Mul(hn::Set(df, checks[t].epsilon), k));
-        reach = hn::Or(reach, hn::Lt(left, right));
+        const V left = hn::MulAdd(hn::Set(d, checks[t].left_d), u,
+                                  hn::Mul(hn::Set(d, checks[t].left_sigma), sigma1));
+        reach = hn::Or(reach, hn::Lt(left, right(t)));
       }
     }
   }
   return reach;
 }
 
-// Where the pairs of bit q lie in a region: lower entry b at lanes(b), upper entry 2 upper
-// lanes further on.
-struct Where {
-  const Counts* base;
-  int width_bits;
-  std::size_t column_mask;
-  std::size_t stride;
-  std::size_t upper;
-  int q;
-
-  HWY_INLINE const std::int64_t* lanes(std::size_t b) const {
-    return reinterpret_cast<const std::int64_t*>(base + (b >> width_bits) * stride +
-                                                 (b & column_mask));
-  }
-};
-
-// The lower entry of the vector of pairs from p, and the vector's fields. Split: for q = 0, the
-// lower entries b, b + 2, ... and upper ones b + 1, b + 3, ... of consecutive entries; else
-// consecutive lower entries from b and their upper ones.
-template <bool Split>
-HWY_INLINE std::size_t lower_entry(const Where& w, std::size_t p) {
-  return Split ? 2 * p : with_zero_bit(p, w.q);
-}
-
-// Without Split, the lanes come in the order of one unpack per 128-bit block: lane 2i + j holds
-// entry i + (lanes / 2) j, whose popcount over b is popcount(i) + j, that of 2i + j itself, so
-// the lane scales are unchanged; pair_of_lane maps a lane back to its pair.
-template <bool Split, class D, class V = hn::Vec<D>>
-HWY_INLINE void load_pairs(D d, const Where& w, std::size_t b, V& s0, V& t0, V& s1, V& t1) {
-  const std::int64_t* lo = w.lanes(b);
-  if constexpr (Split) {
-    hn::LoadInterleaved4(d, lo, s0, t0, s1, t1);
-  } else {
-#if HWY_TARGET == HWY_SCALAR
-    hn::LoadInterleaved2(d, lo, s0, t0);
-    hn::LoadInterleaved2(d, lo + 2 * w.upper, s1, t1);
-#else
-    const std::size_t n = hn::Lanes(d);
-    const std::int64_t* hi = lo + 2 * w.upper;
-    const V l0 = hn::LoadU(d, lo), l1 = hn::LoadU(d, lo + n);
-    const V h0 = hn::LoadU(d, hi), h1 = hn::LoadU(d, hi + n);
-    s0 = hn::InterleaveLower(d, l0, l1);
-    t0 = hn::InterleaveUpper(d, l0, l1);
-    s1 = hn::InterleaveLower(d, h0, h1);
-    t1 = hn::InterleaveUpper(d, h0, h1);
-#endif
-  }
-}
-
-template <bool Split>
-HWY_INLINE std::size_t pair_of_lane(std::size_t t, std::size_t lanes) {
-  if (Split || HWY_TARGET == HWY_SCALAR) return t;
-  return (t >> 1) + (lanes / 2) * (t & 1);
-}
-
-// The lanes of the vector of pairs from p in which some candidate may reach the bound.
-template <int Active, bool Ratio, bool Split, class D>
-HWY_INLINE hn::Mask<hn::RebindToFloat<D>> reaching(D d, const Where& w, std::size_t p, int pc_base,
-                                                   hn::Vec<hn::RebindToFloat<D>> scales,
-                                                   const SweepCheck* checks, hn::Vec<D>& failed) {
-  const hn::RebindToFloat<D> df;
-  const std::size_t b = lower_entry<Split>(w, p);
+// The lanes of the vector of pairs whose lower entries start at offset `at` in which some
+// candidate may reach the bound.
+template <int Active, bool Ratio, Lanes Form, class D>
+HWY_INLINE hn::Mask<D> reaching(D d, const Where& w, std::size_t at, const SweepCheck* checks,
+                                hn::Vec<D>& min_a, hn::Vec<D>& min_d) {
   hn::Vec<D> s0, t0, s1, t1;
-  load_pairs<Split>(d, w, b, s0, t0, s1, t1);
-  const auto scale = hn::Mul(scales, hn::Set(df, power_of_two(pc_base + common::popcount24(b))));
-  return check_lanes<Active, Ratio>(d, s0, t0, s1, t1, scale, checks, failed);
+  load_plane<Form>(d, w.sign + at, w.upper, s0, s1);
+  load_plane<Form>(d, w.tree + at, w.upper, t0, t1);
+  return check_lanes<Active, Ratio>(d, s0, t0, s1, t1, checks, min_a, min_d);
 }
 
 // The groups of `group` pairs from `from` to `count`, each as group / Lanes(d) vectors with one
 // test of them all. Returns the first p of a group where some candidate may reach the bound,
 // with its pairs' bits in hits, or count.
-template <int Active, bool Ratio, bool Split, class D>
+template <int Active, bool Ratio, Lanes Form, class D>
 HWY_INLINE std::size_t sweep_groups(D d, const Where& w, std::size_t group, std::size_t from,
-                                    std::size_t count, int pc_base, const SweepCheck* checks,
-                                    std::int64_t& bad, std::uint64_t& hits) {
-  const hn::RebindToFloat<D> df;
+                                    std::size_t count, const SweepCheck* checks, std::int64_t& bad,
+                                    std::uint64_t& hits) {
   const std::size_t lanes = hn::Lanes(d);
-  const auto scales = lane_scales(d);
-  auto failed = hn::Zero(d);
+  const auto offset = [&](std::size_t p) { return lower_entry<Form>(w, p); };
+  auto min_a = hn::Zero(d);
+  auto min_d = hn::Set(d, 1.0);
   std::size_t p = from;
   for (; p < count; p += group) {
-    auto reach = reaching<Active, Ratio, Split>(d, w, p, pc_base, scales, checks, failed);
+    auto reach = reaching<Active, Ratio, Form>(d, w, offset(p), checks, min_a, min_d);
     for (std::size_t g = lanes; g < group; g += lanes)
-      reach = hn::Or(reach,
-                     reaching<Active, Ratio, Split>(d, w, p + g, pc_base, scales, checks, failed));
-    if (!hn::AllFalse(df, reach)) break;
+      reach =
+          hn::Or(reach, reaching<Active, Ratio, Form>(d, w, offset(p + g), checks, min_a, min_d));
+    if (!hn::AllFalse(d, reach)) break;
   }
-  if (!hn::AllFalse(d, hn::Lt(failed, hn::Zero(d)))) bad = -1;
+  // a >= 0 and d > 0 at every pair visited.
+  if (!hn::AllFalse(d, hn::Or(hn::Lt(min_a, hn::Zero(d)), hn::Le(min_d, hn::Zero(d))))) bad = -1;
   hits = 0;
   if (p >= count) return count;
   // The group again, vector by vector: bit t of hits for its pair p + t.
   for (std::size_t g = 0; g < group; g += lanes) {
     std::uint8_t bits[8] = {};
-    hn::StoreMaskBits(
-        df, reaching<Active, Ratio, Split>(d, w, p + g, pc_base, scales, checks, failed), bits);
+    hn::StoreMaskBits(d, reaching<Active, Ratio, Form>(d, w, offset(p + g), checks, min_a, min_d),
+                      bits);
     for (std::size_t t = 0; t < lanes; ++t)
-      hits |= std::uint64_t{(bits[t / 8] >> (t % 8)) & 1u} << (g + pair_of_lane<Split>(t, lanes));
+      hits |= std::uint64_t{(bits[t / 8] >> (t % 8)) & 1u} << (g + pair_of_lane<Form>(t, lanes));
   }
   return p;
 }
 
 template <int Active, bool Ratio>
 std::size_t SweepVariantKernel(const SweepRegion& region, int q, std::size_t from,
-                               std::size_t count, int pc_base, const SweepCheck* checks,
-                               std::int64_t& bad, std::uint64_t& hits) {
-  const hn::ScalableTag<std::int64_t> d;
-  const std::size_t group = 2 * hn::Lanes(d);
-  const int wb = region.width_bits;
-  const Where w{region.base,
-                wb,
-                (std::size_t{1} << wb) - 1,
-                region.stride,
-                q >= wb ? (std::size_t{1} << (q - wb)) * region.stride : std::size_t{1} << q,
-                q};
-  if (q == 0)
-    return sweep_groups<Active, Ratio, true>(d, w, group, from, count, pc_base, checks, bad, hits);
-  if ((std::size_t{1} << q) >= hn::Lanes(d))
-    return sweep_groups<Active, Ratio, false>(d, w, group, from, count, pc_base, checks, bad, hits);
-  return sweep_groups<Active, Ratio, false>(hn::CappedTag<std::int64_t, 2>(), w, group, from, count,
-                                            pc_base, checks, bad, hits);
+                               std::size_t count, const SweepCheck* checks, std::int64_t& bad,
+                               std::uint64_t& hits) {
+  const Where w{region.sign, region.tree, std::size_t{1} << q, q};
+  const std::size_t group = 2 * hn::Lanes(hn::ScalableTag<double>());
+  return with_lanes_of_bit(q, [&](auto d, auto form) {
+    return sweep_groups<Active, Ratio, decltype(form)::value>(d, w, group, from, count, checks, bad,
+                                                              hits);
+  });
 }
 
-using Kernel = std::size_t (*)(const SweepRegion&, int, std::size_t, std::size_t, int,
-                               const SweepCheck*, std::int64_t&, std::uint64_t&);
+// The smallest value approximately (smallest_value in filter.hpp): at each pair the active
+// candidates' left / right for checks made for the bound 1, whose right side is then the
+// candidate's denominator (right > 0 at a pair that passes its tests); with the four tests.
+template <int Active, bool Ratio, Lanes Form, class D, class V = hn::Vec<D>>
+HWY_INLINE void smallest_of_bit(D d, const Where& w, std::size_t count, const SweepCheck* checks,
+                                V& smallest, V& min_a, V& min_d, V& min_j, V& min_k) {
+  for (std::size_t p = 0; p < count; p += hn::Lanes(d)) {
+    V sigma0, t0, sigma1, t1;
+    const std::size_t at = lower_entry<Form>(w, p);
+    load_plane<Form>(d, w.sign + at, w.upper, sigma0, sigma1);
+    load_plane<Form>(d, w.tree + at, w.upper, t0, t1);
+    const V u = hn::Sub(sigma0, sigma1);
+    const V a = hn::NegMulAdd(hn::Set(d, 2.0), u, sigma1);
+    const V j = hn::MulSub(hn::Set(d, 2.0), t1, t0);
+    const V k = hn::MulSub(hn::Set(d, 2.0), t0, t1);
+    min_a = hn::Min(min_a, a);
+    min_d = hn::Min(min_d, u);
+    min_j = hn::Min(min_j, j);
+    min_k = hn::Min(min_k, k);
+    const auto right = [&](int t) {
+      return hn::MulAdd(hn::Set(d, checks[t].right_tree), t1,
+                        hn::Mul(hn::Set(d, checks[t].right_j), j));
+    };
+    if constexpr (Ratio) {
+      V largest = right(0);
+      for (int t = 1; t < Active; ++t) largest = hn::Max(largest, right(t));
+      smallest = hn::Min(smallest, hn::Div(sigma1, largest));
+    } else {
+      for (int t = 0; t < Active; ++t) {
+        const V left = hn::MulAdd(hn::Set(d, checks[t].left_d), u,
+                                  hn::Mul(hn::Set(d, checks[t].left_sigma), sigma1));
+        smallest = hn::Min(smallest, hn::Div(left, right(t)));
+      }
+    }
+  }
+}
+
+template <int Active, bool Ratio>
+double SmallestValueOf(const SweepRegion& region, int bits, const SweepCheck* checks,
+                       std::int64_t& bad) {
+  // Accumulators for vectors of each width the bits take.
+  const hn::ScalableTag<double> d;
+  const hn::CappedTag<double, 4> d4;
+  auto smallest = hn::Set(d, HUGE_VAL), min_a = hn::Zero(d), min_d = hn::Set(d, 1.0),
+       min_j = hn::Set(d, 3.0), min_k = hn::Set(d, 3.0);
+  auto smallest4 = hn::Set(d4, HUGE_VAL), min_a4 = hn::Zero(d4), min_d4 = hn::Set(d4, 1.0),
+       min_j4 = hn::Set(d4, 3.0), min_k4 = hn::Set(d4, 3.0);
+  const std::size_t count = std::size_t{1} << (bits - 1);
+  for (int q = 0; q < bits; ++q) {
+    const Where w{region.sign, region.tree, std::size_t{1} << q, q};
+    with_lanes_of_bit(q, [&](auto tag, auto form) {
+      constexpr Lanes Form = decltype(form)::value;
+      if constexpr (std::is_same_v<decltype(tag), decltype(d)>) {
+        smallest_of_bit<Active, Ratio, Form>(d, w, count, checks, smallest, min_a, min_d, min_j,
+                                             min_k);
+      } else {
+        smallest_of_bit<Active, Ratio, Form>(d4, w, count, checks, smallest4, min_a4, min_d4,
+                                             min_j4, min_k4);
+      }
+    });
+  }
+  // a >= 0, d > 0, j >= 3 and k >= 3 at every pair (A >= 0, U, J, K >= 1; all integers).
+  const auto fails = [](auto tag, auto a, auto u, auto j, auto k) {
+    const auto zero = hn::Zero(tag), three = hn::Set(tag, 3.0);
+    return !hn::AllFalse(tag, hn::Or(hn::Or(hn::Lt(a, zero), hn::Le(u, zero)),
+                                     hn::Or(hn::Lt(j, three), hn::Lt(k, three))));
+  };
+  if (fails(d, min_a, min_d, min_j, min_k) || fails(d4, min_a4, min_d4, min_j4, min_k4)) bad = -1;
+  return std::min(hn::GetLane(hn::MinOfLanes(d, smallest)),
+                  hn::GetLane(hn::MinOfLanes(d4, smallest4)));
+}
+
+using SmallestKernel = double (*)(const SweepRegion&, int, const SweepCheck*, std::int64_t&);
+
+SmallestKernel smallest_kernel_of(SweepVariant variant) {
+  if (variant.ratio)
+    return variant.active == 3 ? &SmallestValueOf<3, true> : &SmallestValueOf<4, true>;
+  switch (variant.active) {
+    case 2:
+      return &SmallestValueOf<2, false>;
+    case 3:
+      return &SmallestValueOf<3, false>;
+    case 4:
+      return &SmallestValueOf<4, false>;
+    case 5:
+      return &SmallestValueOf<5, false>;
+    default:
+      return &SmallestValueOf<1, false>;
+  }
+}
+
+double SmallestValueKernel(const SweepRegion& region, int bits, const SweepCheck* checks,
+                           SweepVariant variant, std::int64_t& bad) {
+  return smallest_kernel_of(variant)(region, bits, checks, bad);
+}
+
+using Kernel = std::size_t (*)(const SweepRegion&, int, std::size_t, std::size_t, const SweepCheck*,
+                               std::int64_t&, std::uint64_t&);
 
 // The variants that weights reach (fast_scan.hpp, swept): 0 to 5 checks, and 3 or 4 with
 // the ratio form.
@@ -243,13 +238,13 @@ Kernel kernel_of(SweepVariant variant) {
 }
 
 std::size_t SweepKernel(const SweepRegion& region, int q, std::size_t from, std::size_t count,
-                        int pc_base, const SweepCheck* checks, SweepVariant variant,
-                        std::int64_t& bad, std::uint64_t& hits) {
-  return kernel_of(variant)(region, q, from, count, pc_base, checks, bad, hits);
+                        const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,
+                        std::uint64_t& hits) {
+  return kernel_of(variant)(region, q, from, count, checks, bad, hits);
 }
 
 std::size_t SweepGroupKernel() {
-  return 2 * hn::Lanes(hn::ScalableTag<std::int64_t>());
+  return 2 * hn::Lanes(hn::ScalableTag<double>());
 }
 
 }  // namespace cubic::HWY_NAMESPACE
@@ -260,12 +255,17 @@ namespace cubic {
 
 HWY_EXPORT(SweepKernel);
 HWY_EXPORT(SweepGroupKernel);
+HWY_EXPORT(SmallestValueKernel);
+
+double smallest_value(const SweepRegion& region, int bits, const SweepCheck* checks,
+                      SweepVariant variant, std::int64_t& bad) {
+  return HWY_DYNAMIC_DISPATCH(SmallestValueKernel)(region, bits, checks, variant, bad);
+}
 
 std::size_t sweep(const SweepRegion& region, int q, std::size_t from, std::size_t count,
-                  int pc_base, const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,
+                  const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,
                   std::uint64_t& hits) {
-  return HWY_DYNAMIC_DISPATCH(SweepKernel)(region, q, from, count, pc_base, checks, variant, bad,
-                                           hits);
+  return HWY_DYNAMIC_DISPATCH(SweepKernel)(region, q, from, count, checks, variant, bad, hits);
 }
 
 std::size_t sweep_group() {

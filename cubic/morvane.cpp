@@ -1,13 +1,18 @@
 // The per-graph pipeline of morvane and its main loop.
 #include "cubic/morvane.hpp"
 
+#include <cmath>
+#include <optional>
+
 #include "cubic/fast_scan.hpp"
 #include "cubic/fill.hpp"
+#include "cubic/filter.hpp"
 #include "cubic/limits.hpp"
 #include "cubic/result_line.hpp"
 #include "cubic/scan.hpp"
 #include "cubic/spanning_edges.hpp"
 #include "cubic/transform.hpp"
+#include "cubic/wide_scan.hpp"
 
 namespace cubic {
 
@@ -17,37 +22,42 @@ namespace cubic {
 template <class AfterChunk>
 Layout CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_chunk) {
   const Layout layout = Layout::padded(static_cast<int>(graph.edges.size()));
-  // The storage only grows, so a table of each size is allocated at most once per run.
-  if (storage_.size() < layout.stored_size()) storage_.resize(layout.stored_size());
-  stored_ = std::span(storage_).first(layout.stored_size());
-  // Every entry is written by the fill, so the storage needs no clearing between graphs.
+  // Every entry is written by the fill, so the memory needs no clearing between graphs.
+  // Both planes, then the chunk's: 2^high_bits chunk_width doubles each.
+  const std::size_t chunk_size = layout.rows() * layout.chunk_width();
+  double* const base = memory_.reserve(2 * layout.stored_size() + 2 * chunk_size);
+  planes_ = {base, base + layout.stored_size()};
+  chunk_ = {base + 2 * layout.stored_size(), base + 2 * layout.stored_size() + chunk_size};
+  fill_.start(graph, layout.low_bits);
   for (std::size_t row = 0; row < layout.rows(); ++row) {
-    const std::span<Counts> block = stored_.subspan(row * layout.stride, layout.block_size());
-    // The next row's lines are asked for, to be written, while this one is filled and
-    // transformed (a hint only).
-    if (row + 1 < layout.rows()) {
-      const Counts* next = block.data() + layout.stride;
-      for (std::size_t t = 0; t < layout.block_size(); t += 64 / sizeof(Counts))
-        __builtin_prefetch(next + t, 1, 2);
-    }
-    fill_block(graph, components_above(graph, row << layout.low_bits, layout.low_bits),
-               layout.low_bits, block);
-    transform_low(block);
+    double* const sign = planes_.sign + row * layout.stride;
+    double* const tree = planes_.tree + row * layout.stride;
+    fill_.row(row << layout.low_bits, sign, tree);
+    transform_low(sign, tree, layout.block_size());
   }
-  transform_high(stored_, layout, after_chunk);
+  // Each entry's sign scaled for the scan once its last pass is done.
+  if (layout.high_bits == 0) {
+    scale_signs(planes_.sign, 1, layout.stride, 0, layout.block_size());
+    return layout;
+  }
+  transform_high(planes_, layout, chunk_, [&](std::size_t first) {
+    scale_signs(chunk_.sign, layout.rows(), layout.chunk_width(), first, layout.chunk_width());
+    after_chunk(first);
+  });
   return layout;
 }
 
 std::vector<Counts> CubicEvaluator::transformed(const common::Graph& graph) {
   const Layout layout = prepare(graph, [](std::size_t) {});
   std::vector<Counts> table(table_size(layout.m));
-  for (std::size_t mask = 0; mask < table.size(); ++mask) table[mask] = stored_[layout.index(mask)];
+  for (std::size_t mask = 0; mask < table.size(); ++mask) table[mask] = planes_.at(layout, mask);
   return table;
 }
 
 const FastScan::Plan& CubicEvaluator::plan_for(const common::Weights& w) {
   if (planned_for_ != w) {
     plan_ = FastScan::plan(w);
+    unit_checks_ = FastScan::checks(plan_, 1.0);
     planned_for_ = w;
   }
   return plan_;
@@ -60,24 +70,55 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
   const FastScan::Plan& plan = plan_for(weights);
   if (!FastScan::applies(weights, m, plan)) {
     const Layout layout = prepare(graph, nothing);
-    return scan(stored_, layout, weights, winner, why);
+    return wide_scan(planes_, layout, weights, winner, why);
   }
+  const Layout layout = Layout::padded(m);
+  if (layout.high_bits == 0 && !plan.zeros && plan.variant.active > 0)
+    return evaluate_row(graph, weights, plan, winner, why);
   if (!every_edge_in_and_out_of_trees(graph)) {
     // Some edge fails J >= 1 or K >= 1 at all its pairs; the reason is that of the first
     // failed test in the defining order.
-    const Layout layout = prepare(graph, nothing);
-    why = first_failure(stored_, layout);
+    prepare(graph, nothing);
+    why = first_failure(planes_, layout);
     return false;
   }
-  const Layout layout = Layout::padded(m);
   FastScan fast(layout, weights, plan);
   prepare(graph, [&](std::size_t first) {
-    if (!fast.failed()) fast.high_chunk(stored_.data(), first);
+    if (!fast.failed()) fast.high_chunk(chunk_, first);
   });
   for (std::size_t row = 0; row < layout.rows() && !fast.failed(); ++row)
-    fast.low_block(stored_.data() + row * layout.stride, row << layout.low_bits);
+    fast.low_block(planes_, row);
+  return finish(fast, layout, weights, winner, why);
+}
+
+// A table of one row (m <= block_bits) is small enough to be read twice: first for about its
+// smallest value and all four tests that can fail, which spares the check of the graph's shape;
+// then swept from a bound just above that value, so that only the pairs near it are considered
+// exactly, and again without it in the rare case that the bound proves too low.
+bool CubicEvaluator::evaluate_row(const common::Graph& graph, const common::Weights& weights,
+                                  const FastScan::Plan& plan, Winner& winner, std::string& why) {
+  const Layout layout = prepare(graph, [](std::size_t) {});
+  std::int64_t bad = 0;
+  const double value = smallest_value({planes_.sign, planes_.tree}, layout.m, unit_checks_.data(),
+                                      plan.variant, bad);
+  if (bad < 0) {
+    why = first_failure(planes_, layout);
+    return false;
+  }
+  for (const std::optional<double> bound :
+       {std::optional<double>(value + 0x1p-30 * std::fabs(value)), std::optional<double>()}) {
+    FastScan fast(layout, weights, plan, bound);
+    fast.low_block(planes_, 0);
+    if (fast.result() != FastScan::Result::unbounded || !bound)
+      return finish(fast, layout, weights, winner, why);
+  }
+  return false;  // not reached: the second sweep has no bound
+}
+
+bool CubicEvaluator::finish(const FastScan& fast, const Layout& layout,
+                            const common::Weights& weights, Winner& winner, std::string& why) {
   if (fast.failed()) {
-    why = first_failure(stored_, layout);
+    why = first_failure(planes_, layout);
     return false;
   }
   switch (fast.result()) {
@@ -85,12 +126,13 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
       winner = fast.winner();
       return true;
     case FastScan::Result::last_pair:
-      winner = last_pair_winner(stored_, layout, weights);
+      winner = last_pair_winner(planes_, layout, weights);
       return true;
     case FastScan::Result::exact:
+    case FastScan::Result::unbounded:  // (only with a bound, which finish is not given then)
       break;
   }
-  return scan(stored_, layout, weights, winner, why);
+  return scan(planes_, layout, weights, winner, why);
 }
 
 common::Outcome run_morvane(std::streambuf& in, std::ostream& out,

@@ -2,9 +2,9 @@
 // the smallest candidate fraction over its mask pairs (or stops at the first failed test).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -12,8 +12,10 @@
 #include "common/evaluator/evaluator_driver.hpp"
 #include "cubic/candidates.hpp"
 #include "cubic/fast_scan.hpp"
+#include "cubic/fill.hpp"
 #include "cubic/layout.hpp"
 #include "cubic/table.hpp"
+#include "cubic/table_memory.hpp"
 
 namespace cubic {
 
@@ -35,13 +37,22 @@ class CubicEvaluator {
   template <class AfterChunk>
   Layout prepare(const common::Graph& graph, AfterChunk&& after_chunk);
 
+  bool evaluate_row(const common::Graph& graph, const common::Weights& weights,
+                    const FastScan::Plan& plan, Winner& winner, std::string& why);
+  // The winner from a fast scan that visited every pair, or the reason of a failed test.
+  bool finish(const FastScan& fast, const Layout& layout, const common::Weights& weights,
+              Winner& winner, std::string& why);
+
   // The fast scan's plan for the weights of the last graph (the same for a whole run).
   const FastScan::Plan& plan_for(const common::Weights& weights);
 
-  std::vector<Counts> storage_;
-  std::span<Counts> stored_;
+  TableMemory memory_;
+  Planes planes_{nullptr, nullptr};
+  Planes chunk_{nullptr, nullptr};  // the chunk of the high-bit passes
+  Fill fill_;
   std::optional<common::Weights> planned_for_;  // the weights of plan_, once there is one
   FastScan::Plan plan_;
+  std::array<SweepCheck, 6> unit_checks_{};  // plan_'s checks for the bound 1 (evaluate_row)
 };
 
 // Runs morvane on `in`, writing result lines to `out`. Status 0, 1 or 2 (evaluator_driver.hpp).

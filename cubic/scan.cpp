@@ -12,13 +12,13 @@ namespace {
 // Calls visit(k, i, lower, upper) for every mask pair in the defining order until it
 // returns false; returns whether every call returned true.
 template <class Visit>
-bool each_pair(std::span<const Counts> stored, const Layout& layout, Visit&& visit) {
+bool each_pair(const Planes& planes, const Layout& layout, Visit&& visit) {
   const std::size_t size = std::size_t{1} << layout.m;
   for (int k = 0; k < layout.m; ++k) {
     const std::size_t half = std::size_t{1} << k;
     for (std::size_t j = 0; j < size; j += 2 * half) {
       for (std::size_t i = j; i < j + half; ++i) {
-        if (!visit(k, i, stored[layout.index(i)], stored[layout.index(i + half)])) return false;
+        if (!visit(k, i, planes.at(layout, i), planes.at(layout, i + half))) return false;
       }
     }
   }
@@ -43,11 +43,11 @@ void offer_pair(const PairQuantities& q, int k, std::size_t i, const common::Wei
   }
 }
 
-bool scan(std::span<const Counts> stored, const Layout& layout, const common::Weights& weights,
+bool scan(const Planes& planes, const Layout& layout, const common::Weights& weights,
           Winner& winner, std::string& why) {
   common::SmallestFraction smallest;
   winner = Winner{};
-  return each_pair(stored, layout,
+  return each_pair(planes, layout,
                    [&](int k, std::size_t i, const Counts& lower, const Counts& upper) {
                      const PairQuantities q = pair_quantities(lower, upper);
                      if (const int test = first_failed_test(q); test != 0) {
@@ -59,9 +59,9 @@ bool scan(std::span<const Counts> stored, const Layout& layout, const common::We
                    });
 }
 
-std::string first_failure(std::span<const Counts> stored, const Layout& layout) {
+std::string first_failure(const Planes& planes, const Layout& layout) {
   std::string why;
-  each_pair(stored, layout, [&](int k, std::size_t i, const Counts& lower, const Counts& upper) {
+  each_pair(planes, layout, [&](int k, std::size_t i, const Counts& lower, const Counts& upper) {
     const PairQuantities q = pair_quantities(lower, upper);
     const int test = first_failed_test(q);
     if (test != 0) why = failed_test_reason(test, q, k, i);
@@ -70,14 +70,14 @@ std::string first_failure(std::span<const Counts> stored, const Layout& layout) 
   return why;
 }
 
-Winner last_pair_winner(std::span<const Counts> stored, const Layout& layout,
+Winner last_pair_winner(const Planes& planes, const Layout& layout,
                         const common::Weights& weights) {
   const int k = layout.m - 1;
   const std::size_t i = (std::size_t{1} << k) - 1;
   common::SmallestFraction smallest;
   Winner winner;
-  offer_pair(pair_quantities(stored[layout.index(i)], stored[layout.index(i | (i + 1))]), k, i,
-             weights, smallest, winner);
+  offer_pair(pair_quantities(planes.at(layout, i), planes.at(layout, i | (i + 1))), k, i, weights,
+             smallest, winner);
   return winner;
 }
 

@@ -4,7 +4,6 @@
 // zero numerators (the min_num = 0 rule) and products that wrap modulo 2^128.
 #pragma once
 
-#include <span>
 #include <string>
 
 #include "common/evaluator/graph_input.hpp"
@@ -16,12 +15,12 @@
 namespace cubic {
 
 // Returns true with the winner, or false with the reason of the first failed test.
-// Precondition: stored.size() == layout.stored_size(), transformed.
-bool scan(std::span<const Counts> stored, const Layout& layout, const common::Weights& weights,
+// Precondition: the planes hold the transformed table in `layout`.
+bool scan(const Planes& planes, const Layout& layout, const common::Weights& weights,
           Winner& winner, std::string& why);
 
 // The reason of the first failed test in the defining order, or "" when every test holds.
-std::string first_failure(std::span<const Counts> stored, const Layout& layout);
+std::string first_failure(const Planes& planes, const Layout& layout);
 
 // Offers the six candidates of the pair (k, i) with quantities q, in the defining order.
 void offer_pair(const PairQuantities& q, int k, std::size_t i, const common::Weights& weights,
@@ -29,7 +28,6 @@ void offer_pair(const PairQuantities& q, int k, std::size_t i, const common::Wei
 
 // The winner of the last pair (edge m - 1, mask 2^(m-1) - 1) alone, its candidates offered
 // from a fresh SmallestFraction. Precondition: m >= 1 and that pair passes its tests.
-Winner last_pair_winner(std::span<const Counts> stored, const Layout& layout,
-                        const common::Weights& weights);
+Winner last_pair_winner(const Planes& planes, const Layout& layout, const common::Weights& weights);
 
 }  // namespace cubic

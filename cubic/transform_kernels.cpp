@@ -1,146 +1,253 @@
 // The butterflies of the transform (transform.hpp) as vector kernels, written once against
 // Highway's portable vectors, compiled for every target by foreach_target.h and chosen at run
-// time. Each kernel does, for every pair (lo, hi) of entries it visits, exactly
-//   lo.sign, hi.sign <- lo.sign + 3 hi.sign, lo.sign + hi.sign
-//   lo.tree, hi.tree <- lo.tree + 2 hi.tree, hi.tree + 2 lo.tree
-// on whole vectors of entries, an entry being two 64-bit lanes (sign, then tree).
+// time. The two planes are transformed apart, each with its own butterfly, for every pair
+// (lo, hi) of values of the pass of a bit:
+//   signs: lo, hi <- lo + 3 hi, lo + hi          trees: lo, hi <- lo + 2 hi, hi + 2 lo
+// Every value is an integer below 2^53 in magnitude (transform.hpp): the double operations,
+// fused or not, are exact, so the passes may be grouped and ordered freely.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "cubic/transform_kernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include <array>
+#include <bit>
+
+#include "common/exact/popcount.hpp"
 #include "cubic/transform.hpp"
 
 HWY_BEFORE_NAMESPACE();
 namespace cubic::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-#if HWY_TARGET == HWY_SCALAR
-// One lane per vector: an entry does not fit, so the plain butterfly does the work.
-void butterflies(Counts* lo, Counts* hi, std::size_t n) {
-  for (std::size_t t = 0; t < n; ++t) butterfly(lo[t], hi[t]);
-}
-void butterflies4(Counts* a, Counts* b, Counts* c, Counts* d, std::size_t n) {
-  for (std::size_t t = 0; t < n; ++t) {
-    butterfly(a[t], b[t]);
-    butterfly(c[t], d[t]);
-    butterfly(a[t], c[t]);
-    butterfly(b[t], d[t]);
-  }
-}
-#else
-std::int64_t* lanes_of(Counts* c) {
-  return reinterpret_cast<std::int64_t*>(c);
-}
-
-// The butterfly on vectors of whole entries: with sum = l + h,
-// l <- sum + h + (h on the sign lanes), h <- sum + (l on the tree lanes).
+// The sign butterfly, and its form within one vector: with y the vector whose lanes are
+// swapped across the bit, x + c y where c is 3 on the lanes without the bit and 1 on those with
+// it (lo + 3 hi there, hi + lo here).
 template <class D>
-struct Fly {
+struct SignFly {
   using V = hn::Vec<D>;
-  V tree_lanes, sign_lanes;  // all ones on the lanes of odd (even) index
-
-  explicit Fly(D d) {
-    tree_lanes = hn::Sub(hn::Zero(d), hn::And(hn::Iota(d, 0), hn::Set(d, 1)));
-    sign_lanes = hn::Not(tree_lanes);
+  V three;
+  explicit SignFly(D d) : three(hn::Set(d, 3.0)) {}
+  HWY_INLINE void operator()(V& lo, V& hi) const {
+    const V new_lo = hn::MulAdd(three, hi, lo);
+    hi = hn::Add(lo, hi);
+    lo = new_lo;
   }
-  HWY_INLINE void operator()(V& l, V& h) const {
-    const V sum = hn::Add(l, h);
-    const V new_lo = hn::Add(hn::Add(sum, h), hn::And(h, sign_lanes));
-    h = hn::Add(sum, hn::And(l, tree_lanes));
-    l = new_lo;
-  }
+  static constexpr double within[2] = {3.0, 1.0};  // c without the bit, with it
 };
 
-// Butterflies (lo[t], hi[t]) for t < n, on vectors of d; 2n is a multiple of Lanes(d).
+// The tree butterfly; within one vector x + 2 y on every lane.
 template <class D>
-HWY_INLINE void butterflies_of(D d, Counts* lo, Counts* hi, std::size_t n) {
-  const Fly<D> fly(d);
-  std::int64_t* l = lanes_of(lo);
-  std::int64_t* h = lanes_of(hi);
-  for (std::size_t t = 0; t < 2 * n; t += hn::Lanes(d)) {
-    auto vl = hn::LoadU(d, l + t);
-    auto vh = hn::LoadU(d, h + t);
-    fly(vl, vh);
-    hn::StoreU(vl, d, l + t);
-    hn::StoreU(vh, d, h + t);
+struct TreeFly {
+  using V = hn::Vec<D>;
+  V two;
+  explicit TreeFly(D d) : two(hn::Set(d, 2.0)) {}
+  HWY_INLINE void operator()(V& lo, V& hi) const {
+    const V new_lo = hn::MulAdd(two, hi, lo);
+    hi = hn::MulAdd(two, lo, hi);
+    lo = new_lo;
+  }
+  static constexpr double within[2] = {2.0, 2.0};
+};
+
+// The passes of three, two or one bits at once over the values from[j from_gap + t], j < 8, 4
+// or 2, t < len (a multiple of Lanes(d)), into to[j to_gap + t] (in place when they are the
+// same): each value loaded and stored once for all of them.
+template <class D, class Fly>
+HWY_INLINE void radix8(D d, const Fly& fly, const double* from, std::size_t from_gap, double* to,
+                       std::size_t to_gap, std::size_t len) {
+  for (std::size_t t = 0; t < len; t += hn::Lanes(d)) {
+    const double* p = from + t;
+    auto v0 = hn::LoadU(d, p), v1 = hn::LoadU(d, p + from_gap), v2 = hn::LoadU(d, p + 2 * from_gap),
+         v3 = hn::LoadU(d, p + 3 * from_gap), v4 = hn::LoadU(d, p + 4 * from_gap),
+         v5 = hn::LoadU(d, p + 5 * from_gap), v6 = hn::LoadU(d, p + 6 * from_gap),
+         v7 = hn::LoadU(d, p + 7 * from_gap);
+    fly(v0, v1), fly(v2, v3), fly(v4, v5), fly(v6, v7);
+    fly(v0, v2), fly(v1, v3), fly(v4, v6), fly(v5, v7);
+    fly(v0, v4), fly(v1, v5), fly(v2, v6), fly(v3, v7);
+    double* q = to + t;
+    hn::StoreU(v0, d, q), hn::StoreU(v1, d, q + to_gap), hn::StoreU(v2, d, q + 2 * to_gap);
+    hn::StoreU(v3, d, q + 3 * to_gap), hn::StoreU(v4, d, q + 4 * to_gap);
+    hn::StoreU(v5, d, q + 5 * to_gap), hn::StoreU(v6, d, q + 6 * to_gap);
+    hn::StoreU(v7, d, q + 7 * to_gap);
   }
 }
 
-// The passes of two bits at once over a, b = a + h, c = a + 2h, d = a + 3h: each entry loaded
-// and stored once for both bits (integer butterflies of different bits commute exactly).
-template <class D>
-HWY_INLINE void butterflies4_of(D d, Counts* a, Counts* b, Counts* c, Counts* e, std::size_t n) {
-  const Fly<D> fly(d);
-  std::int64_t* pa = lanes_of(a);
-  std::int64_t* pb = lanes_of(b);
-  std::int64_t* pc = lanes_of(c);
-  std::int64_t* pe = lanes_of(e);
-  for (std::size_t t = 0; t < 2 * n; t += hn::Lanes(d)) {
-    auto va = hn::LoadU(d, pa + t);
-    auto vb = hn::LoadU(d, pb + t);
-    auto vc = hn::LoadU(d, pc + t);
-    auto ve = hn::LoadU(d, pe + t);
-    fly(va, vb);
-    fly(vc, ve);
-    fly(va, vc);
-    fly(vb, ve);
-    hn::StoreU(va, d, pa + t);
-    hn::StoreU(vb, d, pb + t);
-    hn::StoreU(vc, d, pc + t);
-    hn::StoreU(ve, d, pe + t);
+template <class D, class Fly>
+HWY_INLINE void radix4(D d, const Fly& fly, const double* from, std::size_t from_gap, double* to,
+                       std::size_t to_gap, std::size_t len) {
+  for (std::size_t t = 0; t < len; t += hn::Lanes(d)) {
+    const double* p = from + t;
+    auto v0 = hn::LoadU(d, p), v1 = hn::LoadU(d, p + from_gap), v2 = hn::LoadU(d, p + 2 * from_gap),
+         v3 = hn::LoadU(d, p + 3 * from_gap);
+    fly(v0, v1), fly(v2, v3);
+    fly(v0, v2), fly(v1, v3);
+    double* q = to + t;
+    hn::StoreU(v0, d, q), hn::StoreU(v1, d, q + to_gap), hn::StoreU(v2, d, q + 2 * to_gap);
+    hn::StoreU(v3, d, q + 3 * to_gap);
   }
 }
 
-// Runs shorter than a full vector (the lowest bits) go one entry per vector.
-void butterflies(Counts* lo, Counts* hi, std::size_t n) {
-  const hn::ScalableTag<std::int64_t> d;
-  if (2 * n >= hn::Lanes(d)) return butterflies_of(d, lo, hi, n);
-  butterflies_of(hn::CappedTag<std::int64_t, 2>(), lo, hi, n);
-}
-
-void butterflies4(Counts* a, Counts* b, Counts* c, Counts* e, std::size_t n) {
-  const hn::ScalableTag<std::int64_t> d;
-  if (2 * n >= hn::Lanes(d)) return butterflies4_of(d, a, b, c, e, n);
-  butterflies4_of(hn::CappedTag<std::int64_t, 2>(), a, b, c, e, n);
-}
-#endif
-
-// Every bit of a block of `size` consecutive entries (a power of two): two bits per sweep
-// while two remain. Runs are `half` entries long, a power of two, so a run shorter than a
-// vector is one or two entries, and longer runs are whole vectors.
-void TransformLowKernel(Counts* block, std::size_t size) {
-  std::size_t half = 1;
-  for (; 4 * half <= size; half *= 4) {
-    for (std::size_t j = 0; j < size; j += 4 * half) {
-      Counts* a = block + j;
-      butterflies4(a, a + half, a + 2 * half, a + 3 * half, half);
-    }
-  }
-  for (; half < size; half *= 2) {
-    for (std::size_t j = 0; j < size; j += 2 * half) butterflies(block + j, block + j + half, half);
+template <class D, class Fly>
+HWY_INLINE void radix2(D d, const Fly& fly, const double* from, std::size_t from_gap, double* to,
+                       std::size_t to_gap, std::size_t len) {
+  for (std::size_t t = 0; t < len; t += hn::Lanes(d)) {
+    auto v0 = hn::LoadU(d, from + t), v1 = hn::LoadU(d, from + t + from_gap);
+    fly(v0, v1);
+    hn::StoreU(v0, d, to + t), hn::StoreU(v1, d, to + t + to_gap);
   }
 }
 
-// Every bit of the row index over `rows` rows (a power of two) of `width` entries, the rows
-// `stride` entries apart. width is at least 32 entries: whole vectors.
-void TransformRowsKernel(Counts* base, std::size_t rows, std::size_t stride, std::size_t width) {
-  std::size_t half = 1;
-  for (; 4 * half <= rows; half *= 4) {
-    for (std::size_t j = 0; j < rows; j += 4 * half) {
-      for (std::size_t r = j; r < j + half; ++r) {
-        Counts* a = base + r * stride;
-        const std::size_t step = half * stride;
-        butterflies4(a, a + step, a + 2 * step, a + 3 * step, width);
+// The passes of the bits of element indices from `from` (2^from elements apart) up to `count`
+// elements (a power of two), element e being the `len` values from base + e step: three bits at
+// a time while three remain. A row of values has step 1 and len 2^bit; rows have step stride.
+template <class D, class Fly>
+HWY_INLINE void passes_from(D d, const Fly& fly, double* base, int from, std::size_t count,
+                            std::size_t step, bool rows, std::size_t width) {
+  std::size_t half = std::size_t{1} << from;
+  const auto each_run = [&](std::size_t span, auto&& run) {
+    for (std::size_t j = 0; j < count; j += span) {
+      if (rows) {
+        for (std::size_t r = j; r < j + half; ++r) run(base + r * step, half * step, width);
+      } else {
+        run(base + j, half, half);
       }
     }
+  };
+  for (; 8 * half <= count; half *= 8)
+    each_run(8 * half, [&](double* p, std::size_t gap, std::size_t len) {
+      radix8(d, fly, p, gap, p, gap, len);
+    });
+  if (4 * half <= count) {
+    each_run(4 * half, [&](double* p, std::size_t gap, std::size_t len) {
+      radix4(d, fly, p, gap, p, gap, len);
+    });
+    half *= 4;
   }
-  for (; half < rows; half *= 2) {
-    for (std::size_t j = 0; j < rows; j += 2 * half) {
-      for (std::size_t r = j; r < j + half; ++r)
-        butterflies(base + r * stride, base + (r + half) * stride, width);
+  if (2 * half <= count)
+    each_run(2 * half, [&](double* p, std::size_t gap, std::size_t len) {
+      radix2(d, fly, p, gap, p, gap, len);
+    });
+}
+
+// The lowest bits of a row: four vectors of at most 4 lanes at a time, whose lanes hold
+// neighbouring values; the bits within a vector by swapping its lanes, then the next two bits
+// across the four vectors. Returns how many bits that was: log2(4 Lanes(d4)).
+template <class D4, template <class> class FlyOf>
+HWY_INLINE int lowest_bits(D4 d4, double* row, std::size_t size) {
+  const FlyOf<D4> fly(d4);
+  [[maybe_unused]] constexpr std::size_t lanes = hn::MaxLanes(D4());
+  const std::size_t n = hn::Lanes(d4);
+  [[maybe_unused]] const double c0[4] = {FlyOf<D4>::within[0], FlyOf<D4>::within[1],
+                                         FlyOf<D4>::within[0], FlyOf<D4>::within[1]};
+  [[maybe_unused]] const double c1[4] = {FlyOf<D4>::within[0], FlyOf<D4>::within[0],
+                                         FlyOf<D4>::within[1], FlyOf<D4>::within[1]};
+  const auto within = [&](hn::Vec<D4> v) {
+#if HWY_TARGET != HWY_SCALAR  // (one lane: nothing to swap)
+    if constexpr (lanes >= 2) v = hn::MulAdd(hn::LoadU(d4, c0), hn::Shuffle01(v), v);
+    if constexpr (lanes >= 4) v = hn::MulAdd(hn::LoadU(d4, c1), hn::SwapAdjacentBlocks(v), v);
+#endif
+    return v;
+  };
+  for (std::size_t j = 0; j < size; j += 4 * n) {
+    double* q = row + j;
+    auto v0 = within(hn::LoadU(d4, q)), v1 = within(hn::LoadU(d4, q + n)),
+         v2 = within(hn::LoadU(d4, q + 2 * n)), v3 = within(hn::LoadU(d4, q + 3 * n));
+    fly(v0, v1), fly(v2, v3);
+    fly(v0, v2), fly(v1, v3);
+    hn::StoreU(v0, d4, q), hn::StoreU(v1, d4, q + n), hn::StoreU(v2, d4, q + 2 * n);
+    hn::StoreU(v3, d4, q + 3 * n);
+  }
+  int bits = 2;
+  for (std::size_t l = n; l > 1; l /= 2) ++bits;
+  return bits;
+}
+
+template <template <class> class FlyOf>
+void row_passes(double* row, std::size_t size) {
+  const hn::ScalableTag<double> d;
+  const hn::CappedTag<double, 4> d4;
+  const int done = lowest_bits<decltype(d4), FlyOf>(d4, row, size);
+  // 4 Lanes(d4) >= Lanes(d) on every target with at most 16 lanes of doubles: from here on,
+  // runs are whole vectors.
+  HWY_DASSERT((std::size_t{1} << done) >= hn::Lanes(d));
+  passes_from(d, FlyOf<decltype(d)>(d), row, done, size, 1, false, 0);
+}
+
+// The passes of the row bits over `rows` rows (a power of two, at least 2) of `width` doubles
+// from `table`, `stride` apart, into `chunk`, `width` apart: the lowest one to three bits as
+// the rows are copied (asking for the same rows' next `width` doubles ahead, into the
+// second-level cache: the next chunk's, which no prefetcher foresees across rows far apart),
+// the others in the chunk.
+template <template <class> class FlyOf>
+void chunk_passes(const double* table, std::size_t stride, double* chunk, std::size_t rows,
+                  std::size_t width, bool ahead) {
+  const hn::CappedTag<double, 8> d;  // width is a multiple of 8
+  const FlyOf<decltype(d)> fly(d);
+  const std::size_t group = rows >= 8 ? 8 : rows;
+  for (std::size_t r = 0; r < rows; r += group) {
+    const double* from = table + r * stride;
+    if (ahead)
+      for (std::size_t e = 0; e < group; ++e) __builtin_prefetch(from + e * stride + width, 0, 2);
+    double* to = chunk + r * width;
+    if (group == 8) radix8(d, fly, from, stride, to, width, width);
+    if (group == 4) radix4(d, fly, from, stride, to, width, width);
+    if (group == 2) radix2(d, fly, from, stride, to, width, width);
+  }
+  const int done = group == 8 ? 3 : group == 4 ? 2 : 1;
+  passes_from(d, fly, chunk, done, rows, width, true, width);
+}
+
+// Row e, lane t: 2^(e - 1 + popcount(t)), for the e <= 21 + 1 of a table's masks.
+inline constexpr auto lane_powers = [] {
+  std::array<std::array<double, 8>, 24> table{};
+  for (std::size_t e = 0; e < table.size(); ++e)
+    for (std::size_t t = 0; t < 8; ++t) {
+      double power = 0.5;
+      for (std::size_t i = 0; i < e + static_cast<std::size_t>(std::popcount(t)); ++i) power *= 2;
+      table[e][t] = power;
+    }
+  return table;
+}();
+
+// Each group of 8 columns from a multiple of 8 has masks b + t, t < 8, with popcount(b) +
+// popcount(t) bits.
+void ScaleSignsKernel(double* sign, std::size_t rows, std::size_t stride, std::size_t first,
+                      std::size_t width) {
+  const hn::CappedTag<double, 8> d;
+  for (std::size_t r = 0; r < rows; ++r) {
+    double* row = sign + r * stride;
+    const int row_bits = common::popcount24(r);
+    for (std::size_t c = 0; c < width; c += 8) {
+      const auto& powers =
+          lane_powers[static_cast<std::size_t>(row_bits + common::popcount24(first + c))];
+      for (std::size_t t = 0; t < 8; t += hn::Lanes(d))
+        hn::StoreU(hn::Mul(hn::LoadU(d, row + c + t), hn::LoadU(d, powers.data() + t)), d,
+                   row + c + t);
     }
   }
+}
+
+// Rows of `width` doubles (a multiple of 8), `from_stride` apart in `from`, to rows `to_stride`
+// apart in `to`.
+void CopyRowsKernel(const double* from, std::size_t from_stride, double* to, std::size_t to_stride,
+                    std::size_t rows, std::size_t width) {
+  const hn::CappedTag<double, 8> d;
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t c = 0; c < width; c += hn::Lanes(d))
+      hn::StoreU(hn::LoadU(d, from + r * from_stride + c), d, to + r * to_stride + c);
+}
+
+void TransformLowKernel(double* sign, double* tree, std::size_t size) {
+  row_passes<SignFly>(sign, size);
+  row_passes<TreeFly>(tree, size);
+}
+
+void TransformChunkKernel(const double* sign, const double* tree, std::size_t stride,
+                          double* chunk_sign, double* chunk_tree, std::size_t rows,
+                          std::size_t width, bool ahead) {
+  chunk_passes<SignFly>(sign, stride, chunk_sign, rows, width, ahead);
+  chunk_passes<TreeFly>(tree, stride, chunk_tree, rows, width, ahead);
 }
 
 }  // namespace cubic::HWY_NAMESPACE
@@ -150,14 +257,32 @@ HWY_AFTER_NAMESPACE();
 namespace cubic {
 
 HWY_EXPORT(TransformLowKernel);
-HWY_EXPORT(TransformRowsKernel);
+HWY_EXPORT(TransformChunkKernel);
 
-void transform_low(std::span<Counts> block) {
-  HWY_DYNAMIC_DISPATCH(TransformLowKernel)(block.data(), block.size());
+void transform_chunk(const Planes& planes, std::size_t rows, std::size_t stride, std::size_t first,
+                     std::size_t width, const Planes& chunk) {
+  HWY_DYNAMIC_DISPATCH(TransformChunkKernel)
+  (planes.sign + first, planes.tree + first, stride, chunk.sign, chunk.tree, rows, width,
+   first + width < stride);
+}
+HWY_EXPORT(ScaleSignsKernel);
+HWY_EXPORT(CopyRowsKernel);
+
+void store_chunk(const Planes& chunk, std::size_t rows, std::size_t stride, std::size_t first,
+                 std::size_t width, const Planes& planes) {
+  HWY_DYNAMIC_DISPATCH(CopyRowsKernel)
+  (chunk.sign, width, planes.sign + first, stride, rows, width);
+  HWY_DYNAMIC_DISPATCH(CopyRowsKernel)
+  (chunk.tree, width, planes.tree + first, stride, rows, width);
 }
 
-void transform_rows(Counts* base, std::size_t rows, std::size_t stride, std::size_t width) {
-  HWY_DYNAMIC_DISPATCH(TransformRowsKernel)(base, rows, stride, width);
+void scale_signs(double* sign, std::size_t rows, std::size_t stride, std::size_t first,
+                 std::size_t width) {
+  HWY_DYNAMIC_DISPATCH(ScaleSignsKernel)(sign, rows, stride, first, width);
+}
+
+void transform_low(double* sign, double* tree, std::size_t size) {
+  HWY_DYNAMIC_DISPATCH(TransformLowKernel)(sign, tree, size);
 }
 
 }  // namespace cubic

@@ -2,9 +2,12 @@
 // are made, and the graph's disconnection as well when that is what lies behind it.
 #include "graphlist/candidates.hpp"
 
+#include <cassert>
+
 namespace graphlist {
 
 std::string failed_test_reason(const MaskValues& values, unsigned mask) {
+  assert(!passes_tests(values));
   const std::string where = "mask " + std::to_string(mask) + ": ";
   const std::string disconnected =
       "TP = " + std::to_string(values.plain_trees) + ": the graph is disconnected";

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,6 +20,7 @@
 #include "common/evaluator/graph_input.hpp"
 #include "common/exact/int128.hpp"
 #include "common/exact/popcount.hpp"
+#include "graphlist/limits.hpp"
 #include "graphlist/table.hpp"
 
 namespace graphlist {
@@ -33,7 +35,7 @@ struct MaskValues {
   int edges;  // b
 };
 
-inline MaskValues mask_values(std::span<const Quad> table, unsigned mask) {
+inline MaskValues mask_values(std::span<const Block> table, unsigned mask) {
   MaskValues values{entry(table, mask, column::plain_sign),
                     entry(table, mask, column::merged_sign),
                     entry(table, mask, column::plain_tree),
@@ -96,16 +98,32 @@ std::string failed_test_reason(const MaskValues& values, unsigned mask);
 // Cross products stay below this.
 inline constexpr common::u128 narrow_limit = common::u128{1} << 63;
 
-// Whether every comparison of a table with m edges under these weights is exact in 64 bits.
-// Below 2^121, so exact in 128 bits: 4^14 * 10 * 2^63 * 8 * 3^14 < 2^28 * 2^4 * 2^63 * 2^26.
-constexpr bool narrow_enough(int m, const common::Weights& w) {
+// Whether every candidate, every term of its numerator and every cross product of a comparison
+// of a table with m edges under these weights is an integer below 2^bits in magnitude.
+// Precondition: 0 <= m <= max_edges.
+constexpr bool below_bits(int m, const common::Weights& w, int bits) {
+  assert(m >= 0 && m <= max_edges);
   common::u128 scale = 8;  // 4^m * 8 * 3^m
   for (int i = 0; i < m; ++i) scale *= 12;
   const common::u128 side0 =
       6 * common::magnitude(w.x_weight0) + 4 * common::magnitude(w.y_weight0);
   const common::u128 side1 =
       6 * common::magnitude(w.x_weight1) + 4 * common::magnitude(w.y_weight1);
-  return scale * (side0 > side1 ? side0 : side1) < narrow_limit;
+  return scale * (side0 > side1 ? side0 : side1) < (common::u128{1} << bits);
+}
+
+// Whether every comparison of a table with m edges under these weights is exact in 64 bits.
+// Below 2^121, so exact in 128 bits: 4^14 * 10 * 2^63 * 8 * 3^14 < 2^28 * 2^4 * 2^63 * 2^26.
+constexpr bool narrow_enough(int m, const common::Weights& w) {
+  return below_bits(m, w, 63);
+}
+
+// So exact in doubles (53 bits of significand) or in floats (24), the weights too.
+constexpr bool exact_in_doubles(int m, const common::Weights& w) {
+  return below_bits(m, w, 53);
+}
+constexpr bool exact_in_floats(int m, const common::Weights& w) {
+  return below_bits(m, w, 24);
 }
 
 // (x_weight * x + y_weight * y) * 2^shift. Precondition: narrow_enough for the table.

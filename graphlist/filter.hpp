@@ -32,7 +32,7 @@ namespace graphlist {
 
 inline constexpr float filter_margin = 0x1p-16f;
 
-// Masks per filter block: one bit each of a 64-bit word, 16 quads.
+// Masks per filter block: one bit each of a 64-bit word, 8 blocks of the table.
 inline constexpr std::size_t filter_block = 64;
 
 // Why no cross product wraps. Over all subsets S, sum 3^|S \ T| = 2^|T| 4^(m - |T|), so
@@ -54,9 +54,9 @@ class CandidateFilter {
   void threshold(common::i128 min_num, std::int64_t min_den);
 
   // Bit i set when mask base + i may hold a winner or fails a test. Preconditions: a threshold
-  // is set, quads.size() <= filter_block / 4 and base is a multiple of filter_block. Runs on
+  // is set, blocks.size() <= filter_block / 8 and base is a multiple of filter_block. Runs on
   // the best Highway target of this processor.
-  std::uint64_t open_masks(std::span<const Quad> quads, std::size_t base) const;
+  std::uint64_t open_masks(std::span<const Block> blocks, std::size_t base) const;
 
   // Lower bounds: kind 0 from (v, P) per side; from z: side 0 of kinds 1 and 2, side 1 of
   // kind 1 and side 1 of kind 2.
@@ -64,6 +64,15 @@ class CandidateFilter {
     float kind0_v[2] = {}, kind0_p[2] = {};
     float side0_z = 0, kind1_side1_z = 0, kind2_side1_z = 0;
   };
+
+  // The threshold q = min_num / min_den raised by the margin, as open_block (each target's
+  // kernel, filter_kernels.cpp) takes it with coefficients(): for a scan that runs on one
+  // target and calls its kernel directly. Precondition: min_den >= 1.
+  struct Threshold {
+    float value = 0;
+  };
+  static Threshold raised(common::i128 min_num, std::int64_t min_den);
+  const Coefficients& coefficients() const { return coefficients_; }
 
  private:
   Coefficients coefficients_;

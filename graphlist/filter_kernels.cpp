@@ -1,6 +1,6 @@
 // The single-precision rejection test of the scan; see filter.hpp for its argument.
 // The test of a run of masks is one vector kernel: lane i of a vector is mask base + i, its
-// columns gathered from the quads it spans (a quad gives four lanes of each column). The
+// columns loaded from the blocks it spans (a block gives eight lanes of each column). The
 // rounding argument holds on every target, whether or not it fuses a multiply and an add (a
 // fused one rounds once instead of twice).
 #undef HWY_TARGET_INCLUDE
@@ -51,31 +51,31 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Column `col` of the masks at + 0 .. at + Lanes(d) - 1 of the quads from `quads` (at is a
-// multiple of the lane count): one load within a quad, else two halves joined.
+// Column `col` of the masks at + 0 .. at + Lanes(d) - 1 of the blocks from `blocks` (at is a
+// multiple of the lane count): one load within a block, else two halves joined.
 template <class D>
-HWY_INLINE hn::Vec<D> column_of(D d, const Quad* quads, std::size_t at, std::size_t col) {
+HWY_INLINE hn::Vec<D> column_of(D d, const Block* blocks, std::size_t at, std::size_t col) {
 #if HWY_TARGET != HWY_SCALAR
-  if constexpr (hn::MaxLanes(D()) > 4) {
+  if constexpr (hn::MaxLanes(D()) > block_masks) {
     const hn::Half<D> dh;
-    return hn::Combine(d, column_of(dh, quads, at + hn::Lanes(dh), col),
-                       column_of(dh, quads, at, col));
+    return hn::Combine(d, column_of(dh, blocks, at + hn::Lanes(dh), col),
+                       column_of(dh, blocks, at, col));
   }
 #endif
-  return hn::LoadU(d, quads[at / 4][col].data() + at % 4);
+  return hn::LoadU(d, blocks[at / block_masks][col].data() + at % block_masks);
 }
 
 // The open lanes of the masks at + 0 .. at + Lanes(d) - 1 from their columns, `scaled` being the
 // raised threshold times 2^-b of each lane.
 template <class D>
-HWY_INLINE hn::Mask<D> open_lanes(D d, const CandidateFilter::Coefficients& c, const Quad* quads,
+HWY_INLINE hn::Mask<D> open_lanes(D d, const CandidateFilter::Coefficients& c, const Block* blocks,
                                   std::size_t at, hn::Vec<hn::Rebind<float, D>> scaled) {
   const hn::Rebind<float, D> df;
   using VF = hn::Vec<decltype(df)>;
-  const auto p = column_of(d, quads, at, column::plain_sign);
-  const auto merged = column_of(d, quads, at, column::merged_sign);
-  const auto tp = column_of(d, quads, at, column::plain_tree);
-  const auto tm = column_of(d, quads, at, column::merged_tree);
+  const auto p = column_of(d, blocks, at, column::plain_sign);
+  const auto merged = column_of(d, blocks, at, column::merged_sign);
+  const auto tp = column_of(d, blocks, at, column::plain_tree);
+  const auto tm = column_of(d, blocks, at, column::merged_tree);
   // Exact: P + M is even and below 2^29 in magnitude, and |v| <= 5 * 2^28 < 2^31.
   const auto z = hn::ShiftRight<1>(hn::Add(p, merged));
   const auto v = hn::Add(hn::ShiftLeft<2>(merged), z);
@@ -99,7 +99,7 @@ HWY_INLINE hn::Mask<D> open_lanes(D d, const CandidateFilter::Coefficients& c, c
 
 // The open bits of masks at .. at + k Lanes(d) - 1 for the k vectors that fit below `end`.
 template <class D>
-HWY_INLINE std::uint64_t open_bits(D d, const CandidateFilter::Coefficients& c, const Quad* quads,
+HWY_INLINE std::uint64_t open_bits(D d, const CandidateFilter::Coefficients& c, const Block* blocks,
                                    std::size_t& at, std::size_t end, float threshold) {
   const hn::Rebind<float, D> df;
   const std::size_t lanes = hn::Lanes(d);
@@ -107,7 +107,7 @@ HWY_INLINE std::uint64_t open_bits(D d, const CandidateFilter::Coefficients& c, 
   for (; at + lanes <= end; at += lanes) {
     const auto scaled = hn::Mul(hn::Set(df, threshold), hn::LoadU(df, lane_scales.data() + at));
     std::uint8_t bytes[8] = {};
-    hn::StoreMaskBits(d, open_lanes(d, c, quads, at, scaled), bytes);
+    hn::StoreMaskBits(d, open_lanes(d, c, blocks, at, scaled), bytes);
     std::uint64_t bits = 0;
     std::memcpy(&bits, bytes, sizeof bits);
     open |= (bits & ((std::uint64_t{1} << lanes) - 1)) << at;  // lanes <= 16
@@ -117,16 +117,17 @@ HWY_INLINE std::uint64_t open_bits(D d, const CandidateFilter::Coefficients& c, 
 
 }  // namespace
 
-std::uint64_t open_block(const CandidateFilter::Coefficients& c, float threshold, const Quad* quads,
-                         std::size_t count, std::size_t base) {
+std::uint64_t open_block(const CandidateFilter::Coefficients& c, float threshold,
+                         const Block* blocks, std::size_t count, std::size_t base) {
   // Every mask of the block has the edges of `base` and its own: 2^-b is the product of scales.
   const float block_threshold = threshold * edge_scales[hwy::PopCount(base)];
-  const std::size_t end = 4 * count;
+  const std::size_t end = block_masks * count;
   std::size_t at = 0;
   std::uint64_t open =
-      open_bits(hn::CappedTag<std::int32_t, 16>(), c, quads, at, end, block_threshold);
-  // The quads left over when the table is smaller than a vector.
-  open |= open_bits(hn::CappedTag<std::int32_t, 4>(), c, quads, at, end, block_threshold);
+      open_bits(hn::CappedTag<std::int32_t, 16>(), c, blocks, at, end, block_threshold);
+  // The blocks left over when the table is smaller than a vector.
+  open |=
+      open_bits(hn::CappedTag<std::int32_t, block_masks>(), c, blocks, at, end, block_threshold);
   return open;
 }
 
@@ -159,17 +160,21 @@ CandidateFilter::CandidateFilter(const common::Weights& weights) {
   c.kind2_side1_z = rounded_down(4 * x1);
 }
 
-void CandidateFilter::threshold(common::i128 min_num, std::int64_t min_den) {
+CandidateFilter::Threshold CandidateFilter::raised(common::i128 min_num, std::int64_t min_den) {
   // The quotient is within 4 units of 2^-24 of min_num / min_den; the margin puts it above.
   const auto quotient =
       static_cast<float>(static_cast<double>(min_num) / static_cast<double>(min_den));
-  threshold_ = quotient + filter_margin * std::fabs(quotient);
+  return {quotient + filter_margin * std::fabs(quotient)};
+}
+
+void CandidateFilter::threshold(common::i128 min_num, std::int64_t min_den) {
+  threshold_ = raised(min_num, min_den).value;
 }
 
 HWY_EXPORT(open_block);
 
-std::uint64_t CandidateFilter::open_masks(std::span<const Quad> quads, std::size_t base) const {
-  return HWY_DYNAMIC_DISPATCH(open_block)(coefficients_, threshold_, quads.data(), quads.size(),
+std::uint64_t CandidateFilter::open_masks(std::span<const Block> blocks, std::size_t base) const {
+  return HWY_DYNAMIC_DISPATCH(open_block)(coefficients_, threshold_, blocks.data(), blocks.size(),
                                           base);
 }
 

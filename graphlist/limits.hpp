@@ -5,8 +5,9 @@
 
 namespace graphlist {
 
-// At most 10 vertices (the component labels of a subgraph fit one 64-bit word) and at most
-// 14 edges (a table of 2^14 rows); at least 2 vertices, since vertices 0 and 1 are special.
+// At most 10 vertices (ten rows of component labels, bytes below 16, fill_kernels.cpp) and at
+// most 14 edges (a table of 2^14 rows); at least 2 vertices, since vertices 0 and 1 are
+// special.
 inline constexpr int min_vertices = 2;
 inline constexpr int max_vertices = 10;
 inline constexpr int max_edges = 14;

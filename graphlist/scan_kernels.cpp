@@ -16,11 +16,16 @@
 #include "common/exact/smallest_fraction.hpp"
 #include "graphlist/candidates.hpp"
 #include "graphlist/filter.hpp"
+#include "graphlist/limits.hpp"
 #include "graphlist/scan.hpp"
 #include "graphlist/scan_start.hpp"
 
 HWY_BEFORE_NAMESPACE();
 namespace graphlist::HWY_NAMESPACE {
+
+// The filter of this target (filter_kernels.cpp).
+std::uint64_t open_block(const CandidateFilter::Coefficients& c, float threshold,
+                         const Block* blocks, std::size_t count, std::size_t base);
 
 namespace {
 
@@ -42,7 +47,7 @@ struct Scan {
   }
 
   // Tests the mask and offers its six candidates exactly as written; false on a failed test.
-  bool offer_all(std::span<const Quad> table, unsigned mask, std::string& why) {
+  bool offer_all(std::span<const Block> table, unsigned mask, std::string& why) {
     const MaskValues values = mask_values(table, mask);
     if (!passes_tests(values)) {
       why = failed_test_reason(values, mask);
@@ -65,7 +70,7 @@ struct Scan {
 
 // Every mask offered in order, in the fraction's arithmetic.
 template <class Fraction>
-bool offer_every_mask(std::span<const Quad> table, std::size_t masks,
+bool offer_every_mask(std::span<const Block> table, std::size_t masks,
                       const common::Weights& weights, Winner& winner, std::string& why) {
   Scan<Fraction> state{weights, {}, {}};
   for (unsigned mask = 0; mask < masks; ++mask) {
@@ -75,32 +80,326 @@ bool offer_every_mask(std::span<const Quad> table, std::size_t masks,
   return true;
 }
 
-}  // namespace
+// Small tables in 64 bits, the rule of offer_all candidate by candidate in the same order,
+// shortened: the six numerators of a mask come from three products a side (kinds 1 and 2 are
+// 6 t and 4 t with t = x_weight z 2^b, kind 0 is (x_weight v + 4 y_weight P) 2^b), the
+// denominators from TP and TM, and a taken candidate records only its position; the winner's
+// fields are worked out once at the end. Precondition: narrow_enough for the table (so every
+// value below is the exact one of narrow_numerator, and every cross product fits).
+HWY_NOINLINE bool offer_small_table(std::span<const Block> table, std::size_t masks,
+                                    const common::Weights& weights, Winner& winner,
+                                    std::string& why) {
+  const std::int64_t x0 = weights.x_weight0, x1 = weights.x_weight1;
+  const std::int64_t y0 = 4 * weights.y_weight0, y1 = 4 * weights.y_weight1;
+  std::int64_t min_num = 0;
+  std::int64_t min_den = 1;
+  unsigned taken = 0;  // 6 mask + 2 kind + side of the last candidate taken
+  // Branch-free: taken when nothing nonzero is held or strictly below what is.
+  auto offer = [&](std::int64_t num, std::int64_t den, unsigned position) {
+    const bool take = (min_num == 0) | (num * min_den < min_num * den);
+    min_num = take ? num : min_num;
+    min_den = take ? den : min_den;
+    taken = take ? position : taken;
+  };
+  const Block& block = table[0];
+  for (unsigned mask = 0; mask < masks; ++mask) {
+    const std::size_t lane = mask % block_masks;
+    const Block& rows = table[mask / block_masks];
+    const std::int64_t p = rows[column::plain_sign][lane];
+    const std::int64_t merged = rows[column::merged_sign][lane];
+    const std::int64_t tp = rows[column::plain_tree][lane];
+    const std::int64_t tm = rows[column::merged_tree][lane];
+    const std::int64_t h = (merged - p) / 2;
+    const std::int64_t v = 9 * h + 5 * p;
+    const std::int64_t z = p + h;
+    if (p < 0 || v < 1 || tp < 1) {
+      why = failed_test_reason(mask_values(table, mask), mask);
+      return false;
+    }
+    const int b = std::popcount(mask);
+    const unsigned at = 6 * mask;
+    offer((x0 * v + y0 * p) << b, 4 * tp, at);
+    offer((x1 * v + y1 * p) << b, 4 * (tp + tm), at + 1);
+    const std::int64_t t0 = (x0 * z) << b, t1 = (x1 * z) << b;
+    offer(6 * t0, 2 * tp, at + 2);
+    offer(6 * t1, 5 * tp + 2 * tm, at + 3);
+    offer(4 * t0, tp, at + 4);
+    offer(4 * t1, 4 * tp + tm, at + 5);
+  }
+  (void)block;
+  const unsigned mask = taken / 6;
+  const int kind = static_cast<int>(taken % 6 / 2);
+  const KindValues k = kind_values(mask_values(table, mask), kind);
+  winner = {static_cast<int>(mask), kind, static_cast<int>(taken % 2), k.x, k.y, k.den0, k.den1};
+  return true;
+}
 
-// The scan begins at scan_start (scan_start.hpp: the masks before it cannot change the
+#if HWY_TARGET != HWY_SCALAR
+namespace hn = hwy::HWY_NAMESPACE;
+
+// The rule of the smallest fraction in closed form (scan_start.hpp): with n1 the first negative
+// candidate and R the last zero one before it (the last zero overall without a negative), the
+// last candidate taken is the first smallest one after R, or R itself when nothing follows it;
+// without any zero before n1 it is the first smallest one of all. Positions run 6 mask + 2 kind
+// + side, the scan's order.
+//
+// Tables of at most 16 masks whose values are exact in floats or doubles (exact_in_floats,
+// exact_in_doubles): all six candidates of a run of masks at once in float or double lanes
+// (the same integers as the 64-bit numerators), the signs as bits, and the smallest by exact
+// cross products, ties to the earlier position. A mask that fails a test stops the scan
+// there, as in offer_all.
+template <class D>
+struct TinyCandidates {
+  // Defined here, inside the target's pragma, as every function that makes vectors must be.
+  HWY_INLINE TinyCandidates() {}
+
+  hn::Vec<D> num[6];
+  hn::Vec<D> den[6];
+};
+
+// The six candidates of the masks first .. first + Lanes(d) - 1 as floats or doubles (the same
+// integers as the 64-bit numerators and denominators); false with `why` when one of these masks
+// fails a test, the first of them.
+template <class D>
+HWY_INLINE bool tiny_candidates(D d, std::span<const Block> table, std::size_t first,
+                                std::size_t masks, const hn::Vec<D>* weights,
+                                TinyCandidates<D>& out, std::string& why) {
+  using VD = hn::Vec<D>;
+  using T = hn::TFromD<D>;
+  const hn::Rebind<std::int32_t, D> di;
+  HWY_ALIGN static constexpr T edge_scales[16] = {1, 2, 2, 4, 2, 4, 4, 8, 2, 4, 4, 8, 4, 8, 8, 16};
+  auto widened = [d](hn::Vec<decltype(di)> x) {
+    if constexpr (sizeof(T) == 8) {
+      return hn::PromoteTo(d, x);
+    } else {
+      return hn::ConvertTo(d, x);
+    }
+  };
+  const Block& rows = table[first / block_masks];
+  const std::size_t lane = first % block_masks;
+  const auto p32 = hn::LoadU(di, rows[column::plain_sign].data() + lane);
+  const auto m32 = hn::LoadU(di, rows[column::merged_sign].data() + lane);
+  const auto tp32 = hn::LoadU(di, rows[column::plain_tree].data() + lane);
+  const auto tm32 = hn::LoadU(di, rows[column::merged_tree].data() + lane);
+  // |P|, |M| <= 4^4 here, so h, v and z are exact in 32 bits.
+  const auto h32 = hn::ShiftRight<1>(hn::Sub(m32, p32));
+  const auto v32 =
+      hn::Add(hn::Add(hn::ShiftLeft<3>(h32), h32), hn::Add(hn::ShiftLeft<2>(p32), p32));
+  const auto z32 = hn::Add(p32, h32);
+  const auto failed = hn::And(hn::FirstN(di, masks - first),
+                              hn::Or(hn::Or(hn::Lt(p32, hn::Zero(di)), hn::Lt(v32, hn::Set(di, 1))),
+                                     hn::Lt(tp32, hn::Set(di, 1))));
+  if (!hn::AllFalse(di, failed)) {
+    const auto mask =
+        static_cast<unsigned>(first + static_cast<std::size_t>(hn::FindFirstTrue(di, failed)));
+    why = failed_test_reason(mask_values(table, mask), mask);
+    return false;
+  }
+  const VD p = widened(p32), v = widened(v32), z = widened(z32);
+  const VD tp = widened(tp32), tm = widened(tm32);
+  const VD scale = hn::LoadU(d, edge_scales + first);
+  // weights: x0, x1, 4 y0, 4 y1.
+  out.num[0] = hn::Mul(hn::Add(hn::Mul(weights[0], v), hn::Mul(weights[2], p)), scale);
+  out.num[1] = hn::Mul(hn::Add(hn::Mul(weights[1], v), hn::Mul(weights[3], p)), scale);
+  const VD t0 = hn::Mul(hn::Mul(weights[0], z), scale);
+  const VD t1 = hn::Mul(hn::Mul(weights[1], z), scale);
+  out.num[2] = hn::Mul(hn::Set(d, 6), t0);
+  out.num[3] = hn::Mul(hn::Set(d, 6), t1);
+  out.num[4] = hn::Mul(hn::Set(d, 4), t0);
+  out.num[5] = hn::Mul(hn::Set(d, 4), t1);
+  const VD four = hn::Set(d, 4);
+  out.den[0] = hn::Mul(four, tp);
+  out.den[1] = hn::Mul(four, hn::Add(tp, tm));
+  out.den[2] = hn::Add(tp, tp);
+  out.den[3] = hn::Add(hn::Mul(hn::Set(d, 5), tp), hn::Add(tm, tm));
+  out.den[4] = tp;
+  out.den[5] = hn::Add(hn::Mul(four, tp), tm);
+  return true;
+}
+
+// Candidates lane by lane, (num, den) and position; left-out ones are (1, 0), larger than
+// every candidate (dens are >= 1) and equal to each other.
+template <class D>
+struct TinyCandidate {
+  HWY_INLINE TinyCandidate() {}
+  HWY_INLINE TinyCandidate(hn::Vec<D> n, hn::Vec<D> d, hn::Vec<D> a) : num(n), den(d), at(a) {}
+
+  hn::Vec<D> num, den, at;
+};
+
+// The smaller of two, the earlier position on a tie, so that any order of merging gives the
+// first smallest: the merges run as a tree, whose depth bounds the wait on each result.
+template <class D>
+HWY_INLINE TinyCandidate<D> smaller_of(const TinyCandidate<D>& a, const TinyCandidate<D>& b) {
+  const hn::Vec<D> left = hn::Mul(b.num, a.den), right = hn::Mul(a.num, b.den);
+  const auto take_b = hn::Or(hn::Lt(left, right), hn::And(hn::Eq(left, right), hn::Lt(b.at, a.at)));
+  return TinyCandidate<D>(hn::IfThenElse(take_b, b.num, a.num),
+                          hn::IfThenElse(take_b, b.den, a.den), hn::IfThenElse(take_b, b.at, a.at));
+}
+
+// The first smallest of six, in registers: a tree of merges three deep.
+template <class D>
+HWY_INLINE TinyCandidate<D> first_smallest_of_six(const TinyCandidate<D>* c) {
+  return smaller_of(smaller_of(smaller_of(c[0], c[1]), smaller_of(c[2], c[3])),
+                    smaller_of(c[4], c[5]));
+}
+
+// The first smallest over the lanes: its position, or -1 when all were left out. A butterfly
+// of merges: lane i with lane 7 - i, then with 3 - i, then with 1 - i (as many as there are
+// lanes); lane 0 ends with the smallest of all, the merge being symmetric (positions differ).
+template <class D>
+HWY_INLINE int first_smallest_lane(D d, TinyCandidate<D> c) {
+  auto merged = [&](auto reverse) {
+    c = smaller_of(c, TinyCandidate<D>(reverse(c.num), reverse(c.den), reverse(c.at)));
+  };
+  if constexpr (hn::MaxLanes(D()) >= 8) merged([d](auto v) { return hn::Reverse8(d, v); });
+  if constexpr (hn::MaxLanes(D()) >= 4) merged([d](auto v) { return hn::Reverse4(d, v); });
+  if constexpr (hn::MaxLanes(D()) >= 2) merged([d](auto v) { return hn::Reverse2(d, v); });
+  return hn::GetLane(c.den) == 0 ? -1 : static_cast<int>(hn::GetLane(c.at));
+}
+
+// The position of the last candidate taken, or -1 with `why` at a failed test. The vector
+// work ends here, before any call to code of no target (x86 vectors are left clean on return;
+// a call to such code in between would leave them dirty there, at a cost on some processors).
+template <class T>
+HWY_NOINLINE int tiny_table_winner(std::span<const Block> table, std::size_t masks,
+                                   const common::Weights& weights, std::string& why) {
+  using DD = hn::CappedTag<T, block_masks>;  // a group's lanes stay within one block
+  const DD d;
+  using VD = hn::Vec<DD>;
+  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t groups = (masks + lanes - 1) / lanes;  // runs of `lanes` masks
+  // Exact: the weights are integers below the lanes' precision (the bounds say so).
+  const VD w[4] = {hn::Set(d, static_cast<T>(weights.x_weight0)),
+                   hn::Set(d, static_cast<T>(weights.x_weight1)),
+                   hn::Set(d, 4 * static_cast<T>(weights.y_weight0)),
+                   hn::Set(d, 4 * static_cast<T>(weights.y_weight1))};
+  const VD lane_index = hn::Iota(d, 0);
+  const VD six = hn::Set(d, 6);
+  auto positions = [&](std::size_t g) {
+    return hn::Mul(hn::Add(lane_index, hn::Set(d, static_cast<T>(g * lanes))), six);
+  };
+  auto in_table = [&](std::size_t g) {
+    return hn::Lt(lane_index, hn::Set(d, static_cast<T>(masks - g * lanes)));
+  };
+
+  // Every numerator positive (so no n1 and no R): the first smallest of all, in one pass.
+  {
+    bool positive = true;
+    // The smallest of the groups so far; left out, (1, 0), before the first.
+    TinyCandidate<DD> best(hn::Set(d, 1), hn::Zero(d), hn::Zero(d));
+    for (std::size_t g = 0; g < groups && positive; ++g) {
+      TinyCandidates<DD> c;
+      if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return -1;
+      auto not_positive = hn::Le(c.num[0], hn::Zero(d));
+      for (int j = 1; j < 6; ++j)
+        not_positive = hn::Or(not_positive, hn::Le(c.num[j], hn::Zero(d)));
+      const auto kept = in_table(g);
+      positive = hn::AllFalse(d, hn::And(kept, not_positive));
+      const VD at = positions(g);
+      const bool full = (g + 1) * lanes <= masks;
+      TinyCandidate<DD> kinds[6];
+      for (int j = 0; j < 6; ++j) {
+        VD n = c.num[j], dd = c.den[j];
+        if (!full) {
+          n = hn::IfThenElse(kept, n, hn::Set(d, 1));
+          dd = hn::IfThenElseZero(kept, dd);
+        }
+        kinds[j] = TinyCandidate<DD>(n, dd, hn::Add(at, hn::Set(d, static_cast<T>(j))));
+      }
+      const TinyCandidate<DD> group = first_smallest_of_six(kinds);
+      best = smaller_of(best, group);
+    }
+    if (positive) return first_smallest_lane(d, best);
+  }
+
+  // Otherwise: the signs as bits (bit t of word j: candidate (t, j)), n1 and R, then the first
+  // smallest after R.
+  std::uint32_t negative[6] = {}, zero[6] = {};
+  for (std::size_t g = 0; g < groups; ++g) {
+    TinyCandidates<DD> c;
+    if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return -1;
+    for (std::size_t j = 0; j < 6; ++j) {
+      std::uint8_t bits[8] = {};
+      hn::StoreMaskBits(d, hn::And(in_table(g), hn::Lt(c.num[j], hn::Zero(d))), bits);
+      negative[j] |= static_cast<std::uint32_t>(bits[0]) << (g * lanes);
+      hn::StoreMaskBits(d, hn::And(in_table(g), hn::Eq(c.num[j], hn::Zero(d))), bits);
+      zero[j] |= static_cast<std::uint32_t>(bits[0]) << (g * lanes);
+    }
+  }
+  const int count = static_cast<int>(6 * masks);
+  int first_negative = count;
+  for (int j = 0; j < 6; ++j) {
+    if (negative[j] != 0) {
+      first_negative = std::min(first_negative, 6 * std::countr_zero(negative[j]) + j);
+    }
+  }
+  int last_zero = -1;
+  for (int j = 0; j < 6; ++j) {
+    // Masks t with 6 t + j < n1.
+    const int before = first_negative > j ? (first_negative - j + 5) / 6 : 0;
+    const std::uint32_t zeros = zero[j] & ((std::uint32_t{1} << before) - 1);
+    if (zeros != 0) last_zero = std::max(last_zero, 6 * (31 - std::countl_zero(zeros)) + j);
+  }
+  const VD after = hn::Set(d, static_cast<T>(last_zero));
+  TinyCandidate<DD> best(hn::Set(d, 1), hn::Zero(d), hn::Zero(d));
+  for (std::size_t g = 0; g < groups; ++g) {
+    TinyCandidates<DD> c;
+    if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return -1;
+    const VD at = positions(g);
+    TinyCandidate<DD> kinds[6];
+    for (int j = 0; j < 6; ++j) {
+      const VD position = hn::Add(at, hn::Set(d, static_cast<T>(j)));
+      const auto kept = hn::And(in_table(g), hn::Gt(position, after));
+      kinds[j] = TinyCandidate<DD>(hn::IfThenElse(kept, c.num[j], hn::Set(d, 1)),
+                                   hn::IfThenElseZero(kept, c.den[j]), position);
+    }
+    const TinyCandidate<DD> group = first_smallest_of_six(kinds);
+    best = smaller_of(best, group);
+  }
+  const int position = first_smallest_lane(d, best);
+  return position < 0 ? last_zero : position;
+}
+
+template <class T>
+bool offer_tiny_table(std::span<const Block> table, std::size_t masks,
+                      const common::Weights& weights, Winner& winner, std::string& why) {
+  const int position = tiny_table_winner<T>(table, masks, weights, why);
+  if (position < 0) return false;
+  const auto taken = static_cast<unsigned>(position);
+  const unsigned mask = taken / 6;
+  const int kind = static_cast<int>(taken % 6 / 2);
+  const KindValues k = kind_values(mask_values(table, mask), kind);
+  winner = {static_cast<int>(mask), kind, static_cast<int>(taken % 2), k.x, k.y, k.den0, k.den1};
+  return true;
+}
+#endif
+
+// The scan of a large table in the fraction's arithmetic (64 bits where narrow_enough, else
+// 128). It begins at scan_start (scan_start.hpp: the masks before it cannot change the
 // outcome). While min_num is 0 every candidate is taken whatever its value, so masks are then
 // offered one by one. Otherwise the threshold only falls as candidates are taken, so the open
 // masks of a block stay a safe superset; should min_num become 0 at the end of an open mask
 // (past the start it cannot, but the scan does not rely on that), the masks after it are
-// offered one by one again.
-bool scan_table(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
-                std::string& why) {
+// offered one by one again. The filter runs on this same target (open_block), with no
+// dispatch a block.
+template <class Fraction>
+bool scan_large_table(std::span<const Block> table, int m, const common::Weights& weights,
+                      Winner& winner, std::string& why) {
   const std::size_t masks = std::size_t{1} << m;
-  if (masks <= exact_masks) {
-    return narrow_enough(m, weights)
-               ? offer_every_mask<common::NarrowFraction>(table, masks, weights, winner, why)
-               : offer_every_mask<common::SmallestFraction>(table, masks, weights, winner, why);
-  }
-  Scan<common::SmallestFraction> state{weights, {}, {}};
-  common::SmallestFraction& smallest = state.smallest;
-  CandidateFilter filter(weights);
+  Scan<Fraction> state{weights, {}, {}};
+  Fraction& smallest = state.smallest;
+  const CandidateFilter filter(weights);
+  CandidateFilter::Threshold threshold{};
   common::i128 threshold_num = 0;
   std::int64_t threshold_den = 1;
   const std::size_t start = scan_start(table, m, weights);
   for (std::size_t base = start / filter_block * filter_block; base < masks; base += filter_block) {
     const std::size_t end = std::min(masks, base + filter_block);
-    // Quads of the block; for fewer than 64 masks the bits from `end` on are padding.
-    const std::span<const Quad> quads = table.subspan(base / 4, (end - base + 3) / 4);
+    // Table blocks of the filter block; for fewer than 64 masks the bits from `end` on are
+    // padding.
+    const std::span<const Block> blocks =
+        table.subspan(base / block_masks, (end - base + block_masks - 1) / block_masks);
     const std::uint64_t in_table =
         end - base == filter_block ? ~std::uint64_t{0} : (std::uint64_t{1} << (end - base)) - 1;
     std::size_t next = std::max(base, start);  // the masks of the block below `next` are done
@@ -111,11 +410,13 @@ bool scan_table(std::span<const Quad> table, int m, const common::Weights& weigh
         continue;
       }
       if (smallest.min_num != threshold_num || smallest.min_den != threshold_den) {
-        filter.threshold(smallest.min_num, smallest.min_den);
         threshold_num = smallest.min_num;
         threshold_den = smallest.min_den;
+        threshold = CandidateFilter::raised(threshold_num, threshold_den);
       }
-      std::uint64_t open = filter.open_masks(quads, base) & in_table;
+      std::uint64_t open =
+          open_block(filter.coefficients(), threshold.value, blocks.data(), blocks.size(), base) &
+          in_table;
       open &= ~std::uint64_t{0} << (next - base);
       next = end;
       while (open != 0) {
@@ -133,6 +434,31 @@ bool scan_table(std::span<const Quad> table, int m, const common::Weights& weigh
   return true;
 }
 
+}  // namespace
+
+bool scan_table(std::span<const Block> table, int m, const ScanPlan& plan, Winner& winner,
+                std::string& why) {
+  const common::Weights& weights = plan.weights;
+  const std::size_t masks = std::size_t{1} << m;
+  const bool narrow = (plan.narrow >> m & 1) != 0;
+  if (masks <= exact_masks) {
+#if HWY_TARGET != HWY_SCALAR
+    if ((plan.exact_in_floats >> m & 1) != 0) {
+      return offer_tiny_table<float>(table, masks, weights, winner, why);
+    }
+#if HWY_HAVE_FLOAT64
+    if ((plan.exact_in_doubles >> m & 1) != 0) {
+      return offer_tiny_table<double>(table, masks, weights, winner, why);
+    }
+#endif
+#endif
+    return narrow ? offer_small_table(table, masks, weights, winner, why)
+                  : offer_every_mask<common::SmallestFraction>(table, masks, weights, winner, why);
+  }
+  return narrow ? scan_large_table<common::NarrowFraction>(table, m, weights, winner, why)
+                : scan_large_table<common::SmallestFraction>(table, m, weights, winner, why);
+}
+
 }  // namespace graphlist::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -141,9 +467,22 @@ namespace graphlist {
 
 HWY_EXPORT(scan_table);
 
-bool scan(std::span<const Quad> table, int m, const common::Weights& weights, Winner& winner,
+ScanPlan::ScanPlan(const common::Weights& w) : weights(w) {
+  for (int m = 0; m <= max_edges; ++m) {
+    if (narrow_enough(m, w)) narrow |= std::uint32_t{1} << m;
+    if (graphlist::exact_in_doubles(m, w)) exact_in_doubles |= std::uint32_t{1} << m;
+    if (graphlist::exact_in_floats(m, w)) exact_in_floats |= std::uint32_t{1} << m;
+  }
+}
+
+bool scan(std::span<const Block> table, int m, const ScanPlan& plan, Winner& winner,
           std::string& why) {
-  return HWY_DYNAMIC_DISPATCH(scan_table)(table, m, weights, winner, why);
+  return HWY_DYNAMIC_DISPATCH(scan_table)(table, m, plan, winner, why);
+}
+
+bool scan(std::span<const Block> table, int m, const common::Weights& weights, Winner& winner,
+          std::string& why) {
+  return scan(table, m, ScanPlan(weights), winner, why);
 }
 
 }  // namespace graphlist

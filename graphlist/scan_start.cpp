@@ -14,7 +14,7 @@ namespace graphlist {
 namespace {
 
 // Whether the mask fails a test or one of its six candidates has a negative numerator.
-bool fails_or_negative(std::span<const Quad> table, unsigned mask, const common::Weights& w) {
+bool fails_or_negative(std::span<const Block> table, unsigned mask, const common::Weights& w) {
   const MaskValues values = mask_values(table, mask);
   if (!passes_tests(values)) return true;
   for (int kind = 0; kind < 3; ++kind) {
@@ -27,15 +27,16 @@ bool fails_or_negative(std::span<const Quad> table, unsigned mask, const common:
 
 }  // namespace
 
-std::size_t scan_start(std::span<const Quad> table, int m, const common::Weights& weights) {
+std::size_t scan_start(std::span<const Block> table, int m, const common::Weights& weights) {
   if (weights.x_weight0 != 0 && weights.x_weight1 != 0) return 0;
   const std::size_t masks = std::size_t{1} << m;
   CandidateFilter filter(weights);
   filter.threshold(0, 1);
   for (std::size_t base = 0; base < masks; base += filter_block) {
     const std::size_t end = std::min(masks, base + filter_block);
-    const std::span<const Quad> quads = table.subspan(base / 4, (end - base + 3) / 4);
-    std::uint64_t open = filter.open_masks(quads, base);
+    const std::span<const Block> blocks =
+        table.subspan(base / block_masks, (end - base + block_masks - 1) / block_masks);
+    std::uint64_t open = filter.open_masks(blocks, base);
     if (end - base < filter_block) open &= (std::uint64_t{1} << (end - base)) - 1;
     for (; open != 0; open &= open - 1) {
       const std::size_t mask = base + static_cast<std::size_t>(std::countr_zero(open));

@@ -35,8 +35,8 @@
 
 namespace graphlist {
 
-// The first mask the scan needs to offer. Precondition: table.size() == quad_count(m),
+// The first mask the scan needs to offer. Precondition: table.size() == block_count(m),
 // transformed.
-std::size_t scan_start(std::span<const Quad> table, int m, const common::Weights& weights);
+std::size_t scan_start(std::span<const Block> table, int m, const common::Weights& weights);
 
 }  // namespace graphlist

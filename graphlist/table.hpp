@@ -7,9 +7,10 @@
 //   plain_tree  = 1 if c == 1 and b == n - 1  merged_tree = 1 if c' == 1 and b == n - 2
 // Transformed (transform.hpp), the same columns hold P, M, TP and TM.
 //
-// Layout: rows by quads, quad k holding the masks 4k .. 4k+3 column by column (entry
-// [column][lane] is mask 4k + lane), so that one column of a quad is one vector. A table has
-// max(1, 2^m / 4) quads; for m < 2 the lanes from 2^m on are padding.
+// Layout: rows by blocks of eight, block k holding the masks 8k .. 8k+7 column by column
+// (entry [column][lane] is mask 8k + lane), so that one column of a block is one vector of
+// eight 32-bit lanes and the two sign columns (or the two tree columns) one of sixteen. A table
+// has max(1, 2^m / 8) blocks; for m < 3 the lanes from 2^m on are padding.
 //
 // 32-bit entries are enough at every stage: a sign entry is a sum of at most 2^m signed
 // powers 3^k with sum over the subsets of 3^|S \ T| = 2^|T| 4^(m - |T|) <= 4^14 = 2^28, and
@@ -31,15 +32,17 @@ inline constexpr std::size_t plain_tree = 2;
 inline constexpr std::size_t merged_tree = 3;
 }  // namespace column
 
-using Quad = std::array<std::array<std::int32_t, 4>, 4>;
+inline constexpr std::size_t block_masks = 8;
 
-constexpr std::size_t quad_count(int m) {
-  return m >= 2 ? std::size_t{1} << (m - 2) : 1;
+using Block = std::array<std::array<std::int32_t, block_masks>, 4>;
+
+constexpr std::size_t block_count(int m) {
+  return m >= 3 ? std::size_t{1} << (m - 3) : 1;
 }
 
 // The entry of one mask and column.
-inline std::int32_t entry(std::span<const Quad> table, std::size_t mask, std::size_t col) {
-  return table[mask >> 2][col][mask & 3];
+inline std::int32_t entry(std::span<const Block> table, std::size_t mask, std::size_t col) {
+  return table[mask / block_masks][col][mask % block_masks];
 }
 
 }  // namespace graphlist

@@ -10,8 +10,8 @@
 
 namespace graphlist {
 
-// Precondition: table.size() == quad_count(m). Runs on the best Highway target of this
+// Precondition: table.size() == block_count(m). Runs on the best Highway target of this
 // processor (the same values on every target).
-void transform(std::span<Quad> table, int m);
+void transform(std::span<Block> table, int m);
 
 }  // namespace graphlist

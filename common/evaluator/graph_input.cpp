@@ -1,7 +1,9 @@
 // Strict reading of weights and graphs; see graph_input.hpp for the rules.
 #include "common/evaluator/graph_input.hpp"
 
+#include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -88,27 +90,45 @@ std::string endpoint_name(int edge, int side, int m, int n) {
 InputStatus GraphInput::next(Graph& graph) {
   constexpr int int_min = std::numeric_limits<int>::min();
   constexpr int int_max = std::numeric_limits<int>::max();
-  std::int64_t first = 0;
-  const ReadStatus status = reader_.read(first, int_min, int_max);
-  if (status == ReadStatus::end) return InputStatus::end;
-  ++position_;
-  if (status != ReadStatus::ok) return refuse(status, "the vertex count");
-  const int n = static_cast<int>(first);
-  int m = 0;
-  if (!read_int(m, int_min, int_max, "the edge count")) return stop_;
+  // The header in place when read_quick can, else token by token from where it stopped.
+  int header[2] = {};
+  const std::size_t quick = reader_.read_quick(header, 2, int_min, int_max);
+  if (quick == 0) {
+    std::int64_t first = 0;
+    const ReadStatus status = reader_.read(first, int_min, int_max);
+    if (status == ReadStatus::end) return InputStatus::end;
+    ++position_;
+    if (status != ReadStatus::ok) return refuse(status, "the vertex count");
+    header[0] = static_cast<int>(first);
+  } else {
+    ++position_;
+  }
+  const int n = header[0];
+  int m = header[1];
+  if (quick < 2 && !read_int(m, int_min, int_max, "the edge count")) return stop_;
   if (std::string refused = rule_(n, m); !refused.empty()) return fail(std::move(refused));
   assert(0 <= m && 1 <= n && n <= UF::capacity);
 
   graph.n = n;
   graph.edges.resize(static_cast<std::size_t>(m));
-  for (int e = 0; e < m; ++e) {
-    for (int side = 0; side < 2; ++side) {
-      std::int64_t endpoint = 0;
-      const ReadStatus read = reader_.read(endpoint, 0, n - 1);
-      if (read != ReadStatus::ok) return refuse(read, endpoint_name(e, side, m, n));
-      graph.edges[static_cast<std::size_t>(e)][static_cast<std::size_t>(side)] =
-          static_cast<int>(endpoint);
-    }
+  // The endpoints that read_quick takes in place, a run at a time; from the first it leaves,
+  // token by token (so a refusal is the same as ever).
+  std::size_t done = 0;  // endpoints read
+  const std::size_t endpoints = 2 * static_cast<std::size_t>(m);
+  while (done < endpoints) {
+    int run[64];
+    const std::size_t wanted = std::min(std::size(run), endpoints - done);
+    const std::size_t got = reader_.read_quick(run, wanted, 0, n - 1);
+    for (std::size_t i = 0; i < got; ++i, ++done) graph.edges[done / 2][done % 2] = run[i];
+    if (got != wanted) break;
+  }
+  for (; done < endpoints; ++done) {
+    const int e = static_cast<int>(done / 2);
+    const int side = static_cast<int>(done % 2);
+    std::int64_t endpoint = 0;
+    const ReadStatus read = reader_.read(endpoint, 0, n - 1);
+    if (read != ReadStatus::ok) return refuse(read, endpoint_name(e, side, m, n));
+    graph.edges[done / 2][done % 2] = static_cast<int>(endpoint);
   }
   return InputStatus::ok;
 }

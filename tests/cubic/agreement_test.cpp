@@ -15,8 +15,8 @@
 #include "cubic/fast_scan.hpp"
 #include "cubic/morvane.hpp"
 #include "tests/cubic/definitions.hpp"
-#include "tests/cubic/each_target.hpp"
 #include "tests/reference/morvane.hpp"
+#include "tests/support/each_target.hpp"
 #include "tests/support/in_process.hpp"
 #include "tests/support/program_run.hpp"
 
@@ -27,7 +27,7 @@ namespace {
 // morvane on every vector target against the reference.
 void expect_agreement(const std::string& input) {
   const common::EvaluatorResult slow = common::run_in_process(run_morvane_reference, input);
-  for_each_target([&] {
+  common::for_each_target([&] {
     const common::EvaluatorResult fast = common::run_in_process(run_morvane, input);
     ASSERT_EQ(fast.out, slow.out) << input;
     ASSERT_EQ(fast.outcome.status, slow.outcome.status) << input;

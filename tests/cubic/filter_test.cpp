@@ -19,8 +19,8 @@
 #include "cubic/fast_scan.hpp"
 #include "cubic/morvane.hpp"
 #include "tests/cubic/definitions.hpp"
-#include "tests/cubic/each_target.hpp"
 #include "tests/reference/morvane.hpp"
+#include "tests/support/each_target.hpp"
 #include "tests/support/in_process.hpp"
 
 namespace cubic {
@@ -52,52 +52,51 @@ bool near(Value a, Value b) {
   return a.num * b.den * (i128{1} << 20) <= right * (i128{1} << 20) + (right < 0 ? -right : right);
 }
 
-// A region of a stored table as the fast scan sweeps it, with the bits it sweeps there.
+// A region of a stored table as the fast scan sweeps it, with the bits it sweeps there: a row,
+// or a chunk gathered row after row, as transform_high leaves it.
 struct Region {
-  SweepRegion where;
-  int first_q, last_q;  // bits q in [first_q, last_q)
-  std::size_t size;     // entries
-  int pc_base;
+  std::vector<double> sign, tree;
+  int first_q, last_q;            // bits q in [first_q, last_q)
   std::vector<std::size_t> mask;  // of entry b
+  SweepRegion where() const { return {sign.data(), tree.data()}; }
+  std::size_t size() const { return mask.size(); }
 };
 
-std::vector<Region> regions_of(const std::vector<Counts>& stored, const Layout& layout) {
+// The transformed table of g in the regions of `layout`, the signs as stored (table.hpp).
+std::vector<Region> regions_of(const common::Graph& g, const Layout& layout) {
+  CubicEvaluator evaluator;
+  const std::vector<Counts> table = evaluator.transformed(g);
+  const auto region = [&](int first_q, int last_q, std::vector<std::size_t> masks) {
+    Region r{{}, {}, first_q, last_q, std::move(masks)};
+    for (const std::size_t mask : r.mask) {
+      r.sign.push_back(scaled_sign(table[mask].sign, std::popcount(mask)));
+      r.tree.push_back(static_cast<double>(table[mask].tree));
+    }
+    return r;
+  };
   std::vector<Region> regions;
   for (std::size_t row = 0; row < layout.rows(); ++row) {
-    Region r{{stored.data() + row * layout.stride, layout.low_bits, layout.block_size()},
-             0,
-             layout.low_bits,
-             layout.block_size(),
-             common::popcount24(row),
-             {}};
-    for (std::size_t b = 0; b < r.size; ++b) r.mask.push_back((row << layout.low_bits) + b);
-    regions.push_back(r);
+    std::vector<std::size_t> masks;
+    for (std::size_t b = 0; b < layout.block_size(); ++b)
+      masks.push_back((row << layout.low_bits) + b);
+    regions.push_back(region(0, layout.low_bits, masks));
   }
   if (layout.high_bits == 0) return regions;
   const int wb = layout.width_bits();
   for (std::size_t first = 0; first < layout.block_size(); first += layout.chunk_width()) {
-    Region r{{stored.data() + first, wb, layout.stride},
-             wb,
-             wb + layout.high_bits,
-             layout.chunk_width() * layout.rows(),
-             common::popcount24(first),
-             {}};
-    for (std::size_t b = 0; b < r.size; ++b)
-      r.mask.push_back(((b >> wb) << layout.low_bits) + first + (b & (layout.chunk_width() - 1)));
-    regions.push_back(r);
+    std::vector<std::size_t> masks;
+    for (std::size_t b = 0; b < layout.chunk_width() * layout.rows(); ++b)
+      masks.push_back(((b >> wb) << layout.low_bits) + first + (b & (layout.chunk_width() - 1)));
+    regions.push_back(region(wb, wb + layout.high_bits, masks));
   }
   return regions;
-}
-
-const Counts& entry(const Region& r, std::size_t b) {
-  const std::size_t column_mask = (std::size_t{1} << r.where.width_bits) - 1;
-  return r.where.base[(b >> r.where.width_bits) * r.where.stride + (b & column_mask)];
 }
 
 // Every pair of every region and bit, numbered in the order region, bit, p.
 std::size_t pair_count(const std::vector<Region>& regions) {
   std::size_t n = 0;
-  for (const Region& r : regions) n += static_cast<std::size_t>(r.last_q - r.first_q) * r.size / 2;
+  for (const Region& r : regions)
+    n += static_cast<std::size_t>(r.last_q - r.first_q) * r.size() / 2;
   return n;
 }
 
@@ -111,11 +110,11 @@ std::vector<char> named_pairs(const std::vector<Region>& regions,
   const std::size_t group = sweep_group();
   std::size_t id = 0;
   for (const Region& r : regions) {
-    for (int q = r.first_q; q < r.last_q; ++q, id += r.size / 2) {
-      const std::size_t count = r.size / 2;
+    for (int q = r.first_q; q < r.last_q; ++q, id += r.size() / 2) {
+      const std::size_t count = r.size() / 2;
       for (std::size_t p = 0; p < count; p += group) {
         std::uint64_t hits = 0;
-        p = sweep(r.where, q, p, count, r.pc_base, checks.data(), variant, bad, hits);
+        p = sweep(r.where(), q, p, count, checks.data(), variant, bad, hits);
         for (; hits != 0; hits &= hits - 1)
           named[id + p + static_cast<std::size_t>(std::countr_zero(hits))] = 1;
       }
@@ -123,15 +122,6 @@ std::vector<char> named_pairs(const std::vector<Region>& regions,
   }
   failed = bad < 0;
   return named;
-}
-
-// The stored table of g: the evaluator's transformed table in rows `layout.stride` apart.
-std::vector<Counts> stored_table(const common::Graph& g, const Layout& layout) {
-  CubicEvaluator evaluator;
-  const std::vector<Counts> table = evaluator.transformed(g);
-  std::vector<Counts> stored(layout.stored_size());
-  for (std::size_t mask = 0; mask < table.size(); ++mask) stored[layout.index(mask)] = table[mask];
-  return stored;
 }
 
 // One weight vector per compiled variant (ReachableVariants checks that they are).
@@ -142,8 +132,7 @@ const std::vector<common::Weights> variant_weights = {
 
 void check_filter(const common::Graph& g, const Layout& layout, const common::Weights& w,
                   std::mt19937_64& rng) {
-  const std::vector<Counts> stored = stored_table(g, layout);
-  const std::vector<Region> regions = regions_of(stored, layout);
+  const std::vector<Region> regions = regions_of(g, layout);
   const FastScan::Plan plan = FastScan::plan(w);
   // Every pair that passes, the failure of A >= 0 or U >= 1 anywhere, and the swept
   // candidates' values at the passing pairs.
@@ -156,10 +145,11 @@ void check_filter(const common::Graph& g, const Layout& layout, const common::We
   std::size_t id = 0;
   for (std::size_t r = 0; r < regions.size(); ++r) {
     for (int q = regions[r].first_q; q < regions[r].last_q; ++q) {
-      for (std::size_t p = 0; p < regions[r].size / 2; ++p, ++id) {
+      for (std::size_t p = 0; p < regions[r].size() / 2; ++p, ++id) {
         const std::size_t b = with_zero_bit(p, q);
-        const Counts& lower = entry(regions[r], b);
-        const Counts& upper = entry(regions[r], b + (std::size_t{1} << q));
+        const int bits = std::popcount(regions[r].mask[b]);
+        const Counts lower = regions[r].where().entry(b, bits);
+        const Counts upper = regions[r].where().entry(b + (std::size_t{1} << q), bits + 1);
         const PairQuantities pq = pair_quantities(lower, upper);
         if (pq.a < 0 || pq.u < 1) fails = true;
         if (first_failed_test(pq) != 0) continue;
@@ -196,7 +186,7 @@ void check_filter(const common::Graph& g, const Layout& layout, const common::We
       must[pair.at] = reaches;
       may[pair.at] = close;
     }
-    for_each_target([&] {
+    common::for_each_target([&] {
       bool failed = false;
       const auto named = named_pairs(regions, checks, plan.variant, failed);
       ASSERT_EQ(failed, fails);
@@ -282,7 +272,7 @@ TEST(ZeroRule, SmallestValueExactlyZero) {
       const std::string input = input_text(weights.str(), {g});
       const common::EvaluatorResult slow = common::run_in_process(run_morvane_reference, input);
       ASSERT_EQ(slow.outcome.status, 0);
-      for_each_target([&] {
+      common::for_each_target([&] {
         const common::EvaluatorResult fast = common::run_in_process(run_morvane, input);
         ASSERT_EQ(fast.out, slow.out) << input;
       });

@@ -2,6 +2,8 @@
 // union-find, and the fill against a graph search on every mask of random graphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
@@ -18,14 +20,17 @@ namespace {
 
 const common::Graph k4{4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}};
 
-// The table as the evaluator fills it: block by block, each on top of the edges above it.
+// The table as the evaluator fills it: row by row into two planes, read back by mask.
 std::vector<Counts> filled(const common::Graph& g) {
   const Layout layout(static_cast<int>(g.edges.size()));
-  std::vector<Counts> table(table_size(layout.m));
-  for (std::size_t base = 0; base < table.size(); base += layout.block_size()) {
-    fill_block(g, components_above(g, base, layout.low_bits), layout.low_bits,
-               std::span(table).subspan(base, layout.block_size()));
-  }
+  std::vector<double> sign(table_size(layout.m)), tree(table_size(layout.m));
+  Fill fill;
+  fill.start(g, layout.low_bits);
+  for (std::size_t base = 0; base < sign.size(); base += layout.block_size())
+    fill.row(base, sign.data() + base, tree.data() + base);
+  std::vector<Counts> table(sign.size());
+  for (std::size_t mask = 0; mask < table.size(); ++mask)
+    table[mask] = {static_cast<std::int64_t>(sign[mask]), static_cast<std::int64_t>(tree[mask])};
   return table;
 }
 
@@ -81,13 +86,39 @@ TEST(Fill, MatchesGraphSearchOnRandomGraphs) {
   }
 }
 
+// Several rows, hundreds of partitions of the six lowest edges' endpoints (the pattern cache
+// grows), up to the largest table.
 TEST(Fill, MatchesDirectReadingAboveTheBlock) {
   std::mt19937_64 rng(2);
-  for (const int n : {10, 11, 12}) {
+  for (const int n : {10, 11, 12, 14}) {
     const common::Graph g = random_multigraph(n, rng);
     ASSERT_EQ(filled(g), reference_fill(g)) << input_text("", {g});
     const common::Graph h = random_bridgeless(n, rng);
     ASSERT_EQ(filled(h), reference_fill(h)) << input_text("", {h});
+  }
+}
+
+// One Fill over graphs that begin with the same six edges and differ after them (its patterns
+// kept), and over graphs that differ in them (its patterns dropped), as morvane runs it.
+TEST(Fill, PatternsKeptFromGraphToGraph) {
+  std::mt19937_64 rng(3);
+  Fill fill;
+  for (int run = 0; run < 6; ++run) {
+    const common::Graph first = random_multigraph(12, rng);
+    common::Graph alike = random_multigraph(12, rng);
+    std::copy(first.edges.begin(), first.edges.begin() + leaf_edges, alike.edges.begin());
+    for (const common::Graph* g : std::array<const common::Graph*, 2>{&first, &alike}) {
+      const Layout layout(static_cast<int>(g->edges.size()));
+      std::vector<double> sign(table_size(layout.m)), tree(table_size(layout.m));
+      fill.start(*g, layout.low_bits);
+      for (std::size_t base = 0; base < sign.size(); base += layout.block_size())
+        fill.row(base, sign.data() + base, tree.data() + base);
+      const std::vector<Counts> want = reference_fill(*g);
+      for (std::size_t mask = 0; mask < want.size(); ++mask) {
+        ASSERT_EQ(sign[mask], static_cast<double>(want[mask].sign)) << mask;
+        ASSERT_EQ(tree[mask], static_cast<double>(want[mask].tree)) << mask;
+      }
+    }
   }
 }
 

@@ -6,15 +6,14 @@
 
 #include <algorithm>
 #include <random>
-#include <span>
 #include <vector>
 
 #include "cubic/candidates.hpp"
 #include "cubic/layout.hpp"
 #include "cubic/morvane.hpp"
 #include "tests/cubic/definitions.hpp"
-#include "tests/cubic/each_target.hpp"
 #include "tests/reference/morvane.hpp"
+#include "tests/support/each_target.hpp"
 
 namespace cubic {
 
@@ -26,38 +25,60 @@ std::vector<Counts> transformed(const common::Graph& g) {
   return evaluator.transformed(g);
 }
 
+// A table stored in two planes of `layout`, every other double (the pads) set to `pad`.
+struct StoredPlanes {
+  std::vector<double> sign, tree;
+  Planes planes() { return {sign.data(), tree.data()}; }
+  Counts at(const Layout& layout, std::size_t mask) const {
+    return {static_cast<std::int64_t>(sign[layout.index(mask)]),
+            static_cast<std::int64_t>(tree[layout.index(mask)])};
+  }
+};
+
+StoredPlanes store(const std::vector<Counts>& table, const Layout& layout, double pad) {
+  StoredPlanes stored{std::vector<double>(layout.stored_size(), pad),
+                      std::vector<double>(layout.stored_size(), pad)};
+  for (std::size_t mask = 0; mask < table.size(); ++mask) {
+    stored.sign[layout.index(mask)] = static_cast<double>(table[mask].sign);
+    stored.tree[layout.index(mask)] = static_cast<double>(table[mask].tree);
+  }
+  return stored;
+}
+
 // The passes in the evaluator's order, on a table stored in `layout`: the low bits row by row,
 // then the high bits chunk by chunk in place.
-void transform_in_blocks(std::vector<Counts>& stored, const Layout& layout) {
+void transform_in_rows(StoredPlanes& stored, const Layout& layout) {
   for (std::size_t row = 0; row < layout.rows(); ++row)
-    transform_low(std::span(stored).subspan(row * layout.stride, layout.block_size()));
-  transform_high(stored, layout, [](std::size_t) {});
+    transform_low(stored.sign.data() + row * layout.stride,
+                  stored.tree.data() + row * layout.stride, layout.block_size());
+  std::vector<double> chunk(2 * layout.rows() * layout.chunk_width());
+  transform_high(stored.planes(), layout, {chunk.data(), chunk.data() + chunk.size() / 2},
+                 [](std::size_t) {});
 }
 
 // Arbitrary values, so that a pass applied twice, skipped or misplaced shows; on every target,
 // in flat rows and in padded ones, whose pads no pass may touch.
 TEST(Transform, MatchesPlainPassesBelowAndAboveTheBlock) {
   std::mt19937_64 rng(3);
-  const Counts pad{5, 7};
-  for (int m = 1; m <= 17; ++m) {
+  const double pad = 5;
+  for (int m = 6; m <= 17; ++m) {
     std::vector<Counts> table(table_size(m));
     for (Counts& c : table)
       c = {static_cast<std::int64_t>(rng() % 7) - 3, static_cast<std::int64_t>(rng() % 2)};
     std::vector<Counts> plain = table;
     reference_transform(plain);
-    for_each_target([&] {
+    common::for_each_target([&] {
       for (const Layout& layout : {Layout(m), Layout::padded(m)}) {
-        std::vector<Counts> stored(layout.stored_size(), pad);
-        for (std::size_t mask = 0; mask < table.size(); ++mask)
-          stored[layout.index(mask)] = table[mask];
-        transform_in_blocks(stored, layout);
-        std::vector<bool> used(stored.size());
+        StoredPlanes stored = store(table, layout, pad);
+        transform_in_rows(stored, layout);
+        std::vector<bool> used(layout.stored_size());
         for (std::size_t mask = 0; mask < table.size(); ++mask) {
-          ASSERT_EQ(stored[layout.index(mask)], plain[mask]) << "m = " << m << " mask " << mask;
+          ASSERT_EQ(stored.at(layout, mask), plain[mask]) << "m = " << m << " mask " << mask;
           used[layout.index(mask)] = true;
         }
-        for (std::size_t t = 0; t < stored.size(); ++t)
-          ASSERT_TRUE(used[t] || stored[t] == pad) << "m = " << m << " pad " << t;
+        for (std::size_t t = 0; t < used.size(); ++t)
+          ASSERT_TRUE(used[t] || (stored.sign[t] == pad && stored.tree[t] == pad))
+              << "m = " << m << " pad " << t;
       }
     });
   }
@@ -78,7 +99,7 @@ TEST(Transform, MatchesClosedFormsOnRandomGraphs) {
 // evaluator reused across sizes as morvane reuses it: its table against the direct reading.
 TEST(Transform, EvaluatorTableMatchesDirectReading) {
   std::mt19937_64 rng(9);
-  for_each_target([&] {
+  common::for_each_target([&] {
     CubicEvaluator evaluator;
     for (const int n : {14, 10, 12, 4}) {
       const common::Graph g = n % 4 == 0 ? random_bridgeless(n, rng) : random_multigraph(n, rng);

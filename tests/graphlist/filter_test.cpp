@@ -20,7 +20,7 @@ namespace graphlist {
 namespace {
 
 // Whether mask T fails a test or has a candidate num/den with num * den_t < num_t * den.
-bool must_stay_open(std::span<const Quad> table, unsigned mask, const common::Weights& w,
+bool must_stay_open(std::span<const Block> table, unsigned mask, const common::Weights& w,
                     common::i128 num_t, std::int64_t den_t) {
   const MaskValues values = mask_values(table, mask);
   if (!passes_tests(values)) return true;
@@ -55,10 +55,8 @@ TEST_P(CandidateFilterTargets, KeepsEveryPossibleWinner) {
     const int n = 2 + static_cast<int>(rng() % 9);
     const int m = std::max(n - 1, static_cast<int>(rng() % 15));
     const common::Graph graph = random_multigraph(rng, n, m, trial % 8 != 0);
-    std::vector<Quad> table(quad_count(m));
-    std::vector<std::uint64_t> labels(quad_count(m));
-    fill(graph, table, labels);
-    transform(table, m);
+    SubsetTable subsets;
+    const std::span<const Block> table = subsets.fill(graph, true);
     const common::Weights w{random_weight(rng), random_weight(rng), random_weight(rng),
                             random_weight(rng)};
     CandidateFilter filter(w);
@@ -77,9 +75,9 @@ TEST_P(CandidateFilterTargets, KeepsEveryPossibleWinner) {
       filter.threshold(num, den);
       for (std::size_t base = 0; base < masks; base += filter_block) {
         const std::size_t end = std::min(masks, base + filter_block);
-        const std::span<const Quad> quads =
-            std::span<const Quad>(table).subspan(base / 4, (end - base + 3) / 4);
-        const std::uint64_t open_bits = filter.open_masks(quads, base);
+        const std::span<const Block> blocks =
+            table.subspan(base / block_masks, (end - base + block_masks - 1) / block_masks);
+        const std::uint64_t open_bits = filter.open_masks(blocks, base);
         for (std::size_t mask = base; mask < end; ++mask) {
           const bool open = ((open_bits >> (mask - base)) & 1) != 0;
           if (!open) ++dropped;

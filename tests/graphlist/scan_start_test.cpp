@@ -27,11 +27,8 @@ constexpr std::int64_t two_24 = std::int64_t{1} << 24;
 
 std::size_t start_of(const common::Graph& graph, const common::Weights& weights) {
   const int m = static_cast<int>(graph.edges.size());
-  std::vector<Quad> table(quad_count(m));
-  std::vector<std::uint64_t> labels(quad_count(m));
-  fill(graph, table, labels);
-  transform(table, m);
-  return scan_start(table, m, weights);
+  SubsetTable subsets;
+  return scan_start(subsets.fill(graph, true), m, weights);
 }
 
 class ScanStart : public hwy::TestWithParamTarget {};

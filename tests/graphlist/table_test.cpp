@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <hwy/tests/hwy_gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -22,10 +23,8 @@ using Rows = std::vector<std::array<std::int64_t, 4>>;
 // Every row of pellux's table, after the fill and optionally the transform.
 Rows pellux_rows(const common::Graph& graph, bool transformed) {
   const int m = static_cast<int>(graph.edges.size());
-  std::vector<Quad> table(quad_count(m));
-  std::vector<std::uint64_t> labels(quad_count(m));
-  fill(graph, table, labels);
-  if (transformed) transform(table, m);
+  graphlist::SubsetTable subsets;
+  const std::span<const Block> table = subsets.fill(graph, transformed);
   Rows rows(std::size_t{1} << m);
   for (std::size_t mask = 0; mask < rows.size(); ++mask)
     for (std::size_t col = 0; col < 4; ++col) rows[mask][col] = entry(table, mask, col);
@@ -104,6 +103,66 @@ TEST_P(SubsetTable, TransformMatchesPlainPassesOnLargeTables) {
     }
     const Rows expected = transform_by_passes(filled);
     ASSERT_EQ(pellux_rows(graph, true), expected) << graph_text(graph);
+  }
+}
+
+// Every edge count from 0 to 14, so every size of run, group and chunk of the fill (fewer
+// masks than a block, than a vector, than a group of eight blocks, than a chunk, and more),
+// through one table kept from graph to graph in random order of sizes (a small graph after a
+// large one must not see its labels): the filled rows against the definition, the fused
+// transform against the passes and against transform() of the filled rows.
+TEST_P(SubsetTable, EveryEdgeCountThroughOneTable) {
+  std::mt19937_64 rng(4242);
+  graphlist::SubsetTable subsets;
+  std::vector<int> sizes;
+  for (int round = 0; round < 3; ++round)
+    for (int m = 0; m <= 14; ++m) sizes.push_back(m);
+  std::shuffle(sizes.begin(), sizes.end(), rng);
+  for (const int m : sizes) {
+    const int n = 2 + static_cast<int>(rng() % 9);
+    const bool connected = m >= n - 1 && rng() % 3 != 0;
+    const common::Graph graph = random_multigraph(rng, n, m, connected);
+    const Rows filled = table_by_definition(graph);
+    const std::size_t masks = std::size_t{1} << m;
+    auto rows_of = [&](std::span<const Block> table) {
+      EXPECT_EQ(table.size(), block_count(m));
+      Rows rows(masks);
+      for (std::size_t mask = 0; mask < masks; ++mask)
+        for (std::size_t col = 0; col < 4; ++col) rows[mask][col] = entry(table, mask, col);
+      return rows;
+    };
+    ASSERT_EQ(rows_of(subsets.fill(graph, false)), filled) << graph_text(graph);
+    std::vector<Block> apart(block_count(m));
+    const std::span<Block> raw = subsets.fill(graph, false);
+    std::copy(raw.begin(), raw.end(), apart.begin());
+    transform(apart, m);
+    const Rows expected = transform_by_passes(filled);
+    ASSERT_EQ(rows_of(apart), expected) << graph_text(graph);
+    ASSERT_EQ(rows_of(subsets.fill(graph, true)), expected) << graph_text(graph);
+  }
+}
+
+// Graphs where vertices 0 and 1 take every part: joined first, last, through loops and
+// repeated edges, or never; every vertex count.
+TEST_P(SubsetTable, VerticesZeroAndOneEverywhere) {
+  std::mt19937_64 rng(17);
+  graphlist::SubsetTable subsets;
+  for (int trial = 0; trial < 60; ++trial) {
+    const int n = 2 + trial % 9;
+    const int m = 1 + static_cast<int>(rng() % 12);
+    common::Graph graph{n, {}};
+    for (int e = 0; e < m; ++e) {
+      const int pick = static_cast<int>(rng() % 4);
+      const int a = pick < 2 ? pick : static_cast<int>(rng() % static_cast<unsigned>(n));
+      const int b = pick == 3 ? static_cast<int>(rng() % static_cast<unsigned>(n)) : 1 - (pick & 1);
+      graph.edges.push_back({a, b});
+    }
+    const Rows filled = table_by_definition(graph);
+    const std::span<const Block> table = subsets.fill(graph, true);
+    const Rows expected = transform_by_passes(filled);
+    for (std::size_t mask = 0; mask < expected.size(); ++mask)
+      for (std::size_t col = 0; col < 4; ++col)
+        ASSERT_EQ(entry(table, mask, col), expected[mask][col]) << graph_text(graph) << mask;
   }
 }
 

@@ -1,7 +1,8 @@
 // A private Slurm cluster of one node for the tests: munged with its own key and socket,
 // slurmctld and slurmd on 127.0.0.1 with their own slurm.conf, high ports, and their state,
-// spool and logs in a temporary folder (under $TMPDIR, as every test's files). A keeper process (slurm_keeper) owns the daemons: it
-// ends them, everything they started, and the folder when this object goes or the test dies.
+// spool and logs in a temporary folder (under $TMPDIR, as every test's files). A keeper process
+// (slurm_keeper) owns the daemons: it ends them, everything they started, and the folder when this
+// object goes or the test dies.
 #pragma once
 
 #include <sys/types.h>

@@ -1,11 +1,14 @@
 // The evaluators' input rules: clean ends, every fault stops at once, storage is reused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <vector>
 
 #include "common/evaluator/evaluator_driver.hpp"
+#include "tests/support/chunked_buffer.hpp"
 
 namespace common {
 
@@ -106,6 +109,83 @@ TEST(GraphInput, ValuesAndReusedStorage) {
   EXPECT_EQ(graph.edges.data(), storage);
   EXPECT_EQ(input.position(), 2);
   EXPECT_EQ(input.next(graph), InputStatus::end);
+}
+
+std::string any_header(int n, int m) {
+  if (n < 1 || n > 10 || m < 0 || m > 300) return "refused header";
+  return {};
+}
+
+struct Reading {
+  std::vector<InputStatus> statuses;
+  std::vector<Graph> graphs;
+  std::string fault;
+  std::int64_t position = 0;
+  int left = 0;  // the byte the input stopped at, or -1 at its end
+};
+
+Reading read_all_graphs(std::streambuf& in) {
+  Reading r;
+  GraphInput input(in, any_header);
+  Weights w;
+  r.statuses.push_back(input.weights(w));
+  if (r.statuses.back() == InputStatus::ok) {
+    for (;;) {
+      Graph graph;
+      r.statuses.push_back(input.next(graph));
+      if (r.statuses.back() != InputStatus::ok) break;
+      r.graphs.push_back(graph);
+    }
+  }
+  r.fault = input.fault();
+  r.position = input.position();
+  r.left = in.sgetc();
+  return r;
+}
+
+// Long and short edge lists, faults anywhere in them (a bad byte, an endpoint out of range, a
+// list cut short), from one buffer and from one handed out a few bytes at a time: the same
+// graphs, statuses, faults and stopping byte. Edge lists are read a run at a time in place.
+TEST(GraphInput, EdgeListsTheSameWhateverTheBuffering) {
+  std::mt19937_64 rng(5150);
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::string text = "1 -2 3 4\n";
+    const int graphs = 1 + static_cast<int>(rng() % 4);
+    for (int g = 0; g < graphs; ++g) {
+      const int n = 1 + static_cast<int>(rng() % 10);
+      const int m =
+          rng() % 4 == 0 ? 40 + static_cast<int>(rng() % 120) : static_cast<int>(rng() % 8);
+      text += std::to_string(n) + " " + std::to_string(m);
+      for (int i = 0; i < 2 * m; ++i) {
+        text += rng() % 5 == 0 ? "\n" : " ";
+        const int fault = static_cast<int>(rng() % 400);
+        if (fault == 0)
+          text += "x";
+        else if (fault == 1)
+          text += std::to_string(n);
+        else if (fault == 2)
+          text += "-1";
+        else if (fault == 3)
+          break;
+        else
+          text += std::to_string(rng() % static_cast<unsigned>(n));
+      }
+      text += "\n";
+    }
+    std::stringbuf whole(text);
+    ChunkedBuffer chunked(text, rng(), 9);
+    const Reading a = read_all_graphs(whole);
+    const Reading b = read_all_graphs(chunked);
+    ASSERT_EQ(a.statuses, b.statuses) << text;
+    ASSERT_EQ(a.graphs.size(), b.graphs.size()) << text;
+    for (std::size_t i = 0; i < a.graphs.size(); ++i) {
+      ASSERT_EQ(a.graphs[i].n, b.graphs[i].n) << text;
+      ASSERT_EQ(a.graphs[i].edges, b.graphs[i].edges) << text;
+    }
+    ASSERT_EQ(a.fault, b.fault) << text;
+    ASSERT_EQ(a.position, b.position) << text;
+    ASSERT_EQ(a.left, b.left) << text;
+  }
 }
 
 }  // namespace
