@@ -7,7 +7,7 @@
 #   <other shard tool>  optional: another build of shard-graphs (an earlier commit's, say),
 #                       whose cost per chunk is timed alternately with this one's
 # Speed-up: morvane over the first BENCH_GRAPHS (default 120) two-connected cubic graphs on 14
-# vertices at weights 1 1 1 1, one process against tools/shard-graphs with a job on every core
+# vertices (BENCH_COPIES times, default once) at weights 1 1 1 1, one process against tools/shard-graphs with a job on every core
 # (default chunks, one chunk a core, one graph a chunk; the outputs must be identical), and
 # against a process on every core over an even split without the tool, which is what the
 # machine itself gives (its other load, memory shared by the 32 MiB tables). Cost per chunk:
@@ -42,8 +42,12 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 
 count=${BENCH_GRAPHS:-120}
 set +o pipefail  # head ends nauty-geng early
-nauty-geng -q -C -d3 -D3 14 | head -n "$count" > "$work/cubic.g6"
+nauty-geng -q -C -d3 -D3 14 | head -n "$count" > "$work/once.g6"
 set -o pipefail
+# BENCH_COPIES (default 1) copies of those graphs one after the other, for a family whose one
+# run lasts long enough that what the tool costs once (about a quarter of a second) is noise.
+for ((i = 0; i < ${BENCH_COPIES:-1}; i++)); do cat "$work/once.g6"; done > "$work/cubic.g6"
+count=$(wc -l < "$work/cubic.g6")
 { echo "1 1 1 1"; nauty-listg -e -q "$work/cubic.g6"; } > "$work/cubic.in"
 echo "== speed-up: morvane, $count two-connected cubic graphs on 14 vertices, $cores cores"
 echo "load average before: $(cut -d ' ' -f 1-3 /proc/loadavg)"
