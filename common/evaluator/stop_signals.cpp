@@ -33,10 +33,10 @@ extern "C" void on_stop_signal(int signal) {
   }
   received = signal;
   if (have_grace_timer != 0) {
-    itimerspec spec{};
-    spec.it_value.tv_nsec = grace_ns;
-    spec.it_interval.tv_nsec = repeat_ns;
-    timer_settime(grace_timer, 0, &spec, nullptr);
+    itimerspec grace_then_repeat{};
+    grace_then_repeat.it_value.tv_nsec = grace_ns;
+    grace_then_repeat.it_interval.tv_nsec = repeat_ns;
+    timer_settime(grace_timer, 0, &grace_then_repeat, nullptr);
   }
   errno = saved;
 }
