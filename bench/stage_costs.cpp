@@ -169,7 +169,7 @@ int morvane(const common::Weights& weights, const std::vector<common::Graph>& gr
   TableMemory memory;
   Fill fill;
   CubicEvaluator evaluator;
-  const FastScan::Plan plan = FastScan::plan(weights);
+  const ScanPlan plan = scan_plan(weights);
   double entries = 0;
   for (const common::Graph& graph : graphs) {
     const int m = static_cast<int>(graph.edges.size());
@@ -187,7 +187,7 @@ int morvane(const common::Weights& weights, const std::vector<common::Graph>& gr
       timed(stages[0], [&] { fill.row(row << layout.low_bits, sign, tree); });
       timed(stages[1], [&] { transform_low(sign, tree, layout.block_size()); });
     }
-    const bool fast_applies = FastScan::applies(weights, m, plan);
+    const bool fast_applies = fast_scan_applies(weights, m, plan);
     std::optional<FastScan> fast;
     if (fast_applies && every_edge_in_and_out_of_trees(graph)) fast.emplace(layout, weights, plan);
     // The high transform with the sweep of each chunk while it is in cache, told apart.

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "cubic/table.hpp"
 
@@ -16,7 +17,7 @@ namespace cubic {
 //   d = U 2^pc = sigma0 - sigma1,  sigma1 = S1 2^pc = 2R 2^pc,  j = 3J = 2 T1 - T0,  T1
 // (sigma the stored signs, table.hpp). A candidate may reach the bound at a pair when
 //   left_d d + left_sigma sigma1 < right_tree T1 + right_j j
-// (FastScan::checks sets the coefficients, the best value and the margins in them).
+// (sweep_checks in scan_plan.hpp sets the coefficients, the best value and the margins in them).
 struct SweepCheck {
   double left_d, left_sigma, right_tree, right_j;
 };
@@ -24,7 +25,7 @@ struct SweepCheck {
 // Which check runs: `active` candidates, and with `ratio`, every check has left_d = 0 and
 // left_sigma = 1 (divided out, all of them being positive): the left side is then sigma1 alone,
 // against the largest right side. The compiled variants are those that weights reach
-// (FastScan::variant): 0 to 5 candidates, and 3 or 4 in the ratio form.
+// (sweep_variant in scan_plan.hpp): 0 to 5 candidates, and 3 or 4 in the ratio form.
 struct SweepVariant {
   int active;
   bool ratio;
@@ -52,22 +53,41 @@ inline std::size_t with_zero_bit(std::size_t p, int q) {
   return p + (p & ~low);
 }
 
-// Visits the pairs p = from, from + 1, ... < count of bit q (lower entry with_zero_bit(p, q)),
-// sets `bad` negative when one of them fails A >= 0 or U >= 1, and returns the first p of a group
-// of sweep_group() pairs in which some candidate may reach the bound, with bit t of `hits` set for
-// each pair p + t of the group that may (or `count`, hits 0). from and count are multiples of
-// sweep_group(); count pairs need 2 count entries in the region.
-std::size_t sweep(const SweepRegion& region, int q, std::size_t from, std::size_t count,
-                  const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,
-                  std::uint64_t& hits);
+// The pairs of one bit of a region: the p-th pair's lower entry b = with_zero_bit(p, bit) at
+// sign[b] and tree[b], its upper entry `upper` further on (2^bit within a row; rows apart when a
+// bit above the row's is visited with `bit` the row's bits).
+struct PairsOfBit {
+  const double* sign;
+  const double* tree;
+  std::size_t upper;
+  int bit;
+
+  static PairsOfBit within(const SweepRegion& region, int bit) {
+    return {region.sign, region.tree, std::size_t{1} << bit, bit};
+  }
+};
+
+// Where a sweep stopped: at the first p of a group of sweep_group() pairs in which some
+// candidate may reach the bound, bit t of `hits` set for each pair p + t of the group that may;
+// or at the end, hits 0.
+struct SweepStop {
+  std::size_t at;
+  std::uint64_t hits;
+  bool failed;  // whether a visited pair failed A >= 0 or U >= 1
+};
+
+// Visits the pairs p = from, from + 1, ... < count of `pairs` (count pairs need 2 count entries
+// in the region). from and count are multiples of sweep_group().
+SweepStop sweep(const PairsOfBit& pairs, std::size_t from, std::size_t count,
+                const SweepCheck* checks, SweepVariant variant);
 
 // For a region of 2^bits entries (a whole table of one row), every bit: about the smallest
 // value of the active candidates over all its pairs, left / right under checks made for the
-// bound 1 (no promise how near: a starting bound for FastScan, which checks its own result).
-// Sets `bad` negative when a pair fails A >= 0, U >= 1, J >= 1 or K >= 1. Precondition:
+// bound 1 (no promise how near: a starting bound for FastScan, which checks its own result);
+// nothing when a pair fails A >= 0, U >= 1, J >= 1 or K >= 1. Precondition:
 // variant.active >= 1, bits >= 6.
-double smallest_value(const SweepRegion& region, int bits, const SweepCheck* checks,
-                      SweepVariant variant, std::int64_t& bad);
+std::optional<double> smallest_value(const SweepRegion& region, int bits, const SweepCheck* checks,
+                                     SweepVariant variant);
 
 // The pairs per group of the target that runs: two vectors of 64-bit numbers, tested at once.
 std::size_t sweep_group();

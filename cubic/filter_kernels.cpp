@@ -11,7 +11,7 @@
 // Exactness: |S| <= 2^42 and 0 <= T < 2^34 (transform.hpp), so d, a and j are integers below
 // 2^45 times a power of two: every operation that forms them, fused or not, is exact, and the
 // tests are decided exactly. The checks' coefficients carry margins above the rounding of the
-// rest (FastScan::checks).
+// rest (sweep_checks in scan_plan.cpp).
 //
 // The lanes take their pairs as pair_lanes-inl.hpp says.
 #undef HWY_TARGET_INCLUDE
@@ -20,7 +20,9 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <optional>
 
 #include "cubic/filter.hpp"
 #include "cubic/pair_lanes-inl.hpp"
@@ -63,11 +65,11 @@ HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const Sw
 // The lanes of the vector of pairs whose lower entries start at offset `at` in which some
 // candidate may reach the bound.
 template <int Active, bool Ratio, Lanes Form, class D>
-HWY_INLINE hn::Mask<D> reaching(D d, const Where& w, std::size_t at, const SweepCheck* checks,
-                                hn::Vec<D>& min_a, hn::Vec<D>& min_d) {
+HWY_INLINE hn::Mask<D> reaching(D d, const PairsOfBit& pairs, std::size_t at,
+                                const SweepCheck* checks, hn::Vec<D>& min_a, hn::Vec<D>& min_d) {
   hn::Vec<D> s0, t0, s1, t1;
-  load_plane<Form>(d, w.sign + at, w.upper, s0, s1);
-  load_plane<Form>(d, w.tree + at, w.upper, t0, t1);
+  load_plane<Form>(d, pairs.sign + at, pairs.upper, s0, s1);
+  load_plane<Form>(d, pairs.tree + at, pairs.upper, t0, t1);
   return check_lanes<Active, Ratio>(d, s0, t0, s1, t1, checks, min_a, min_d);
 }
 
@@ -75,30 +77,30 @@ HWY_INLINE hn::Mask<D> reaching(D d, const Where& w, std::size_t at, const Sweep
 // test of them all. Returns the first p of a group where some candidate may reach the bound,
 // with its pairs' bits in hits, or count.
 template <int Active, bool Ratio, Lanes Form, class D>
-HWY_INLINE std::size_t sweep_groups(D d, const Where& w, std::size_t group, std::size_t from,
-                                    std::size_t count, const SweepCheck* checks, std::int64_t& bad,
-                                    std::uint64_t& hits) {
+HWY_INLINE std::size_t sweep_groups(D d, const PairsOfBit& pairs, std::size_t group,
+                                    std::size_t from, std::size_t count, const SweepCheck* checks,
+                                    bool& failed, std::uint64_t& hits) {
   const std::size_t lanes = hn::Lanes(d);
-  const auto offset = [&](std::size_t p) { return lower_entry<Form>(w, p); };
+  const auto offset = [&](std::size_t p) { return lower_entry<Form>(pairs, p); };
   auto min_a = hn::Zero(d);
   auto min_d = hn::Set(d, 1.0);
   std::size_t p = from;
   for (; p < count; p += group) {
-    auto reach = reaching<Active, Ratio, Form>(d, w, offset(p), checks, min_a, min_d);
+    auto reach = reaching<Active, Ratio, Form>(d, pairs, offset(p), checks, min_a, min_d);
     for (std::size_t g = lanes; g < group; g += lanes)
-      reach =
-          hn::Or(reach, reaching<Active, Ratio, Form>(d, w, offset(p + g), checks, min_a, min_d));
+      reach = hn::Or(reach,
+                     reaching<Active, Ratio, Form>(d, pairs, offset(p + g), checks, min_a, min_d));
     if (!hn::AllFalse(d, reach)) break;
   }
   // a >= 0 and d > 0 at every pair visited.
-  if (!hn::AllFalse(d, hn::Or(hn::Lt(min_a, hn::Zero(d)), hn::Le(min_d, hn::Zero(d))))) bad = -1;
+  failed = !hn::AllFalse(d, hn::Or(hn::Lt(min_a, hn::Zero(d)), hn::Le(min_d, hn::Zero(d))));
   hits = 0;
   if (p >= count) return count;
   // The group again, vector by vector: bit t of hits for its pair p + t.
   for (std::size_t g = 0; g < group; g += lanes) {
     std::uint8_t bits[8] = {};
-    hn::StoreMaskBits(d, reaching<Active, Ratio, Form>(d, w, offset(p + g), checks, min_a, min_d),
-                      bits);
+    hn::StoreMaskBits(
+        d, reaching<Active, Ratio, Form>(d, pairs, offset(p + g), checks, min_a, min_d), bits);
     for (std::size_t t = 0; t < lanes; ++t)
       hits |= std::uint64_t{(bits[t / 8] >> (t % 8)) & 1u} << (g + pair_of_lane<Form>(t, lanes));
   }
@@ -106,28 +108,29 @@ HWY_INLINE std::size_t sweep_groups(D d, const Where& w, std::size_t group, std:
 }
 
 template <int Active, bool Ratio>
-std::size_t SweepVariantKernel(const SweepRegion& region, int q, std::size_t from,
-                               std::size_t count, const SweepCheck* checks, std::int64_t& bad,
-                               std::uint64_t& hits) {
-  const Where w{region.sign, region.tree, std::size_t{1} << q, q};
+SweepStop SweepVariantKernel(const PairsOfBit& pairs, std::size_t from, std::size_t count,
+                             const SweepCheck* checks) {
   const std::size_t group = 2 * hn::Lanes(hn::ScalableTag<double>());
-  return with_lanes_of_bit(q, [&](auto d, auto form) {
-    return sweep_groups<Active, Ratio, decltype(form)::value>(d, w, group, from, count, checks, bad,
-                                                              hits);
+  SweepStop stop{count, 0, false};
+  with_lanes_of_bit(pairs.bit, [&](auto d, auto form) {
+    stop.at = sweep_groups<Active, Ratio, decltype(form)::value>(d, pairs, group, from, count,
+                                                                 checks, stop.failed, stop.hits);
   });
+  return stop;
 }
 
 // The smallest value approximately (smallest_value in filter.hpp): at each pair the active
 // candidates' left / right for checks made for the bound 1, whose right side is then the
 // candidate's denominator (right > 0 at a pair that passes its tests); with the four tests.
 template <int Active, bool Ratio, Lanes Form, class D, class V = hn::Vec<D>>
-HWY_INLINE void smallest_of_bit(D d, const Where& w, std::size_t count, const SweepCheck* checks,
-                                V& smallest, V& min_a, V& min_d, V& min_j, V& min_k) {
+HWY_INLINE void smallest_of_bit(D d, const PairsOfBit& pairs, std::size_t count,
+                                const SweepCheck* checks, V& smallest, V& min_a, V& min_d, V& min_j,
+                                V& min_k) {
   for (std::size_t p = 0; p < count; p += hn::Lanes(d)) {
     V sigma0, t0, sigma1, t1;
-    const std::size_t at = lower_entry<Form>(w, p);
-    load_plane<Form>(d, w.sign + at, w.upper, sigma0, sigma1);
-    load_plane<Form>(d, w.tree + at, w.upper, t0, t1);
+    const std::size_t at = lower_entry<Form>(pairs, p);
+    load_plane<Form>(d, pairs.sign + at, pairs.upper, sigma0, sigma1);
+    load_plane<Form>(d, pairs.tree + at, pairs.upper, t0, t1);
     const V u = hn::Sub(sigma0, sigma1);
     const V a = hn::NegMulAdd(hn::Set(d, 2.0), u, sigma1);
     const V j = hn::MulSub(hn::Set(d, 2.0), t1, t0);
@@ -155,8 +158,8 @@ HWY_INLINE void smallest_of_bit(D d, const Where& w, std::size_t count, const Sw
 }
 
 template <int Active, bool Ratio>
-double SmallestValueOf(const SweepRegion& region, int bits, const SweepCheck* checks,
-                       std::int64_t& bad) {
+std::optional<double> SmallestValueOf(const SweepRegion& region, int bits,
+                                      const SweepCheck* checks) {
   // Accumulators for vectors of each width the bits take.
   const hn::ScalableTag<double> d;
   const hn::CappedTag<double, 4> d4;
@@ -165,15 +168,15 @@ double SmallestValueOf(const SweepRegion& region, int bits, const SweepCheck* ch
   auto smallest4 = hn::Set(d4, HUGE_VAL), min_a4 = hn::Zero(d4), min_d4 = hn::Set(d4, 1.0),
        min_j4 = hn::Set(d4, 3.0), min_k4 = hn::Set(d4, 3.0);
   const std::size_t count = std::size_t{1} << (bits - 1);
-  for (int q = 0; q < bits; ++q) {
-    const Where w{region.sign, region.tree, std::size_t{1} << q, q};
-    with_lanes_of_bit(q, [&](auto tag, auto form) {
+  for (int bit = 0; bit < bits; ++bit) {
+    const PairsOfBit pairs = PairsOfBit::within(region, bit);
+    with_lanes_of_bit(bit, [&](auto tag, auto form) {
       constexpr Lanes Form = decltype(form)::value;
       if constexpr (std::is_same_v<decltype(tag), decltype(d)>) {
-        smallest_of_bit<Active, Ratio, Form>(d, w, count, checks, smallest, min_a, min_d, min_j,
+        smallest_of_bit<Active, Ratio, Form>(d, pairs, count, checks, smallest, min_a, min_d, min_j,
                                              min_k);
       } else {
-        smallest_of_bit<Active, Ratio, Form>(d4, w, count, checks, smallest4, min_a4, min_d4,
+        smallest_of_bit<Active, Ratio, Form>(d4, pairs, count, checks, smallest4, min_a4, min_d4,
                                              min_j4, min_k4);
       }
     });
@@ -184,63 +187,51 @@ double SmallestValueOf(const SweepRegion& region, int bits, const SweepCheck* ch
     return !hn::AllFalse(tag, hn::Or(hn::Or(hn::Lt(a, zero), hn::Le(u, zero)),
                                      hn::Or(hn::Lt(j, three), hn::Lt(k, three))));
   };
-  if (fails(d, min_a, min_d, min_j, min_k) || fails(d4, min_a4, min_d4, min_j4, min_k4)) bad = -1;
+  if (fails(d, min_a, min_d, min_j, min_k) || fails(d4, min_a4, min_d4, min_j4, min_k4))
+    return std::nullopt;
   return std::min(hn::GetLane(hn::MinOfLanes(d, smallest)),
                   hn::GetLane(hn::MinOfLanes(d4, smallest4)));
 }
 
-using SmallestKernel = double (*)(const SweepRegion&, int, const SweepCheck*, std::int64_t&);
-
-SmallestKernel smallest_kernel_of(SweepVariant variant) {
-  if (variant.ratio)
-    return variant.active == 3 ? &SmallestValueOf<3, true> : &SmallestValueOf<4, true>;
-  switch (variant.active) {
-    case 2:
-      return &SmallestValueOf<2, false>;
-    case 3:
-      return &SmallestValueOf<3, false>;
-    case 4:
-      return &SmallestValueOf<4, false>;
-    case 5:
-      return &SmallestValueOf<5, false>;
-    default:
-      return &SmallestValueOf<1, false>;
-  }
-}
-
-double SmallestValueKernel(const SweepRegion& region, int bits, const SweepCheck* checks,
-                           SweepVariant variant, std::int64_t& bad) {
-  return smallest_kernel_of(variant)(region, bits, checks, bad);
-}
-
-using Kernel = std::size_t (*)(const SweepRegion&, int, std::size_t, std::size_t, const SweepCheck*,
-                               std::int64_t&, std::uint64_t&);
-
-// The variants that weights reach (fast_scan.hpp, swept): 0 to 5 checks, and 3 or 4 with
-// the ratio form.
-Kernel kernel_of(SweepVariant variant) {
-  if (variant.ratio)
-    return variant.active == 3 ? &SweepVariantKernel<3, true> : &SweepVariantKernel<4, true>;
+// The variant's instance of a kernel template K<Active, Ratio>: the variants that weights reach
+// (sweep_variant in scan_plan.hpp), 0 to 5 checks and 3 or 4 with the ratio form.
+template <template <int, bool> class K>
+auto instance_of(SweepVariant variant) {
+  assert(compiled(variant));
+  if (variant.ratio) return variant.active == 3 ? K<3, true>::run : K<4, true>::run;
   switch (variant.active) {
     case 1:
-      return &SweepVariantKernel<1, false>;
+      return K<1, false>::run;
     case 2:
-      return &SweepVariantKernel<2, false>;
+      return K<2, false>::run;
     case 3:
-      return &SweepVariantKernel<3, false>;
+      return K<3, false>::run;
     case 4:
-      return &SweepVariantKernel<4, false>;
+      return K<4, false>::run;
     case 5:
-      return &SweepVariantKernel<5, false>;
+      return K<5, false>::run;
     default:
-      return &SweepVariantKernel<0, false>;
+      return K<0, false>::run;
   }
 }
 
-std::size_t SweepKernel(const SweepRegion& region, int q, std::size_t from, std::size_t count,
-                        const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,
-                        std::uint64_t& hits) {
-  return kernel_of(variant)(region, q, from, count, checks, bad, hits);
+template <int Active, bool Ratio>
+struct SmallestValue {
+  static constexpr auto run = &SmallestValueOf<Active, Ratio>;
+};
+template <int Active, bool Ratio>
+struct Sweep {
+  static constexpr auto run = &SweepVariantKernel<Active, Ratio>;
+};
+
+std::optional<double> SmallestValueKernel(const SweepRegion& region, int bits,
+                                          const SweepCheck* checks, SweepVariant variant) {
+  return instance_of<SmallestValue>(variant)(region, bits, checks);
+}
+
+SweepStop SweepKernel(const PairsOfBit& pairs, std::size_t from, std::size_t count,
+                      const SweepCheck* checks, SweepVariant variant) {
+  return instance_of<Sweep>(variant)(pairs, from, count, checks);
 }
 
 std::size_t SweepGroupKernel() {
@@ -257,15 +248,14 @@ HWY_EXPORT(SweepKernel);
 HWY_EXPORT(SweepGroupKernel);
 HWY_EXPORT(SmallestValueKernel);
 
-double smallest_value(const SweepRegion& region, int bits, const SweepCheck* checks,
-                      SweepVariant variant, std::int64_t& bad) {
-  return HWY_DYNAMIC_DISPATCH(SmallestValueKernel)(region, bits, checks, variant, bad);
+std::optional<double> smallest_value(const SweepRegion& region, int bits, const SweepCheck* checks,
+                                     SweepVariant variant) {
+  return HWY_DYNAMIC_DISPATCH(SmallestValueKernel)(region, bits, checks, variant);
 }
 
-std::size_t sweep(const SweepRegion& region, int q, std::size_t from, std::size_t count,
-                  const SweepCheck* checks, SweepVariant variant, std::int64_t& bad,
-                  std::uint64_t& hits) {
-  return HWY_DYNAMIC_DISPATCH(SweepKernel)(region, q, from, count, checks, variant, bad, hits);
+SweepStop sweep(const PairsOfBit& pairs, std::size_t from, std::size_t count,
+                const SweepCheck* checks, SweepVariant variant) {
+  return HWY_DYNAMIC_DISPATCH(SweepKernel)(pairs, from, count, checks, variant);
 }
 
 std::size_t sweep_group() {

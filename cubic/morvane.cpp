@@ -54,10 +54,10 @@ std::vector<Counts> CubicEvaluator::transformed(const common::Graph& graph) {
   return table;
 }
 
-const FastScan::Plan& CubicEvaluator::plan_for(const common::Weights& w) {
+const ScanPlan& CubicEvaluator::plan_for(const common::Weights& w) {
   if (planned_for_ != w) {
-    plan_ = FastScan::plan(w);
-    unit_checks_ = FastScan::checks(plan_, 1.0);
+    plan_ = scan_plan(w);
+    unit_checks_ = sweep_checks(plan_, 1.0);
     planned_for_ = w;
   }
   return plan_;
@@ -67,8 +67,8 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
                               Winner& winner, std::string& why) {
   const int m = static_cast<int>(graph.edges.size());
   const auto nothing = [](std::size_t) {};
-  const FastScan::Plan& plan = plan_for(weights);
-  if (!FastScan::applies(weights, m, plan)) {
+  const ScanPlan& plan = plan_for(weights);
+  if (!fast_scan_applies(weights, m, plan)) {
     const Layout layout = prepare(graph, nothing);
     return wide_scan(planes_, layout, weights, winner, why);
   }
@@ -96,17 +96,16 @@ bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights&
 // then swept from a bound just above that value, so that only the pairs near it are considered
 // exactly, and again without it in the rare case that the bound proves too low.
 bool CubicEvaluator::evaluate_row(const common::Graph& graph, const common::Weights& weights,
-                                  const FastScan::Plan& plan, Winner& winner, std::string& why) {
+                                  const ScanPlan& plan, Winner& winner, std::string& why) {
   const Layout layout = prepare(graph, [](std::size_t) {});
-  std::int64_t bad = 0;
-  const double value = smallest_value({planes_.sign, planes_.tree}, layout.m, unit_checks_.data(),
-                                      plan.variant, bad);
-  if (bad < 0) {
+  const std::optional<double> value =
+      smallest_value({planes_.sign, planes_.tree}, layout.m, unit_checks_.data(), plan.variant);
+  if (!value) {
     why = first_failure(planes_, layout);
     return false;
   }
   for (const std::optional<double> bound :
-       {std::optional<double>(value + 0x1p-30 * std::fabs(value)), std::optional<double>()}) {
+       {std::optional<double>(*value + 0x1p-30 * std::fabs(*value)), std::optional<double>()}) {
     FastScan fast(layout, weights, plan, bound);
     fast.low_block(planes_, 0);
     if (fast.result() != FastScan::Result::unbounded || !bound)

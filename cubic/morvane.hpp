@@ -38,20 +38,20 @@ class CubicEvaluator {
   Layout prepare(const common::Graph& graph, AfterChunk&& after_chunk);
 
   bool evaluate_row(const common::Graph& graph, const common::Weights& weights,
-                    const FastScan::Plan& plan, Winner& winner, std::string& why);
+                    const ScanPlan& plan, Winner& winner, std::string& why);
   // The winner from a fast scan that visited every pair, or the reason of a failed test.
   bool finish(const FastScan& fast, const Layout& layout, const common::Weights& weights,
               Winner& winner, std::string& why);
 
   // The fast scan's plan for the weights of the last graph (the same for a whole run).
-  const FastScan::Plan& plan_for(const common::Weights& weights);
+  const ScanPlan& plan_for(const common::Weights& weights);
 
   TableMemory memory_;
   Planes planes_{nullptr, nullptr};
   Planes chunk_{nullptr, nullptr};  // the chunk of the high-bit passes
   Fill fill_;
   std::optional<common::Weights> planned_for_;  // the weights of plan_, once there is one
-  FastScan::Plan plan_;
+  ScanPlan plan_;
   std::array<SweepCheck, 6> unit_checks_{};  // plan_'s checks for the bound 1 (evaluate_row)
 };
 

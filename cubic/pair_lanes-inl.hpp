@@ -1,5 +1,5 @@
 // How the vector kernels of the scans load the pairs of one bit q of a region of the stored
-// table (lower entry b at offset b, upper entry `upper` further on), for every Highway target;
+// table (PairsOfBit in filter.hpp), for every Highway target;
 // included once per target by the kernels, Highway's way.
 //
 // One vector holds the pairs of consecutive lower entries b, b + 1, ... when 2^q is at least
@@ -27,19 +27,10 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 enum class Lanes { consecutive, interleaved, halves };
 
-// Where the pairs of bit q lie: lower entry b at b, upper entry `upper` further on (2^q within a
-// row; rows apart when a bit above the row's is swept with q = the row's bits).
-struct Where {
-  const double* sign;
-  const double* tree;
-  std::size_t upper;
-  int q;
-};
-
 // The lower entry of the vector of pairs from p.
 template <Lanes Form>
-HWY_INLINE std::size_t lower_entry(const Where& w, std::size_t p) {
-  return Form == Lanes::consecutive ? with_zero_bit(p, w.q) : 2 * p;
+HWY_INLINE std::size_t lower_entry(const PairsOfBit& pairs, std::size_t p) {
+  return Form == Lanes::consecutive ? with_zero_bit(p, pairs.bit) : 2 * p;
 }
 
 // One plane's lower and upper values of the vector of pairs whose lower entries start at `at`.

@@ -9,6 +9,7 @@
 
 #include "common/evaluator/graph_input.hpp"
 #include "common/exact/int128.hpp"
+#include "cubic/filter.hpp"
 #include "cubic/table.hpp"
 
 namespace cubic {
@@ -26,15 +27,19 @@ struct WideBound {
   static WideBound make(common::i128 min_num, std::int64_t min_den, const common::Weights& weights);
 };
 
-// The pairs p = from, from + 1, ... < count of bit q of a region (lower entry with_zero_bit(p, q)
-// at sign[...] and tree[...], the upper `upper` further on), a vector at a time: returns the
-// first p of a vector in which some candidate may not lose, or count, with bit 6t + c of
-// `proven` set when candidate c (2 kind + side) of its pair p + t is proven to lose; sets `bad`
-// negative when a visited pair fails A >= 0, U >= 1, J >= 1 or K >= 1. from and count are
-// multiples of wide_lanes(q), which is at most 8.
-std::size_t wide_filter(const double* sign, const double* tree, int q, std::size_t upper,
-                        std::size_t from, std::size_t count, const WideBound& bound,
-                        std::int64_t& bad, std::uint64_t& proven);
+// Where the filter stopped: at the first p of a vector in which some candidate may not lose, bit
+// 6t + c of `proven` set when candidate c (2 kind + side) of its pair p + t is proven to lose; or
+// at the end.
+struct WideStop {
+  std::size_t at;
+  std::uint64_t proven;
+  bool failed;  // whether a visited pair failed A >= 0, U >= 1, J >= 1 or K >= 1
+};
+
+// The pairs p = from, from + 1, ... < count of `pairs`, in order, a vector at a time. from and
+// count are multiples of wide_lanes(pairs.bit), which is at most 8.
+WideStop wide_filter(const PairsOfBit& pairs, std::size_t from, std::size_t count,
+                     const WideBound& bound);
 
 // The pairs a vector of the filter holds for a bit q, and where lane t's pair is.
 std::size_t wide_lanes(int q);

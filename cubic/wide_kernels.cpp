@@ -42,11 +42,11 @@ namespace hn = hwy::HWY_NAMESPACE;
 // The lanes in which every candidate is proven to lose, for the vector from `at`; keeps the
 // tests' smallest values.
 template <Lanes Form, class D, class V = hn::Vec<D>, class M = hn::Mask<D>>
-HWY_INLINE M losing_lanes(D d, const Where& w, std::size_t at, const WideBound& bound, V& min_a,
-                          V& min_d, V& min_j, V& min_k, M (&each)[6]) {
+HWY_INLINE M losing_lanes(D d, const PairsOfBit& pairs, std::size_t at, const WideBound& bound,
+                          V& min_a, V& min_d, V& min_j, V& min_k, M (&each)[6]) {
   V sigma0, sigma1, t0, t1;
-  load_plane<Form>(d, w.sign + at, w.upper, sigma0, sigma1);
-  load_plane<Form>(d, w.tree + at, w.upper, t0, t1);
+  load_plane<Form>(d, pairs.sign + at, pairs.upper, sigma0, sigma1);
+  load_plane<Form>(d, pairs.tree + at, pairs.upper, t0, t1);
   const V two = hn::Set(d, 2.0);
   const V u = hn::Sub(sigma0, sigma1);
   const V a = hn::NegMulAdd(two, u, sigma1);
@@ -99,17 +99,16 @@ HWY_INLINE M losing_lanes(D d, const Where& w, std::size_t at, const WideBound& 
 }
 
 template <Lanes Form, class D>
-HWY_INLINE std::size_t filter_bit(D d, const Where& w, std::size_t from, std::size_t count,
-                                  const WideBound& bound, std::int64_t& bad,
-                                  std::uint64_t& proven) {
+HWY_INLINE std::size_t filter_bit(D d, const PairsOfBit& pairs, std::size_t from, std::size_t count,
+                                  const WideBound& bound, bool& failed, std::uint64_t& proven) {
   using V = hn::Vec<D>;
   V min_a = hn::Zero(d), min_d = hn::Set(d, 1.0), min_j = hn::Set(d, 3.0), min_k = hn::Set(d, 3.0);
   hn::Mask<D> each[6];
   std::size_t p = from;
   proven = 0;
   for (; p < count; p += hn::Lanes(d)) {
-    const auto losing =
-        losing_lanes<Form>(d, w, lower_entry<Form>(w, p), bound, min_a, min_d, min_j, min_k, each);
+    const auto losing = losing_lanes<Form>(d, pairs, lower_entry<Form>(pairs, p), bound, min_a,
+                                           min_d, min_j, min_k, each);
     if (!hn::AllTrue(d, losing)) {
       // Bit 6t + c for candidate c of the vector's pair t.
       for (std::size_t c = 0; c < 6; ++c) {
@@ -123,19 +122,19 @@ HWY_INLINE std::size_t filter_bit(D d, const Where& w, std::size_t from, std::si
     }
   }
   const V zero = hn::Zero(d), three = hn::Set(d, 3.0);
-  if (!hn::AllFalse(d, hn::Or(hn::Or(hn::Lt(min_a, zero), hn::Le(min_d, zero)),
-                              hn::Or(hn::Lt(min_j, three), hn::Lt(min_k, three)))))
-    bad = -1;
+  failed = !hn::AllFalse(d, hn::Or(hn::Or(hn::Lt(min_a, zero), hn::Le(min_d, zero)),
+                                   hn::Or(hn::Lt(min_j, three), hn::Lt(min_k, three))));
   return std::min(p, count);
 }
 
-std::size_t WideFilterKernel(const double* sign, const double* tree, int q, std::size_t upper,
-                             std::size_t from, std::size_t count, const WideBound& bound,
-                             std::int64_t& bad, std::uint64_t& proven) {
-  const Where w{sign, tree, upper, q};
-  return with_lanes_of_bit(q, [&](auto d, auto form) {
-    return filter_bit<decltype(form)::value>(d, w, from, count, bound, bad, proven);
+WideStop WideFilterKernel(const PairsOfBit& pairs, std::size_t from, std::size_t count,
+                          const WideBound& bound) {
+  WideStop stop{count, 0, false};
+  with_lanes_of_bit(pairs.bit, [&](auto d, auto form) {
+    stop.at =
+        filter_bit<decltype(form)::value>(d, pairs, from, count, bound, stop.failed, stop.proven);
   });
+  return stop;
 }
 
 std::size_t WideLanesKernel(int q) {
@@ -151,11 +150,9 @@ namespace cubic {
 HWY_EXPORT(WideFilterKernel);
 HWY_EXPORT(WideLanesKernel);
 
-std::size_t wide_filter(const double* sign, const double* tree, int q, std::size_t upper,
-                        std::size_t from, std::size_t count, const WideBound& bound,
-                        std::int64_t& bad, std::uint64_t& proven) {
-  return HWY_DYNAMIC_DISPATCH(WideFilterKernel)(sign, tree, q, upper, from, count, bound, bad,
-                                                proven);
+WideStop wide_filter(const PairsOfBit& pairs, std::size_t from, std::size_t count,
+                     const WideBound& bound) {
+  return HWY_DYNAMIC_DISPATCH(WideFilterKernel)(pairs, from, count, bound);
 }
 
 std::size_t wide_lanes(int q) {

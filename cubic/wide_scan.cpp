@@ -93,8 +93,10 @@ class WideScan {
                                    static_cast<std::int64_t>(smallest_.den), weights_);
         fresh_ = true;
         const std::size_t from = p;
-        p = wide_filter(sign, tree, q, upper, p, count, bound_, bad_, proven);
-        if (bad_ < 0) return false;
+        const WideStop stop = wide_filter({sign, tree, upper, q}, p, count, bound_);
+        if (stop.failed) return false;
+        p = stop.at;
+        proven = stop.proven;
         if (p >= count) break;
         // Where the filter proves nothing at its first vector (as where products wrap), it is
         // tried again only after runs of exact vectors, twice as long each time, up to 16.
@@ -129,7 +131,6 @@ class WideScan {
  private:
   common::Weights weights_;
   Smallest smallest_;
-  std::int64_t bad_ = 0;
   WideBound bound_{};
   bool fresh_ = false;       // whether bound_ is that of smallest_
   std::size_t waiting_ = 0;  // vectors to offer exactly before the filter is tried again

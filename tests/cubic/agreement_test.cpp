@@ -88,10 +88,10 @@ TEST(Agreement, WeightBoundaries) {
     const std::int64_t w = wrap_free_limit(m);
     EXPECT_GE(w, fast_weight_limit);
     EXPECT_EQ(w == std::int64_t{1} << 56, m <= 19) << m;
-    EXPECT_TRUE(FastScan::applies({w, -w, w, -w}, m)) << m;
-    EXPECT_TRUE(FastScan::applies({0, 0, 0, 0}, m)) << m;
-    EXPECT_FALSE(FastScan::applies({w + 1, 1, 1, 1}, m)) << m;
-    EXPECT_FALSE(FastScan::applies({1, 1, 1, -w - 1}, m)) << m;
+    EXPECT_TRUE(fast_scan_applies({w, -w, w, -w}, m)) << m;
+    EXPECT_TRUE(fast_scan_applies({0, 0, 0, 0}, m)) << m;
+    EXPECT_FALSE(fast_scan_applies({w + 1, 1, 1, 1}, m)) << m;
+    EXPECT_FALSE(fast_scan_applies({1, 1, 1, -w - 1}, m)) << m;
   }
   // 72 W 12^20 < 2^127 <= 72 (W + 1) 12^20 at m = 21.
   common::u128 bound = 72;
@@ -200,7 +200,7 @@ TEST(Agreement, MaxSizeTable) {
 TEST(Agreement, MaxSizeTableExactScan) {
   const std::vector<common::Graph> graphs = read_graphs(MORVANE_FIXTURES "/cubic14.txt");
   const std::int64_t above = wrap_free_limit(21) + 1;
-  ASSERT_FALSE(FastScan::applies({above, 2, 3, -4}, 21));
+  ASSERT_FALSE(fast_scan_applies({above, 2, 3, -4}, 21));
   expect_agreement(input_text(std::to_string(above) + " 2 3 -4", graphs));
 }
 

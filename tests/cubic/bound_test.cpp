@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -33,7 +34,7 @@ struct Row {
 };
 
 // The transformed table of g as one stored row, and what the definitions say of it.
-Row row_of(const common::Graph& g, const FastScan::Plan& plan, const common::Weights& w) {
+Row row_of(const common::Graph& g, const ScanPlan& plan, const common::Weights& w) {
   CubicEvaluator evaluator;
   const std::vector<Counts> table = evaluator.transformed(g);
   const int m = static_cast<int>(g.edges.size());
@@ -42,7 +43,7 @@ Row row_of(const common::Graph& g, const FastScan::Plan& plan, const common::Wei
     row.sign.push_back(scaled_sign(table[mask].sign, std::popcount(mask)));
     row.tree.push_back(static_cast<double>(table[mask].tree));
   }
-  const auto candidates = FastScan::candidates(w);
+  const auto candidates = candidate_shapes(w);
   for (int k = 0; k < m; ++k)
     for (std::size_t i = 0; i < table.size(); ++i) {
       if ((i >> k & 1) != 0) continue;
@@ -52,7 +53,7 @@ Row row_of(const common::Graph& g, const FastScan::Plan& plan, const common::Wei
       const int pc = std::popcount(i);
       for (std::size_t c = 0; c < 6; ++c) {
         if (!plan.checked[c]) continue;
-        const FastScan::Candidate& s = candidates[c];
+        const CandidateShape& s = candidates[c];
         // 2^pc (alpha U + gamma A) / (delta J + epsilon K), in long double: near enough here.
         const long double value =
             std::ldexp(static_cast<long double>(s.alpha * q.u + s.gamma * q.a), pc) /
@@ -67,20 +68,19 @@ Row row_of(const common::Graph& g, const FastScan::Plan& plan, const common::Wei
 TEST(StartingBound, NearTheSmallestValueAndFailingTests) {
   std::mt19937_64 rng(31);
   for (const common::Weights& w : weight_sets) {
-    const FastScan::Plan plan = FastScan::plan(w);
+    const ScanPlan plan = scan_plan(w);
     ASSERT_FALSE(plan.zeros);
     for (int n = 4; n <= 8; ++n) {
       const common::Graph g = n % 2 == 0 ? random_bridgeless(n, rng) : random_multigraph(n, rng);
       const Row row = row_of(g, plan, w);
       common::for_each_target([&] {
-        std::int64_t bad = 0;
-        const double value =
+        const std::optional<double> value =
             smallest_value({row.sign.data(), row.tree.data()}, static_cast<int>(g.edges.size()),
-                           FastScan::checks(plan, 1.0).data(), plan.variant, bad);
-        ASSERT_EQ(bad < 0, row.fails) << input_text("", {g});
-        if (!row.fails) {
-          ASSERT_LE(std::fabs(value - row.smallest), 0x1p-30 * std::fabs(row.smallest))
-              << value << " against " << row.smallest;
+                           sweep_checks(plan, 1.0).data(), plan.variant);
+        ASSERT_EQ(!value, row.fails) << input_text("", {g});
+        if (value) {
+          ASSERT_LE(std::fabs(*value - row.smallest), 0x1p-30 * std::fabs(row.smallest))
+              << *value << " against " << row.smallest;
         }
       });
     }
@@ -90,7 +90,7 @@ TEST(StartingBound, NearTheSmallestValueAndFailingTests) {
 TEST(StartingBound, BelowTheSmallestValueScansAgainAboveItFindsTheWinner) {
   std::mt19937_64 rng(32);
   for (const common::Weights& w : weight_sets) {
-    const FastScan::Plan plan = FastScan::plan(w);
+    const ScanPlan plan = scan_plan(w);
     for (int n = 4; n <= 8; ++n) {
       const common::Graph g = random_bridgeless(n, rng);
       const int m = static_cast<int>(g.edges.size());

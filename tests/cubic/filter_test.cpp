@@ -106,21 +106,22 @@ std::vector<char> named_pairs(const std::vector<Region>& regions,
                               const std::array<SweepCheck, 6>& checks, SweepVariant variant,
                               bool& failed) {
   std::vector<char> named(pair_count(regions));
-  std::int64_t bad = 0;
+  failed = false;
   const std::size_t group = sweep_group();
   std::size_t id = 0;
   for (const Region& r : regions) {
     for (int q = r.first_q; q < r.last_q; ++q, id += r.size() / 2) {
       const std::size_t count = r.size() / 2;
       for (std::size_t p = 0; p < count; p += group) {
-        std::uint64_t hits = 0;
-        p = sweep(r.where(), q, p, count, checks.data(), variant, bad, hits);
-        for (; hits != 0; hits &= hits - 1)
+        const SweepStop stop =
+            sweep(PairsOfBit::within(r.where(), q), p, count, checks.data(), variant);
+        failed = failed || stop.failed;
+        p = stop.at;
+        for (std::uint64_t hits = stop.hits; hits != 0; hits &= hits - 1)
           named[id + p + static_cast<std::size_t>(std::countr_zero(hits))] = 1;
       }
     }
   }
-  failed = bad < 0;
   return named;
 }
 
@@ -133,7 +134,7 @@ const std::vector<common::Weights> variant_weights = {
 void check_filter(const common::Graph& g, const Layout& layout, const common::Weights& w,
                   std::mt19937_64& rng) {
   const std::vector<Region> regions = regions_of(g, layout);
-  const FastScan::Plan plan = FastScan::plan(w);
+  const ScanPlan plan = scan_plan(w);
   // Every pair that passes, the failure of A >= 0 or U >= 1 anywhere, and the swept
   // candidates' values at the passing pairs.
   struct Pair {
@@ -175,7 +176,7 @@ void check_filter(const common::Graph& g, const Layout& layout, const common::We
     }
   }
   for (const auto& [has_best, best] : thresholds) {
-    const auto checks = FastScan::checks(plan, has_best, best.num, best.den);
+    const auto checks = sweep_checks(plan, has_best, best.num, best.den);
     std::vector<char> must(id), may(id);
     for (const Pair& pair : pairs) {
       bool reaches = false, close = false;
@@ -223,7 +224,7 @@ TEST(SweepFilter, ReachableVariants) {
     for (std::int64_t b = -6; b <= 6; ++b)
       for (std::int64_t c = -6; c <= 6; ++c)
         for (std::int64_t d = -6; d <= 6; ++d) {
-          const SweepVariant v = FastScan::variant({a, b, c, d});
+          const SweepVariant v = sweep_variant({a, b, c, d});
           reached.insert({v.active, v.ratio});
         }
   std::mt19937_64 rng(22);
@@ -232,17 +233,17 @@ TEST(SweepFilter, ReachableVariants) {
     const auto weight = [&] {
       return static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(2 * limit + 1)) - limit;
     };
-    const SweepVariant v = FastScan::variant({weight(), weight(), weight(), weight()});
+    const SweepVariant v = sweep_variant({weight(), weight(), weight(), weight()});
     reached.insert({v.active, v.ratio});
   }
   EXPECT_EQ(reached, compiled_variants);
   for (const common::Weights& w : variant_weights) {
-    const SweepVariant v = FastScan::variant(w);
+    const SweepVariant v = sweep_variant(w);
     listed.insert({v.active, v.ratio});
     EXPECT_TRUE(compiled(v));
   }
   EXPECT_EQ(listed, compiled_variants);
-  EXPECT_EQ(FastScan::variant({1, 2, 4, -4}).active, 5);
+  EXPECT_EQ(sweep_variant({1, 2, 4, -4}).active, 5);
 }
 
 // Weights under which kind 0 of side 0 is exactly 0 at the pairs of largest A / U and positive
@@ -266,7 +267,7 @@ TEST(ZeroRule, SmallestValueExactlyZero) {
     ASSERT_GT(p, 0);
     for (const std::int64_t step : {0, -1, 1}) {
       const common::Weights w{4 * p, -(9 * q + 5 * p) + step, 1, 1};
-      ASSERT_TRUE(FastScan::applies(w, m));
+      ASSERT_TRUE(fast_scan_applies(w, m));
       std::ostringstream weights;
       weights << w.x_weight0 << ' ' << w.y_weight0 << " 1 1";
       const std::string input = input_text(weights.str(), {g});

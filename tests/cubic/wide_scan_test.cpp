@@ -60,7 +60,7 @@ std::vector<common::Weights> wide_weights(int m, std::mt19937_64& rng) {
                             : (rng() % 2 != 0 ? magnitude : -magnitude);
     };
     const common::Weights w{weight(), weight(), weight(), weight()};
-    if (!FastScan::applies(w, m)) all.push_back(w);
+    if (!fast_scan_applies(w, m)) all.push_back(w);
   }
   return all;
 }

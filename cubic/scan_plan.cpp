@@ -1,0 +1,183 @@
+// The fast scan's plan from the weights; see scan_plan.hpp.
+#include "cubic/scan_plan.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace cubic {
+
+namespace {
+
+bool always_zero(const CandidateShape& c) {
+  return c.alpha == 0 && c.gamma == 0;
+}
+
+// Whether d's value is at most c's at every pair (U, J, K >= 1, A >= 0), and below it when
+// `strict`: coefficient by coefficient of (alpha_d U + gamma_d A)(delta_c J + epsilon_c K)
+// against (alpha_c U + gamma_c A)(delta_d J + epsilon_d K), strictly in a U J or U K term;
+// sufficient whatever the signs, the four products U J, U K, A J, A K being >= 0.
+// Products of coefficients <= 9 2^56 by ones <= 5: inside 64 bits.
+bool never_above(const CandidateShape& d, const CandidateShape& c, bool strict) {
+  const std::int64_t left[4] = {d.alpha * c.delta, d.alpha * c.epsilon, d.gamma * c.delta,
+                                d.gamma * c.epsilon};
+  const std::int64_t right[4] = {c.alpha * d.delta, c.alpha * d.epsilon, c.gamma * d.delta,
+                                 c.gamma * d.epsilon};
+  for (int t = 0; t < 4; ++t)
+    if (left[t] > right[t]) return false;
+  return !strict || left[0] < right[0] || left[1] < right[1];
+}
+
+constexpr std::int64_t weight_cap = std::int64_t{1} << 56;
+
+bool within(const common::Weights& w, std::int64_t limit) {
+  for (const std::int64_t v : {w.x_weight0, w.y_weight0, w.x_weight1, w.y_weight1})
+    if (v < -limit || v > limit) return false;
+  return true;
+}
+
+}  // namespace
+
+std::int64_t wrap_free_limit(int m) {
+  assert(m >= 1 && m <= 21);
+  common::u128 bound = 72;
+  for (int e = 1; e < m; ++e) bound *= 12;
+  const common::u128 limit =
+      (~common::u128{0} >> 1) / bound;  // the largest W with W bound <= 2^127 - 1
+  return static_cast<std::int64_t>(std::min(limit, static_cast<common::u128>(weight_cap)));
+}
+
+bool narrow_enough(int m, const common::Weights& w) {
+  return m <= narrow_edges && within(w, fast_weight_limit);
+}
+
+bool fast_scan_applies(const common::Weights& w, int m, const ScanPlan& plan) {
+  return within(w, wrap_free_limit(m)) && compiled(plan.variant);
+}
+
+std::array<CandidateShape, 6> candidate_shapes(const common::Weights& w) {
+  assert(within(w, weight_cap));
+  // Kind 0: x = 9U + 5A, y = 4A, shift pc, den 4J | 4J + 4K.
+  // Kind 1: x = 3R = 3U + 3A, shift pc + 1, den 2J | 5J + 2K.
+  // Kind 2: x = R = U + A, shift pc + 2, den J | 4J + K.
+  return {{{9 * w.x_weight0, 5 * w.x_weight0 + 4 * w.y_weight0, 4, 0},
+           {9 * w.x_weight1, 5 * w.x_weight1 + 4 * w.y_weight1, 4, 4},
+           {6 * w.x_weight0, 6 * w.x_weight0, 2, 0},
+           {6 * w.x_weight1, 6 * w.x_weight1, 5, 2},
+           {4 * w.x_weight0, 4 * w.x_weight0, 1, 0},
+           {4 * w.x_weight1, 4 * w.x_weight1, 4, 1}}};
+}
+
+std::array<bool, 6> swept_candidates(const common::Weights& weights) {
+  const auto all = candidate_shapes(weights);
+  const bool zeros = std::any_of(all.begin(), all.end(), always_zero);
+  std::array<bool, 6> eligible{};
+  for (std::size_t c = 0; c < 6; ++c)
+    eligible[c] = !always_zero(all[c]) && (!zeros || all[c].alpha < 0 || all[c].gamma < 0);
+  std::array<bool, 6> result{};
+  for (std::size_t c = 0; c < 6; ++c) {
+    result[c] = eligible[c];
+    for (std::size_t d = 0; d < 6 && result[c]; ++d)
+      if (d != c && eligible[d] && never_above(all[d], all[c], d > c)) result[c] = false;
+  }
+  return result;
+}
+
+SweepVariant sweep_variant(const common::Weights& weights) {
+  const auto all = candidate_shapes(weights);
+  const auto checked = swept_candidates(weights);
+  SweepVariant v{0, true};
+  for (std::size_t c = 0; c < 6; ++c) {
+    if (!checked[c]) continue;
+    ++v.active;
+    v.ratio = v.ratio && all[c].alpha == all[c].gamma && all[c].alpha > 0;
+  }
+  // The ratio form is a shortcut of the same check; where it has no compiled variant, the
+  // general one runs. At most 5 are swept: for x_weight0 = w != 0, kinds 1 and 2 of side 0
+  // are (6w, 6w, 2, 0) and (4w, 4w, 1, 0), values 3w R' / J and 4w R' / J (R' = 2^pc R > 0),
+  // so kind 1 is never above kind 2 for w > 0 and kind 2 is below kind 1 for w < 0: one of
+  // them is never swept; for w = 0 both are zero everywhere and neither is. So every weight
+  // vector reaches a compiled variant (tested over a grid of weights and at random).
+  v.ratio = v.ratio && compiled(v);
+  return v;
+}
+
+ScanPlan scan_plan(const common::Weights& weights) {
+  ScanPlan plan;
+  // Beyond the cap no m takes the fast scan, and 9 w might not fit in 64 bits: no variant.
+  if (!within(weights, weight_cap)) {
+    plan.variant = {-1, false};
+    return plan;
+  }
+  const auto all = candidate_shapes(weights);
+  plan.zeros = std::any_of(all.begin(), all.end(), always_zero);
+  plan.checked = swept_candidates(weights);
+  plan.variant = sweep_variant(weights);
+  std::size_t n = 0;
+  for (std::size_t c = 0; c < 6; ++c) {
+    if (!plan.checked[c]) continue;
+    plan.slot[c] = n;
+    plan.shapes[n++] = all[c];
+  }
+  return plan;
+}
+
+// The checks for a best value b. In the units of the sweep (filter.hpp: d = U 2^pc, sigma1 =
+// 2R 2^pc = 2 (U + A) 2^pc, j = 3J, T1 = 2J + K, each an integer times a power of two, exact,
+// and positive at a pair that passes its tests) a candidate N / D, with N = 2^pc (alpha U +
+// gamma A) and D = delta J + epsilon K >= 1, reaches b (N <= b D) exactly when
+//   (alpha - gamma) d + (gamma / 2) sigma1 <= (b (delta - 2 epsilon) / 3) j + (b epsilon) T1,
+// as 2^pc A = (sigma1 - 2d) / 2 and 3K = 3 T1 - 2j. The checks must pass every such pair (they
+// may pass others). Each side is c_x x + c_y y with x, y > 0, computed from rounded
+// coefficients, with fused operations or not:
+//  - each coefficient is within 2^-50 of its magnitude: alpha - gamma is exact in 64 bits and
+//    rounded once; b = best_num / best_den is within 2^-52 (a conversion and a quotient; the
+//    denominator is exact) and each right coefficient takes at most three more roundings;
+//  - the two products and the sum add at most three roundings of 2^-53 (|c_x| x + |c_y| y).
+// So a side is computed within 2^-49 (|c_x| x + |c_y| y) of its exact value. Moving each
+// coefficient by s = 2^-40 of its magnitude, down on the left and up on the right, moves the
+// side by s (|c_x| x + |c_y| y) the same way, far more than that error: wherever the candidate
+// reaches b, computed left < exact left <= exact right <= computed right, the first strictly as
+// some left coefficient is not zero (no swept candidate is zero everywhere). For b = 0 the right
+// coefficients and side are exactly 0.
+// Where every checked candidate has alpha = gamma > 0 the left side is (gamma / 2) sigma1:
+// the right coefficients divided by gamma / 2 (one more rounding, inside the 2^-50) leave
+// sigma1, exact, against the widened right.
+// Besides, the margins only let through pairs within about 2^-39 (|c_x| x + |c_y| y) of the
+// bound; the right's terms may cancel, but for the six candidates |c_j| j + |c_t| T1 is at most
+// 3 times |b D| (side 0 has epsilon = 0; kind 0 of side 1 gives 4 (3J + K) |b| against
+// 4 (J + K) |b|), and the left's at most 9 times |N| (alpha = 9 x, gamma = 5 x + 4 y): so only
+// pairs within about 2^-35 of b, relatively, are considered exactly.
+std::array<SweepCheck, 6> sweep_checks(const ScanPlan& plan, bool has_best, common::i128 best_num,
+                                       std::int64_t best_den) {
+  assert(best_den >= 1);
+  // Before the first best every pair is considered: a bound no left side reaches.
+  return sweep_checks(
+      plan, has_best ? static_cast<double>(best_num) / static_cast<double>(best_den) : 0x1p900);
+}
+
+std::array<SweepCheck, 6> sweep_checks(const ScanPlan& plan, double best) {
+  constexpr double slack = 0x1p-40;
+  const auto up = [](double c) { return c + slack * std::fabs(c); };
+  const auto down = [](double c) { return c - slack * std::fabs(c); };
+  std::array<SweepCheck, 6> result{};
+  // (No checks for a plan with no variant: weights beyond the cap.)
+  const auto active = static_cast<std::size_t>(std::max(plan.variant.active, 0));
+  assert(active <= result.size());
+  for (std::size_t c = 0; c < active; ++c) {
+    const CandidateShape& shape = plan.shapes[c];
+    // |delta|, |epsilon| <= 5 and |alpha|, |gamma| <= 9 2^56: every integer below is exact.
+    const double right_tree = best * static_cast<double>(shape.epsilon);
+    const double right_j = best * static_cast<double>(shape.delta - 2 * shape.epsilon) / 3;
+    const double half_gamma = static_cast<double>(shape.gamma) / 2;
+    if (plan.variant.ratio) {
+      result[c] = {0, 1, up(right_tree / half_gamma), up(right_j / half_gamma)};
+    } else {
+      result[c] = {down(static_cast<double>(shape.alpha - shape.gamma)), down(half_gamma),
+                   up(right_tree), up(right_j)};
+    }
+  }
+  return result;
+}
+
+}  // namespace cubic
