@@ -3,7 +3,6 @@
 // the 64-bit extremes, on every Highway target this processor supports; and on a nauty family
 // when nauty-geng is installed.
 #include <gtest/gtest.h>
-#include <hwy/tests/hwy_gtest.h>
 
 #include <cstdint>
 #include <limits>
@@ -15,6 +14,7 @@
 #include "graphlist/pellux.hpp"
 #include "tests/graphlist/definitions.hpp"
 #include "tests/reference/pellux.hpp"
+#include "tests/support/each_target.hpp"
 #include "tests/support/in_process.hpp"
 #include "tests/support/program_run.hpp"
 
@@ -107,52 +107,56 @@ TEST(Reasons, FirstFailingMaskAndTest) {
   }
 }
 
-class AgreementTargets : public hwy::TestWithParamTarget {};
-HWY_TARGET_INSTANTIATE_TEST_SUITE_P(AgreementTargets);
-
-TEST_P(AgreementTargets, RandomMultigraphs) {
-  std::mt19937_64 rng(99);
-  for (int trial = 0; trial < 400; ++trial) {
-    std::string input = weights_text(random_weights(rng));
-    // A few graphs per input, mostly connected so that the scans run to the end.
-    const int graphs = 1 + static_cast<int>(rng() % 3);
-    for (int g = 0; g < graphs; ++g) {
-      const int n = 2 + static_cast<int>(rng() % 9);
-      const int m = static_cast<int>(rng() % 12);
-      input += graph_text(random_multigraph(rng, n, m, m >= n - 1 && rng() % 8 != 0));
+TEST(AgreementTargets, RandomMultigraphs) {
+  common::for_each_target([&] {
+    std::mt19937_64 rng(99);
+    for (int trial = 0; trial < 400; ++trial) {
+      std::string input = weights_text(random_weights(rng));
+      // A few graphs per input, mostly connected so that the scans run to the end.
+      const int graphs = 1 + static_cast<int>(rng() % 3);
+      for (int g = 0; g < graphs; ++g) {
+        const int n = 2 + static_cast<int>(rng() % 9);
+        const int m = static_cast<int>(rng() % 12);
+        input += graph_text(random_multigraph(rng, n, m, m >= n - 1 && rng() % 8 != 0));
+      }
+      expect_agreement(input);
     }
-    expect_agreement(input);
-  }
+  });
 }
 
-TEST_P(AgreementTargets, ZeroNumeratorsPassTheTurnOn) {
-  // Side 0 always gives numerator 0, so min_num returns to 0 again and again.
-  std::mt19937_64 rng(5);
-  for (const char* weights : {"0 0 1 1\n", "0 0 -3 2\n", "1 1 0 0\n", "0 0 0 0\n", "4 -1 4 -1\n"}) {
-    for (int trial = 0; trial < 20; ++trial) {
-      const int n = 2 + static_cast<int>(rng() % 6);
-      const int m = n - 1 + static_cast<int>(rng() % 5);
-      expect_agreement(weights + graph_text(random_multigraph(rng, n, m, true)));
+TEST(AgreementTargets, ZeroNumeratorsPassTheTurnOn) {
+  common::for_each_target([&] {
+    // Side 0 always gives numerator 0, so min_num returns to 0 again and again.
+    std::mt19937_64 rng(5);
+    for (const char* weights :
+         {"0 0 1 1\n", "0 0 -3 2\n", "1 1 0 0\n", "0 0 0 0\n", "4 -1 4 -1\n"}) {
+      for (int trial = 0; trial < 20; ++trial) {
+        const int n = 2 + static_cast<int>(rng() % 6);
+        const int m = n - 1 + static_cast<int>(rng() % 5);
+        expect_agreement(weights + graph_text(random_multigraph(rng, n, m, true)));
+      }
     }
-  }
+  });
 }
 
-TEST_P(AgreementTargets, ExtremeWeightsOnLargestGraphs) {
-  std::mt19937_64 rng(31);
-  const std::vector<std::vector<std::int64_t>> weightings = {
-      {int64_max, int64_max, int64_max, int64_max},
-      {int64_min, int64_min, int64_min, int64_min},
-      {int64_min, int64_max, int64_max, int64_min},
-      {two_62, -two_62, two_62 + 7, two_62 - 7},
-      {-two_62, 1, 3, two_62},
-      {1, 1, 1, 1},
-      {0, -1, 2, int64_min + 1},
-      {5, 5, 5, 5}};
-  for (const auto& w : weightings) {
-    for (int trial = 0; trial < 3; ++trial) {
-      expect_agreement(weights_text(w) + graph_text(random_multigraph(rng, 10, 14, true)));
+TEST(AgreementTargets, ExtremeWeightsOnLargestGraphs) {
+  common::for_each_target([&] {
+    std::mt19937_64 rng(31);
+    const std::vector<std::vector<std::int64_t>> weightings = {
+        {int64_max, int64_max, int64_max, int64_max},
+        {int64_min, int64_min, int64_min, int64_min},
+        {int64_min, int64_max, int64_max, int64_min},
+        {two_62, -two_62, two_62 + 7, two_62 - 7},
+        {-two_62, 1, 3, two_62},
+        {1, 1, 1, 1},
+        {0, -1, 2, int64_min + 1},
+        {5, 5, 5, 5}};
+    for (const auto& w : weightings) {
+      for (int trial = 0; trial < 3; ++trial) {
+        expect_agreement(weights_text(w) + graph_text(random_multigraph(rng, 10, 14, true)));
+      }
     }
-  }
+  });
 }
 
 TEST(Agreement, NautyBiconnectedFamily) {
