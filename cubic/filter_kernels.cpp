@@ -110,13 +110,15 @@ HWY_INLINE std::size_t sweep_groups(D d, const PairsOfBit& pairs, std::size_t gr
 template <int Active, bool Ratio>
 SweepStop SweepVariantKernel(const PairsOfBit& pairs, std::size_t from, std::size_t count,
                              const SweepCheck* checks) {
+  const PairsOfBit local = pairs;  // a copy, which no output can alias
   const std::size_t group = 2 * hn::Lanes(hn::ScalableTag<double>());
-  SweepStop stop{count, 0, false};
-  with_lanes_of_bit(pairs.bit, [&](auto d, auto form) {
-    stop.at = sweep_groups<Active, Ratio, decltype(form)::value>(d, pairs, group, from, count,
-                                                                 checks, stop.failed, stop.hits);
+  bool failed = false;
+  std::uint64_t hits = 0;
+  const std::size_t at = with_lanes_of_bit(local.bit, [&](auto d, auto form) {
+    return sweep_groups<Active, Ratio, decltype(form)::value>(d, local, group, from, count, checks,
+                                                              failed, hits);
   });
-  return stop;
+  return {at, hits, failed};
 }
 
 // The smallest value approximately (smallest_value in filter.hpp): at each pair the active
@@ -250,11 +252,13 @@ HWY_EXPORT(SmallestValueKernel);
 
 std::optional<double> smallest_value(const SweepRegion& region, int bits, const SweepCheck* checks,
                                      SweepVariant variant) {
+  assert(variant.active >= 1 && bits >= 6);
   return HWY_DYNAMIC_DISPATCH(SmallestValueKernel)(region, bits, checks, variant);
 }
 
 SweepStop sweep(const PairsOfBit& pairs, std::size_t from, std::size_t count,
                 const SweepCheck* checks, SweepVariant variant) {
+  assert(from % sweep_group() == 0 && count % sweep_group() == 0);
   return HWY_DYNAMIC_DISPATCH(SweepKernel)(pairs, from, count, checks, variant);
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 
 #include "common/exact/popcount.hpp"
 #include "cubic/transform.hpp"
@@ -261,6 +262,7 @@ HWY_EXPORT(TransformChunkKernel);
 
 void transform_chunk(const Planes& planes, std::size_t rows, std::size_t stride, std::size_t first,
                      std::size_t width, const Planes& chunk) {
+  assert(rows >= 2 && std::has_single_bit(rows) && first + width <= stride);
   HWY_DYNAMIC_DISPATCH(TransformChunkKernel)
   (planes.sign + first, planes.tree + first, stride, chunk.sign, chunk.tree, rows, width,
    first + width < stride);
@@ -278,10 +280,13 @@ void store_chunk(const Planes& chunk, std::size_t rows, std::size_t stride, std:
 
 void scale_signs(double* sign, std::size_t rows, std::size_t stride, std::size_t first,
                  std::size_t width) {
+  assert(first % 8 == 0 && width % 8 == 0 && rows < (std::size_t{1} << 12) &&
+         first + width <= (std::size_t{1} << 12));
   HWY_DYNAMIC_DISPATCH(ScaleSignsKernel)(sign, rows, stride, first, width);
 }
 
 void transform_low(double* sign, double* tree, std::size_t size) {
+  assert(size >= 64 && std::has_single_bit(size));
   HWY_DYNAMIC_DISPATCH(TransformLowKernel)(sign, tree, size);
 }
 

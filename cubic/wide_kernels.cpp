@@ -30,6 +30,7 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "cubic/pair_lanes-inl.hpp"
@@ -129,12 +130,13 @@ HWY_INLINE std::size_t filter_bit(D d, const PairsOfBit& pairs, std::size_t from
 
 WideStop WideFilterKernel(const PairsOfBit& pairs, std::size_t from, std::size_t count,
                           const WideBound& bound) {
-  WideStop stop{count, 0, false};
-  with_lanes_of_bit(pairs.bit, [&](auto d, auto form) {
-    stop.at =
-        filter_bit<decltype(form)::value>(d, pairs, from, count, bound, stop.failed, stop.proven);
+  const PairsOfBit local = pairs;  // a copy, which no output can alias
+  bool failed = false;
+  std::uint64_t proven = 0;
+  const std::size_t at = with_lanes_of_bit(local.bit, [&](auto d, auto form) {
+    return filter_bit<decltype(form)::value>(d, local, from, count, bound, failed, proven);
   });
-  return stop;
+  return {at, proven, failed};
 }
 
 std::size_t WideLanesKernel(int q) {
@@ -161,6 +163,7 @@ std::size_t wide_lanes(int q) {
 
 WideBound WideBound::make(common::i128 min_num, std::int64_t min_den,
                           const common::Weights& weights) {
+  assert(min_num != 0 && min_den >= 1 && min_den < (std::int64_t{1} << 53));
   const double num = static_cast<double>(min_num);
   const double w[4] = {
       static_cast<double>(weights.x_weight0), static_cast<double>(weights.y_weight0),

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -479,6 +480,10 @@ SubsetTable::SubsetTable()
 
 std::span<Block> SubsetTable::fill(const common::Graph& graph, bool transformed) {
   const int m = static_cast<int>(graph.edges.size());
+  assert(graph.n >= 2 && graph.n <= max_vertices && m <= max_edges);
+  assert(std::all_of(graph.edges.begin(), graph.edges.end(), [&](const common::Edge& e) {
+    return e[0] >= 0 && e[0] < graph.n && e[1] >= 0 && e[1] < graph.n;
+  }));
   HWY_DYNAMIC_DISPATCH(fill_rows)(graph, labels_.get(), blocks_.get(), transformed);
   return {blocks_.get(), block_count(m)};
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -161,6 +162,7 @@ CandidateFilter::CandidateFilter(const common::Weights& weights) {
 }
 
 CandidateFilter::Threshold CandidateFilter::raised(common::i128 min_num, std::int64_t min_den) {
+  assert(min_den >= 1);
   // The quotient is within 4 units of 2^-24 of min_num / min_den; the margin puts it above.
   const auto quotient =
       static_cast<float>(static_cast<double>(min_num) / static_cast<double>(min_den));
@@ -174,6 +176,7 @@ void CandidateFilter::threshold(common::i128 min_num, std::int64_t min_den) {
 HWY_EXPORT(open_block);
 
 std::uint64_t CandidateFilter::open_masks(std::span<const Block> blocks, std::size_t base) const {
+  assert(blocks.size() <= filter_block / 8 && base % filter_block == 0);
   return HWY_DYNAMIC_DISPATCH(open_block)(coefficients_, threshold_, blocks.data(), blocks.size(),
                                           base);
 }

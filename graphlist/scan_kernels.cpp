@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <type_traits>
 
 #include "common/exact/narrow_fraction.hpp"
@@ -477,6 +478,7 @@ ScanPlan::ScanPlan(const common::Weights& w) : weights(w) {
 
 bool scan(std::span<const Block> table, int m, const ScanPlan& plan, Winner& winner,
           std::string& why) {
+  assert(table.size() == block_count(m));
   return HWY_DYNAMIC_DISPATCH(scan_table)(table, m, plan, winner, why);
 }
 

@@ -8,6 +8,7 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -59,6 +60,7 @@ namespace graphlist {
 HWY_EXPORT(all_passes);
 
 void transform(std::span<Block> table, int m) {
+  assert(table.size() == block_count(m));
   if (m <= 0) return;
   HWY_DYNAMIC_DISPATCH(all_passes)(table.data(), table.size(), m);
 }

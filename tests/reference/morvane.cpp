@@ -61,8 +61,8 @@ bool reference_scan(const std::vector<Counts>& table, int m, const common::Weigh
                     Winner& winner, std::string& why) {
   common::SmallestFraction smallest;
   winner = Winner{};
-  for (int k = 0; k < m; ++k) {
-    const std::size_t bit = std::size_t{1} << k;
+  for (int edge = 0; edge < m; ++edge) {
+    const std::size_t bit = std::size_t{1} << edge;
     for (std::size_t i = 0; i < table.size(); ++i) {
       if ((i & bit) != 0) continue;
       const std::int64_t s0 = table[i].sign, s1 = table[i + bit].sign;
@@ -71,19 +71,19 @@ bool reference_scan(const std::vector<Counts>& table, int m, const common::Weigh
       const std::int64_t a = (3 * s1 - s0) / 2;
       const std::int64_t r = a + u;
       const std::int64_t j = (2 * t1 - t0) / 3;
-      const std::int64_t kk = (2 * t0 - t1) / 3;
-      const bool tests[8] = {6 * u + 4 * a == s0, s1 == 2 * r, t0 == j + 2 * kk, a >= 0, u >= 1,
-                             t1 == 2 * j + kk,    j >= 1,      kk >= 1};
+      const std::int64_t k = (2 * t0 - t1) / 3;
+      const bool tests[8] = {6 * u + 4 * a == s0, s1 == 2 * r, t0 == j + 2 * k, a >= 0, u >= 1,
+                             t1 == 2 * j + k,    j >= 1,      k >= 1};
       for (int test = 0; test < 8; ++test) {
         if (!tests[test]) {
-          why = failed_test_reason(test + 1, PairQuantities{s0, s1, t0, t1, u, a, r, j, kk}, k, i);
+          why = failed_test_reason(test + 1, PairQuantities{s0, s1, t0, t1, u, a, r, j, k}, edge, i);
           return false;
         }
       }
       const int pc = std::popcount(i);
-      const std::int64_t kinds[3][4] = {{9 * u + 5 * a, 4 * a, 4 * j, 4 * j + 4 * kk},
-                                        {3 * r, 0, 2 * j, 5 * j + 2 * kk},
-                                        {r, 0, j, 4 * j + kk}};
+      const std::int64_t kinds[3][4] = {{9 * u + 5 * a, 4 * a, 4 * j, 4 * j + 4 * k},
+                                        {3 * r, 0, 2 * j, 5 * j + 2 * k},
+                                        {r, 0, j, 4 * j + k}};
       for (int kind = 0; kind < 3; ++kind) {
         const std::int64_t* v = kinds[kind];
         for (int side = 0; side < 2; ++side) {
@@ -91,7 +91,7 @@ bool reference_scan(const std::vector<Counts>& table, int m, const common::Weigh
                                        ? numerator(v[0], v[1], w.x_weight0, w.y_weight0, pc + kind)
                                        : numerator(v[0], v[1], w.x_weight1, w.y_weight1, pc + kind);
           if (smallest.offer(num, v[2 + side]))
-            winner = {k, static_cast<std::int64_t>(i), kind, side, v[0], v[1], v[2], v[3]};
+            winner = {edge, static_cast<std::int64_t>(i), kind, side, v[0], v[1], v[2], v[3]};
         }
       }
     }
