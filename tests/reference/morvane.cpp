@@ -73,10 +73,11 @@ bool reference_scan(const std::vector<Counts>& table, int m, const common::Weigh
       const std::int64_t j = (2 * t1 - t0) / 3;
       const std::int64_t k = (2 * t0 - t1) / 3;
       const bool tests[8] = {6 * u + 4 * a == s0, s1 == 2 * r, t0 == j + 2 * k, a >= 0, u >= 1,
-                             t1 == 2 * j + k,    j >= 1,      k >= 1};
+                             t1 == 2 * j + k,     j >= 1,      k >= 1};
       for (int test = 0; test < 8; ++test) {
         if (!tests[test]) {
-          why = failed_test_reason(test + 1, PairQuantities{s0, s1, t0, t1, u, a, r, j, k}, edge, i);
+          why =
+              failed_test_reason(test + 1, PairQuantities{s0, s1, t0, t1, u, a, r, j, k}, edge, i);
           return false;
         }
       }
