@@ -24,13 +24,13 @@ namespace hn = hwy::HWY_NAMESPACE;
 // The sign butterfly, and its form within one vector: with y the vector whose lanes are
 // swapped across the bit, x + c y where c is 3 on the lanes without the bit and 1 on those with
 // it (lo + 3 hi there, hi + lo here).
+// The constants are made where they are used, not held: SVE's vectors cannot be members.
 template <class D>
 struct SignFly {
   using V = hn::Vec<D>;
-  V three;
-  explicit SignFly(D d) : three(hn::Set(d, 3.0)) {}
+  explicit SignFly(D) {}
   HWY_INLINE void operator()(V& lo, V& hi) const {
-    const V new_lo = hn::MulAdd(three, hi, lo);
+    const V new_lo = hn::MulAdd(hn::Set(D(), 3.0), hi, lo);
     hi = hn::Add(lo, hi);
     lo = new_lo;
   }
@@ -41,9 +41,9 @@ struct SignFly {
 template <class D>
 struct TreeFly {
   using V = hn::Vec<D>;
-  V two;
-  explicit TreeFly(D d) : two(hn::Set(d, 2.0)) {}
+  explicit TreeFly(D) {}
   HWY_INLINE void operator()(V& lo, V& hi) const {
+    const V two = hn::Set(D(), 2.0);
     const V new_lo = hn::MulAdd(two, hi, lo);
     hi = hn::MulAdd(two, lo, hi);
     lo = new_lo;

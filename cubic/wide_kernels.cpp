@@ -40,11 +40,13 @@ HWY_BEFORE_NAMESPACE();
 namespace cubic::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// The lanes in which every candidate is proven to lose, for the vector from `at`; keeps the
-// tests' smallest values.
+// The lanes in which every candidate is proven to lose, for the vector from `at`, and in each0
+// .. each5 those of each candidate (named one by one: SVE's masks cannot be array elements);
+// keeps the tests' smallest values.
 template <Lanes Form, class D, class V = hn::Vec<D>, class M = hn::Mask<D>>
 HWY_INLINE M losing_lanes(D d, const PairsOfBit& pairs, std::size_t at, const WideBound& bound,
-                          V& min_a, V& min_d, V& min_j, V& min_k, M (&each)[6]) {
+                          V& min_a, V& min_d, V& min_j, V& min_k, M& each0, M& each1, M& each2,
+                          M& each3, M& each4, M& each5) {
   V sigma0, sigma1, t0, t1;
   load_plane<Form>(d, pairs.sign + at, pairs.upper, sigma0, sigma1);
   load_plane<Form>(d, pairs.tree + at, pairs.upper, t0, t1);
@@ -86,17 +88,16 @@ HWY_INLINE M losing_lanes(D d, const PairsOfBit& pairs, std::size_t at, const Wi
     const V kind1 = hn::Mul(sigma1, hn::Set(d, 3 * x_weight));
     const V kind2 = hn::Mul(sigma1, hn::Set(d, 2 * x_weight));
     if (side == 0) {
-      each[0] = loses(kind0, hn::Mul(four, j));
-      each[2] = loses(kind1, hn::Add(j, j));
-      each[4] = loses(kind2, j);
+      each0 = loses(kind0, hn::Mul(four, j));
+      each2 = loses(kind1, hn::Add(j, j));
+      each4 = loses(kind2, j);
     } else {
-      each[1] = loses(kind0, hn::Mul(four, j_k));
-      each[3] = loses(kind1, hn::MulAdd(hn::Set(d, 5.0), j, hn::Add(k, k)));
-      each[5] = loses(kind2, hn::MulAdd(four, j, k));
+      each1 = loses(kind0, hn::Mul(four, j_k));
+      each3 = loses(kind1, hn::MulAdd(hn::Set(d, 5.0), j, hn::Add(k, k)));
+      each5 = loses(kind2, hn::MulAdd(four, j, k));
     }
   }
-  return hn::And(hn::And(hn::And(each[0], each[1]), hn::And(each[2], each[3])),
-                 hn::And(each[4], each[5]));
+  return hn::And(hn::And(hn::And(each0, each1), hn::And(each2, each3)), hn::And(each4, each5));
 }
 
 template <Lanes Form, class D>
@@ -104,21 +105,24 @@ HWY_INLINE std::size_t filter_bit(D d, const PairsOfBit& pairs, std::size_t from
                                   const WideBound& bound, bool& failed, std::uint64_t& proven) {
   using V = hn::Vec<D>;
   V min_a = hn::Zero(d), min_d = hn::Set(d, 1.0), min_j = hn::Set(d, 3.0), min_k = hn::Set(d, 3.0);
-  hn::Mask<D> each[6];
+  hn::Mask<D> each0, each1, each2, each3, each4, each5;
   std::size_t p = from;
   proven = 0;
   for (; p < count; p += hn::Lanes(d)) {
-    const auto losing = losing_lanes<Form>(d, pairs, lower_entry<Form>(pairs, p), bound, min_a,
-                                           min_d, min_j, min_k, each);
+    const auto losing =
+        losing_lanes<Form>(d, pairs, lower_entry<Form>(pairs, p), bound, min_a, min_d, min_j, min_k,
+                           each0, each1, each2, each3, each4, each5);
     if (!hn::AllTrue(d, losing)) {
       // Bit 6t + c for candidate c of the vector's pair t.
-      for (std::size_t c = 0; c < 6; ++c) {
+      const auto prove = [&](std::size_t c, hn::Mask<D> each) {
         std::uint8_t bits[8] = {};
-        hn::StoreMaskBits(d, each[c], bits);
+        hn::StoreMaskBits(d, each, bits);
         for (std::size_t t = 0; t < hn::Lanes(d); ++t)
           if (((bits[t / 8] >> (t % 8)) & 1) != 0)
             proven |= std::uint64_t{1} << (6 * pair_of_lane<Form>(t, hn::Lanes(d)) + c);
-      }
+      };
+      prove(0, each0), prove(1, each1), prove(2, each2);
+      prove(3, each3), prove(4, each4), prove(5, each5);
       break;
     }
   }

@@ -59,17 +59,46 @@ HWY_INLINE void pair(Vec& lo, Vec& hi) {
   }
 }
 
-// The passes of the `bits` bits 1, 2, 4 (as multiples of the spacing) over `count` = 2^bits
-// vectors in order, in registers.
-template <bool sign, int bits, class Vec>
-HWY_INLINE void passes_in_registers(Vec* x) {
-  constexpr int count = 1 << bits;
-#pragma GCC unroll 3
-  for (int h = 1; h < count; h <<= 1) {
-#pragma GCC unroll 8
-    for (int i = 0; i < count; ++i) {
-      if ((i & h) == 0) pair<sign>(x[i], x[i + h]);
-    }
+// The passes of the bits 1, 2, 4 (as multiples of the spacing) over 2, 4 or 8 vectors in
+// order, in registers. The vectors are named one by one: SVE's vectors cannot be array elements.
+template <bool sign, class Vec>
+HWY_INLINE void passes_in_registers(Vec& x0, Vec& x1) {
+  pair<sign>(x0, x1);
+}
+
+template <bool sign, class Vec>
+HWY_INLINE void passes_in_registers(Vec& x0, Vec& x1, Vec& x2, Vec& x3) {
+  pair<sign>(x0, x1), pair<sign>(x2, x3);
+  pair<sign>(x0, x2), pair<sign>(x1, x3);
+}
+
+template <bool sign, class Vec>
+HWY_INLINE void passes_in_registers(Vec& x0, Vec& x1, Vec& x2, Vec& x3, Vec& x4, Vec& x5, Vec& x6,
+                                    Vec& x7) {
+  pair<sign>(x0, x1), pair<sign>(x2, x3), pair<sign>(x4, x5), pair<sign>(x6, x7);
+  pair<sign>(x0, x2), pair<sign>(x1, x3), pair<sign>(x4, x6), pair<sign>(x5, x7);
+  pair<sign>(x0, x4), pair<sign>(x1, x5), pair<sign>(x2, x6), pair<sign>(x3, x7);
+}
+
+// The 2^bits vectors load(0), load(1), ... (bits 1 to 3) through the passes of their bits, each
+// then given to store(i, vector): all of them loaded before the passes, as they run in registers.
+template <bool sign, int bits, class Load, class Store>
+HWY_INLINE void load_pass_store(const Load& load, const Store& store) {
+  static_assert(bits >= 1 && bits <= 3);
+  if constexpr (bits == 1) {
+    V x0 = load(0), x1 = load(1);
+    passes_in_registers<sign>(x0, x1);
+    store(0, x0), store(1, x1);
+  } else if constexpr (bits == 2) {
+    V x0 = load(0), x1 = load(1), x2 = load(2), x3 = load(3);
+    passes_in_registers<sign>(x0, x1, x2, x3);
+    store(0, x0), store(1, x1), store(2, x2), store(3, x3);
+  } else {
+    V x0 = load(0), x1 = load(1), x2 = load(2), x3 = load(3), x4 = load(4), x5 = load(5),
+      x6 = load(6), x7 = load(7);
+    passes_in_registers<sign>(x0, x1, x2, x3, x4, x5, x6, x7);
+    store(0, x0), store(1, x1), store(2, x2), store(3, x3);
+    store(4, x4), store(5, x5), store(6, x6), store(7, x7);
   }
 }
 
@@ -78,17 +107,11 @@ HWY_INLINE void passes_in_registers(Vec* x) {
 template <bool sign, int bits>
 HWY_INLINE void sweep_vector(Block* at, std::size_t half, std::size_t offset) {
   const D d;
-  constexpr int count = 1 << bits;
-  V x[count];
-#pragma GCC unroll 8
-  for (int i = 0; i < count; ++i) {
-    x[i] = hn::LoadU(d, entries(at + static_cast<std::size_t>(i) * half) + offset);
-  }
-  passes_in_registers<sign, bits>(x);
-#pragma GCC unroll 8
-  for (int i = 0; i < count; ++i) {
-    hn::StoreU(x[i], d, entries(at + static_cast<std::size_t>(i) * half) + offset);
-  }
+  const auto entry = [&](int i) {
+    return entries(at + static_cast<std::size_t>(i) * half) + offset;
+  };
+  load_pass_store<sign, bits>([&](int i) { return hn::LoadU(d, entry(i)); },
+                              [&](int i, V x) { hn::StoreU(x, d, entry(i)); });
 }
 
 template <int bits>

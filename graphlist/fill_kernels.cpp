@@ -303,12 +303,14 @@ HWY_INLINE void group_rows(const Labels& labels, std::size_t first, std::size_t 
   const VU8 merged_tree_edges = hn::Set(d, static_cast<std::uint8_t>(labels.n - 2));
   const VU8 lane = hn::Iota(d, 0);
   const VU8 block_lane = hn::And(lane, hn::Set(d, 15));
-  VU8 partner[3], lo[3];
-  for (int j = 0; j < 3; ++j) {
-    const VU8 bit = hn::Set(d, static_cast<std::uint8_t>(1u << j));
-    partner[j] = hn::Xor(block_lane, bit);
-    lo[j] = hn::VecFromMask(d, hn::Eq(hn::And(lane, bit), hn::Zero(d)));
-  }
+  // For mask bits 0, 1 and 2, named one by one (SVE's vectors cannot be array elements): the
+  // lane of each lane's partner, and the lanes without the bit.
+  const auto partner_of = [&](std::uint8_t bit) { return hn::Xor(block_lane, hn::Set(d, bit)); };
+  const auto lo_of = [&](std::uint8_t bit) {
+    return hn::VecFromMask(d, hn::Eq(hn::And(lane, hn::Set(d, bit)), hn::Zero(d)));
+  };
+  const VU8 partner0 = partner_of(1), partner1 = partner_of(2), partner2 = partner_of(4);
+  const VU8 lo0 = lo_of(1), lo1 = lo_of(2), lo2 = lo_of(4);
   const VU8 lane_edges = hn::LoadU(d, lane_popcounts.data());
   for (std::size_t i = 0; i < count; i += lanes) {
     const std::size_t at = first + i;
@@ -326,12 +328,15 @@ HWY_INLINE void group_rows(const Labels& labels, std::size_t first, std::size_t 
     VU8 plain_tree = hn::IfThenElseZero(hn::And(acyclic, hn::Eq(b, tree_edges)), one);
     VU8 merged_tree =
         hn::IfThenElseZero(hn::AndNot(joined, hn::And(acyclic, hn::Eq(b, merged_tree_edges))), one);
-    for (int j = 0; j < lane_bits; ++j) {
-      plain_sign = lane_pass<true>(plain_sign, partner[j], lo[j]);
-      merged_sign = lane_pass<true>(merged_sign, partner[j], lo[j]);
-      plain_tree = lane_pass<false>(plain_tree, partner[j], lo[j]);
-      merged_tree = lane_pass<false>(merged_tree, partner[j], lo[j]);
-    }
+    const auto pass = [&](VU8 partner, VU8 lo) {
+      plain_sign = lane_pass<true>(plain_sign, partner, lo);
+      merged_sign = lane_pass<true>(merged_sign, partner, lo);
+      plain_tree = lane_pass<false>(plain_tree, partner, lo);
+      merged_tree = lane_pass<false>(merged_tree, partner, lo);
+    };
+    if (lane_bits > 0) pass(partner0, lo0);
+    if (lane_bits > 1) pass(partner1, lo1);
+    if (lane_bits > 2) pass(partner2, lo2);
     hn::StoreU(hn::BitCast(di, plain_sign), di, out.column[column::plain_sign] + i);
     hn::StoreU(hn::BitCast(di, merged_sign), di, out.column[column::merged_sign] + i);
     hn::StoreU(hn::BitCast(di, plain_tree), di, out.column[column::plain_tree] + i);
@@ -367,19 +372,15 @@ template <int bits>
 HWY_INLINE void store_blocks(const ColumnBytes& bytes, Block* out) {
   const D d;
   const std::size_t lanes = hn::Lanes(d);
-  constexpr int count = 1 << bits;
   for (std::size_t o = 0; o < butterflies::block_entries; o += lanes) {
-    V x[count];
-#pragma GCC unroll 8
-    for (int i = 0; i < count; ++i) x[i] = widened(d, bytes, static_cast<std::size_t>(i), o);
-    if (o < butterflies::sign_entries) {
-      butterflies::passes_in_registers<true, bits>(x);
+    const auto load = [&](int i) { return widened(d, bytes, static_cast<std::size_t>(i), o); };
+    const auto store = [&](int i, V x) { hn::StoreU(x, d, butterflies::entries(out + i) + o); };
+    if constexpr (bits == 0) {
+      store(0, load(0));
+    } else if (o < butterflies::sign_entries) {
+      butterflies::load_pass_store<true, bits>(load, store);
     } else {
-      butterflies::passes_in_registers<false, bits>(x);
-    }
-#pragma GCC unroll 8
-    for (int i = 0; i < count; ++i) {
-      hn::StoreU(x[i], d, butterflies::entries(out + i) + o);
+      butterflies::load_pass_store<false, bits>(load, store);
     }
   }
 }

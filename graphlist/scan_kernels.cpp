@@ -148,23 +148,17 @@ namespace hn = hwy::HWY_NAMESPACE;
 // exact_in_doubles): all six candidates of a run of masks at once in float or double lanes
 // (the same integers as the 64-bit numerators), the signs as bits, and the smallest by exact
 // cross products, ties to the earlier position. A mask that fails a test stops the scan
-// there, as in offer_all.
-template <class D>
-struct TinyCandidates {
-  // Defined here, inside the target's pragma, as every function that makes vectors must be.
-  HWY_INLINE TinyCandidates() {}
-
-  hn::Vec<D> num[6];
-  hn::Vec<D> den[6];
-};
+// there, as in offer_all. The vectors are named one by one and passed as arguments, never held
+// in arrays or structs, which SVE's vectors cannot be.
 
 // The six candidates of the masks first .. first + Lanes(d) - 1 as floats or doubles (the same
-// integers as the 64-bit numerators and denominators); false with `why` when one of these masks
-// fails a test, the first of them.
-template <class D>
+// integers as the 64-bit numerators and denominators), each given to each(j, num, den) for
+// j = 0 .. 5 in order; false with `why` when one of these masks fails a test, the first of them
+// (and then none is given). The weights are x0, x1, 4 y0, 4 y1.
+template <class D, class Each>
 HWY_INLINE bool tiny_candidates(D d, std::span<const Block> table, std::size_t first,
-                                std::size_t masks, const hn::Vec<D>* weights,
-                                TinyCandidates<D>& out, std::string& why) {
+                                std::size_t masks, hn::Vec<D> w0, hn::Vec<D> w1, hn::Vec<D> w2,
+                                hn::Vec<D> w3, const Each& each, std::string& why) {
   using VD = hn::Vec<D>;
   using T = hn::TFromD<D>;
   const hn::Rebind<std::int32_t, D> di;
@@ -199,64 +193,62 @@ HWY_INLINE bool tiny_candidates(D d, std::span<const Block> table, std::size_t f
   const VD p = widened(p32), v = widened(v32), z = widened(z32);
   const VD tp = widened(tp32), tm = widened(tm32);
   const VD scale = hn::LoadU(d, edge_scales + first);
-  // weights: x0, x1, 4 y0, 4 y1.
-  out.num[0] = hn::Mul(hn::Add(hn::Mul(weights[0], v), hn::Mul(weights[2], p)), scale);
-  out.num[1] = hn::Mul(hn::Add(hn::Mul(weights[1], v), hn::Mul(weights[3], p)), scale);
-  const VD t0 = hn::Mul(hn::Mul(weights[0], z), scale);
-  const VD t1 = hn::Mul(hn::Mul(weights[1], z), scale);
-  out.num[2] = hn::Mul(hn::Set(d, 6), t0);
-  out.num[3] = hn::Mul(hn::Set(d, 6), t1);
-  out.num[4] = hn::Mul(hn::Set(d, 4), t0);
-  out.num[5] = hn::Mul(hn::Set(d, 4), t1);
+  const VD t0 = hn::Mul(hn::Mul(w0, z), scale);
+  const VD t1 = hn::Mul(hn::Mul(w1, z), scale);
   const VD four = hn::Set(d, 4);
-  out.den[0] = hn::Mul(four, tp);
-  out.den[1] = hn::Mul(four, hn::Add(tp, tm));
-  out.den[2] = hn::Add(tp, tp);
-  out.den[3] = hn::Add(hn::Mul(hn::Set(d, 5), tp), hn::Add(tm, tm));
-  out.den[4] = tp;
-  out.den[5] = hn::Add(hn::Mul(four, tp), tm);
+  each(0, hn::Mul(hn::Add(hn::Mul(w0, v), hn::Mul(w2, p)), scale), hn::Mul(four, tp));
+  each(1, hn::Mul(hn::Add(hn::Mul(w1, v), hn::Mul(w3, p)), scale), hn::Mul(four, hn::Add(tp, tm)));
+  each(2, hn::Mul(hn::Set(d, 6), t0), hn::Add(tp, tp));
+  each(3, hn::Mul(hn::Set(d, 6), t1), hn::Add(hn::Mul(hn::Set(d, 5), tp), hn::Add(tm, tm)));
+  each(4, hn::Mul(four, t0), tp);
+  each(5, hn::Mul(four, t1), hn::Add(hn::Mul(four, tp), tm));
   return true;
 }
 
-// Candidates lane by lane, (num, den) and position; left-out ones are (1, 0), larger than
-// every candidate (dens are >= 1) and equal to each other.
-template <class D>
-struct TinyCandidate {
-  HWY_INLINE TinyCandidate() {}
-  HWY_INLINE TinyCandidate(hn::Vec<D> n, hn::Vec<D> d, hn::Vec<D> a) : num(n), den(d), at(a) {}
-
-  hn::Vec<D> num, den, at;
-};
-
-// The smaller of two, the earlier position on a tie, so that any order of merging gives the
-// first smallest: the merges run as a tree, whose depth bounds the wait on each result.
-template <class D>
-HWY_INLINE TinyCandidate<D> smaller_of(const TinyCandidate<D>& a, const TinyCandidate<D>& b) {
-  const hn::Vec<D> left = hn::Mul(b.num, a.den), right = hn::Mul(a.num, b.den);
-  const auto take_b = hn::Or(hn::Lt(left, right), hn::And(hn::Eq(left, right), hn::Lt(b.at, a.at)));
-  return TinyCandidate<D>(hn::IfThenElse(take_b, b.num, a.num),
-                          hn::IfThenElse(take_b, b.den, a.den), hn::IfThenElse(take_b, b.at, a.at));
+// Candidates lane by lane are (num, den) and a position; left-out ones are (1, 0), larger than
+// every candidate (dens are >= 1) and equal to each other. Into (num, den, at): the smaller of
+// it and (b_num, b_den, b_at), the earlier position on a tie, so that any order of merging
+// gives the first smallest: the merges run as a tree, whose depth bounds the wait on each
+// result.
+template <class V>
+HWY_INLINE void keep_smaller(V& num, V& den, V& at, V b_num, V b_den, V b_at) {
+  const V left = hn::Mul(b_num, den), right = hn::Mul(num, b_den);
+  const auto take_b = hn::Or(hn::Lt(left, right), hn::And(hn::Eq(left, right), hn::Lt(b_at, at)));
+  num = hn::IfThenElse(take_b, b_num, num);
+  den = hn::IfThenElse(take_b, b_den, den);
+  at = hn::IfThenElse(take_b, b_at, at);
 }
 
-// The first smallest of six, in registers: a tree of merges three deep.
-template <class D>
-HWY_INLINE TinyCandidate<D> first_smallest_of_six(const TinyCandidate<D>* c) {
-  return smaller_of(smaller_of(smaller_of(c[0], c[1]), smaller_of(c[2], c[3])),
-                    smaller_of(c[4], c[5]));
+// The first smallest of six candidates given in order (j = 0 .. 5), in registers: the tree
+// ((0 1) (2 3)) (4 5) of merges three deep, into (num, den, at); (pending_*) holds the pair in
+// making.
+template <class V>
+HWY_INLINE void merge_of_six(int j, V c_num, V c_den, V c_at, V& num, V& den, V& at, V& pending_num,
+                             V& pending_den, V& pending_at) {
+  if (j == 0) {
+    num = c_num, den = c_den, at = c_at;
+  } else if (j == 1) {
+    keep_smaller(num, den, at, c_num, c_den, c_at);
+  } else if (j % 2 == 0) {
+    pending_num = c_num, pending_den = c_den, pending_at = c_at;
+  } else {
+    keep_smaller(pending_num, pending_den, pending_at, c_num, c_den, c_at);
+    keep_smaller(num, den, at, pending_num, pending_den, pending_at);
+  }
 }
 
 // The first smallest over the lanes: its position, or -1 when all were left out. A butterfly
 // of merges: lane i with lane 7 - i, then with 3 - i, then with 1 - i (as many as there are
 // lanes); lane 0 ends with the smallest of all, the merge being symmetric (positions differ).
 template <class D>
-HWY_INLINE int first_smallest_lane(D d, TinyCandidate<D> c) {
+HWY_INLINE int first_smallest_lane(D d, hn::Vec<D> num, hn::Vec<D> den, hn::Vec<D> at) {
   auto merged = [&](auto reverse) {
-    c = smaller_of(c, TinyCandidate<D>(reverse(c.num), reverse(c.den), reverse(c.at)));
+    keep_smaller(num, den, at, reverse(num), reverse(den), reverse(at));
   };
   if constexpr (hn::MaxLanes(D()) >= 8) merged([d](auto v) { return hn::Reverse8(d, v); });
   if constexpr (hn::MaxLanes(D()) >= 4) merged([d](auto v) { return hn::Reverse4(d, v); });
   if constexpr (hn::MaxLanes(D()) >= 2) merged([d](auto v) { return hn::Reverse2(d, v); });
-  return hn::GetLane(c.den) == 0 ? -1 : static_cast<int>(hn::GetLane(c.at));
+  return hn::GetLane(den) == 0 ? -1 : static_cast<int>(hn::GetLane(at));
 }
 
 // The position of the last candidate taken, or -1 with `why` at a failed test. The vector
@@ -271,10 +263,13 @@ HWY_NOINLINE int tiny_table_winner(std::span<const Block> table, std::size_t mas
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t groups = (masks + lanes - 1) / lanes;  // runs of `lanes` masks
   // Exact: the weights are integers below the lanes' precision (the bounds say so).
-  const VD w[4] = {hn::Set(d, static_cast<T>(weights.x_weight0)),
-                   hn::Set(d, static_cast<T>(weights.x_weight1)),
-                   hn::Set(d, 4 * static_cast<T>(weights.y_weight0)),
-                   hn::Set(d, 4 * static_cast<T>(weights.y_weight1))};
+  const VD w0 = hn::Set(d, static_cast<T>(weights.x_weight0));
+  const VD w1 = hn::Set(d, static_cast<T>(weights.x_weight1));
+  const VD w2 = hn::Set(d, 4 * static_cast<T>(weights.y_weight0));
+  const VD w3 = hn::Set(d, 4 * static_cast<T>(weights.y_weight1));
+  const auto candidates = [&](std::size_t g, const auto& each) {
+    return tiny_candidates(d, table, g * lanes, masks, w0, w1, w2, w3, each, why);
+  };
   const VD lane_index = hn::Iota(d, 0);
   const VD six = hn::Set(d, 6);
   auto positions = [&](std::size_t g) {
@@ -288,45 +283,41 @@ HWY_NOINLINE int tiny_table_winner(std::span<const Block> table, std::size_t mas
   {
     bool positive = true;
     // The smallest of the groups so far; left out, (1, 0), before the first.
-    TinyCandidate<DD> best(hn::Set(d, 1), hn::Zero(d), hn::Zero(d));
+    VD best_num = hn::Set(d, 1), best_den = hn::Zero(d), best_at = hn::Zero(d);
     for (std::size_t g = 0; g < groups && positive; ++g) {
-      TinyCandidates<DD> c;
-      if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return -1;
-      auto not_positive = hn::Le(c.num[0], hn::Zero(d));
-      for (int j = 1; j < 6; ++j)
-        not_positive = hn::Or(not_positive, hn::Le(c.num[j], hn::Zero(d)));
       const auto kept = in_table(g);
-      positive = hn::AllFalse(d, hn::And(kept, not_positive));
       const VD at = positions(g);
       const bool full = (g + 1) * lanes <= masks;
-      TinyCandidate<DD> kinds[6];
-      for (int j = 0; j < 6; ++j) {
-        VD n = c.num[j], dd = c.den[j];
+      auto not_positive = hn::Lt(lane_index, hn::Zero(d));  // none yet
+      VD num, den, first, pending_num, pending_den, pending_at;
+      const auto each = [&](int j, VD n, VD dd) {
+        not_positive = hn::Or(not_positive, hn::Le(n, hn::Zero(d)));
         if (!full) {
           n = hn::IfThenElse(kept, n, hn::Set(d, 1));
           dd = hn::IfThenElseZero(kept, dd);
         }
-        kinds[j] = TinyCandidate<DD>(n, dd, hn::Add(at, hn::Set(d, static_cast<T>(j))));
-      }
-      const TinyCandidate<DD> group = first_smallest_of_six(kinds);
-      best = smaller_of(best, group);
+        merge_of_six(j, n, dd, hn::Add(at, hn::Set(d, static_cast<T>(j))), num, den, first,
+                     pending_num, pending_den, pending_at);
+      };
+      if (!candidates(g, each)) return -1;
+      positive = hn::AllFalse(d, hn::And(kept, not_positive));
+      keep_smaller(best_num, best_den, best_at, num, den, first);
     }
-    if (positive) return first_smallest_lane(d, best);
+    if (positive) return first_smallest_lane(d, best_num, best_den, best_at);
   }
 
   // Otherwise: the signs as bits (bit t of word j: candidate (t, j)), n1 and R, then the first
   // smallest after R.
   std::uint32_t negative[6] = {}, zero[6] = {};
   for (std::size_t g = 0; g < groups; ++g) {
-    TinyCandidates<DD> c;
-    if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return -1;
-    for (std::size_t j = 0; j < 6; ++j) {
+    const auto each = [&](int j, VD n, VD) {
       std::uint8_t bits[8] = {};
-      hn::StoreMaskBits(d, hn::And(in_table(g), hn::Lt(c.num[j], hn::Zero(d))), bits);
+      hn::StoreMaskBits(d, hn::And(in_table(g), hn::Lt(n, hn::Zero(d))), bits);
       negative[j] |= static_cast<std::uint32_t>(bits[0]) << (g * lanes);
-      hn::StoreMaskBits(d, hn::And(in_table(g), hn::Eq(c.num[j], hn::Zero(d))), bits);
+      hn::StoreMaskBits(d, hn::And(in_table(g), hn::Eq(n, hn::Zero(d))), bits);
       zero[j] |= static_cast<std::uint32_t>(bits[0]) << (g * lanes);
-    }
+    };
+    if (!candidates(g, each)) return -1;
   }
   const int count = static_cast<int>(6 * masks);
   int first_negative = count;
@@ -343,22 +334,20 @@ HWY_NOINLINE int tiny_table_winner(std::span<const Block> table, std::size_t mas
     if (zeros != 0) last_zero = std::max(last_zero, 6 * (31 - std::countl_zero(zeros)) + j);
   }
   const VD after = hn::Set(d, static_cast<T>(last_zero));
-  TinyCandidate<DD> best(hn::Set(d, 1), hn::Zero(d), hn::Zero(d));
+  VD best_num = hn::Set(d, 1), best_den = hn::Zero(d), best_at = hn::Zero(d);
   for (std::size_t g = 0; g < groups; ++g) {
-    TinyCandidates<DD> c;
-    if (!tiny_candidates(d, table, g * lanes, masks, w, c, why)) return -1;
     const VD at = positions(g);
-    TinyCandidate<DD> kinds[6];
-    for (int j = 0; j < 6; ++j) {
+    VD num, den, first, pending_num, pending_den, pending_at;
+    const auto each = [&](int j, VD n, VD dd) {
       const VD position = hn::Add(at, hn::Set(d, static_cast<T>(j)));
       const auto kept = hn::And(in_table(g), hn::Gt(position, after));
-      kinds[j] = TinyCandidate<DD>(hn::IfThenElse(kept, c.num[j], hn::Set(d, 1)),
-                                   hn::IfThenElseZero(kept, c.den[j]), position);
-    }
-    const TinyCandidate<DD> group = first_smallest_of_six(kinds);
-    best = smaller_of(best, group);
+      merge_of_six(j, hn::IfThenElse(kept, n, hn::Set(d, 1)), hn::IfThenElseZero(kept, dd),
+                   position, num, den, first, pending_num, pending_den, pending_at);
+    };
+    if (!candidates(g, each)) return -1;
+    keep_smaller(best_num, best_den, best_at, num, den, first);
   }
-  const int position = first_smallest_lane(d, best);
+  const int position = first_smallest_lane(d, best_num, best_den, best_at);
   return position < 0 ? last_zero : position;
 }
 
