@@ -158,10 +158,11 @@ void FastScan::visit_bit(const SweepRegion& region, int bit, std::size_t size, i
                          MaskOf mask_of) {
   const std::size_t count = size / 2;
   const PairsOfBit pairs = PairsOfBit::within(region, bit);
-  // The sweep goes group_ pairs at a time from a multiple of group_ (count is one: regions
-  // have at least 64 entries) and stops at a group where some candidate may reach the best;
-  // the pairs it names there are considered in order, then the sweep goes on after the group
-  // with the best so far (a pair it did not name cannot reach a best that only went down).
+  // The sweep goes group_ pairs at a time from a multiple of group_ (count is one, or a single
+  // group below it: a chunk of two rows has 16 entries) and stops at a group where some candidate
+  // may reach the best; the pairs it names there are considered in order, then the sweep goes on
+  // after the group with the best so far (a pair it did not name cannot reach a best that only went
+  // down).
   for (std::size_t p = 0; p < count; p += group_) {
     if (stale_) rescale();
     const SweepCheck* swept_checks = checks_for();

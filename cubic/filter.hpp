@@ -77,7 +77,9 @@ struct SweepStop {
 };
 
 // Visits the pairs p = from, from + 1, ... < count of `pairs` (count pairs need 2 count entries
-// in the region). from and count are multiples of sweep_group().
+// in the region). from and count are multiples of sweep_group(); or from is 0 and count, a
+// power of two of at least 8, is below it (8 lanes of doubles, a chunk of two rows), and then
+// the count is the one group.
 SweepStop sweep(const PairsOfBit& pairs, std::size_t from, std::size_t count,
                 const SweepCheck* checks, SweepVariant variant);
 

@@ -115,6 +115,12 @@ SweepStop SweepVariantKernel(const PairsOfBit& pairs, std::size_t from, std::siz
   bool failed = false;
   std::uint64_t hits = 0;
   const std::size_t at = with_lanes_of_bit(local.bit, [&](auto d, auto form) {
+    // A chunk of two rows has 8 pairs of its lowest high bit: with 8 lanes of doubles, fewer
+    // than a group, which is then those 8 (a fixed group stays fixed).
+    if (group > 8 && count < group) {
+      return sweep_groups<Active, Ratio, decltype(form)::value>(d, local, count, from, count,
+                                                                checks, failed, hits);
+    }
     return sweep_groups<Active, Ratio, decltype(form)::value>(d, local, group, from, count, checks,
                                                               failed, hits);
   });
@@ -258,7 +264,8 @@ std::optional<double> smallest_value(const SweepRegion& region, int bits, const 
 
 SweepStop sweep(const PairsOfBit& pairs, std::size_t from, std::size_t count,
                 const SweepCheck* checks, SweepVariant variant) {
-  assert(from % sweep_group() == 0 && count % sweep_group() == 0);
+  assert(from % sweep_group() == 0 &&
+         (count % sweep_group() == 0 || (from == 0 && count >= 8 && count < sweep_group())));
   return HWY_DYNAMIC_DISPATCH(SweepKernel)(pairs, from, count, checks, variant);
 }
 

@@ -71,8 +71,10 @@ HWY_INLINE auto with_lanes_of_bit(int q, Body&& body) {
   if constexpr (lanes4 >= 2) {
     if (q == 0) return body(d4, std::integral_constant<Lanes, Lanes::interleaved>());
   }
+  // (A scalable d4 may have fewer lanes than it can hold: two, on 128-bit SVE.)
   if constexpr (lanes4 >= 4) {
-    if (q == 1) return body(d4, std::integral_constant<Lanes, Lanes::halves>());
+    if (q == 1 && hn::Lanes(d4) >= 4)
+      return body(d4, std::integral_constant<Lanes, Lanes::halves>());
   }
   if ((std::size_t{1} << q) >= hn::Lanes(d))
     return body(d, std::integral_constant<Lanes, Lanes::consecutive>());

@@ -146,7 +146,10 @@ HWY_INLINE int lowest_bits(D4 d4, double* row, std::size_t size) {
   const auto within = [&](hn::Vec<D4> v) {
 #if HWY_TARGET != HWY_SCALAR  // (one lane: nothing to swap)
     if constexpr (lanes >= 2) v = hn::MulAdd(hn::LoadU(d4, c0), hn::Shuffle01(v), v);
-    if constexpr (lanes >= 4) v = hn::MulAdd(hn::LoadU(d4, c1), hn::SwapAdjacentBlocks(v), v);
+    // (Scalable vectors may hold fewer lanes than they can: two, on 128-bit SVE.)
+    if constexpr (lanes >= 4) {
+      if (n >= 4) v = hn::MulAdd(hn::LoadU(d4, c1), hn::SwapAdjacentBlocks(v), v);
+    }
 #endif
     return v;
   };

@@ -348,23 +348,24 @@ HWY_INLINE void group_rows(const Labels& labels, std::size_t first, std::size_t 
 using butterflies::D;
 using butterflies::V;
 
-// Entries offset .. offset + Lanes(d) - 1 of block `block` of the run, widened.
+// Entries offset .. offset + Lanes(d) - 1 of block `block` of the run, widened. (Scalable
+// vectors may hold fewer lanes than they can: the lanes they have decide.)
 template <class DI>
 HWY_INLINE hn::Vec<DI> widened(DI d, const ColumnBytes& bytes, std::size_t block,
                                std::size_t offset) {
 #if HWY_TARGET != HWY_SCALAR
   if constexpr (hn::MaxLanes(DI()) > block_masks) {
-    // Two columns of the block: the halves apart.
-    const hn::Half<DI> dh;
-    return hn::Combine(d, widened(dh, bytes, block, offset + block_masks),
-                       widened(dh, bytes, block, offset));
-  } else
-#endif
-  {
-    const hn::Rebind<std::int8_t, DI> d8;
-    return hn::PromoteTo(d, hn::LoadU(d8, bytes.column[offset / block_masks] + block_masks * block +
-                                              offset % block_masks));
+    if (hn::Lanes(d) > block_masks) {
+      // Two columns of the block: the halves apart.
+      const hn::Half<DI> dh;
+      return hn::Combine(d, widened(dh, bytes, block, offset + block_masks),
+                         widened(dh, bytes, block, offset));
+    }
   }
+#endif
+  const hn::Rebind<std::int8_t, DI> d8;
+  return hn::PromoteTo(d, hn::LoadU(d8, bytes.column[offset / block_masks] + block_masks * block +
+                                            offset % block_masks));
 }
 
 // The blocks of the run, widened, with the passes of their block bits (2^bits blocks).

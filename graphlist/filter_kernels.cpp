@@ -53,14 +53,17 @@ namespace {
 namespace hn = hwy::HWY_NAMESPACE;
 
 // Column `col` of the masks at + 0 .. at + Lanes(d) - 1 of the blocks from `blocks` (at is a
-// multiple of the lane count): one load within a block, else two halves joined.
+// multiple of the lane count): one load within a block, else two halves joined. (Scalable
+// vectors may hold fewer lanes than they can: the lanes they have decide.)
 template <class D>
 HWY_INLINE hn::Vec<D> column_of(D d, const Block* blocks, std::size_t at, std::size_t col) {
 #if HWY_TARGET != HWY_SCALAR
   if constexpr (hn::MaxLanes(D()) > block_masks) {
-    const hn::Half<D> dh;
-    return hn::Combine(d, column_of(dh, blocks, at + hn::Lanes(dh), col),
-                       column_of(dh, blocks, at, col));
+    if (hn::Lanes(d) > block_masks) {
+      const hn::Half<D> dh;
+      return hn::Combine(d, column_of(dh, blocks, at + hn::Lanes(dh), col),
+                         column_of(dh, blocks, at, col));
+    }
   }
 #endif
   return hn::LoadU(d, blocks[at / block_masks][col].data() + at % block_masks);

@@ -245,8 +245,14 @@ HWY_INLINE int first_smallest_lane(D d, hn::Vec<D> num, hn::Vec<D> den, hn::Vec<
   auto merged = [&](auto reverse) {
     keep_smaller(num, den, at, reverse(num), reverse(den), reverse(at));
   };
-  if constexpr (hn::MaxLanes(D()) >= 8) merged([d](auto v) { return hn::Reverse8(d, v); });
-  if constexpr (hn::MaxLanes(D()) >= 4) merged([d](auto v) { return hn::Reverse4(d, v); });
+  // (Scalable vectors may hold fewer lanes than they can: the lanes they have decide.)
+  const std::size_t lanes = hn::Lanes(d);
+  if constexpr (hn::MaxLanes(D()) >= 8) {
+    if (lanes >= 8) merged([d](auto v) { return hn::Reverse8(d, v); });
+  }
+  if constexpr (hn::MaxLanes(D()) >= 4) {
+    if (lanes >= 4) merged([d](auto v) { return hn::Reverse4(d, v); });
+  }
   if constexpr (hn::MaxLanes(D()) >= 2) merged([d](auto v) { return hn::Reverse2(d, v); });
   return hn::GetLane(den) == 0 ? -1 : static_cast<int>(hn::GetLane(at));
 }

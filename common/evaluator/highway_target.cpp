@@ -50,10 +50,14 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 // The targets of supported_highway_targets(), found as the program starts, before a test or a
-// pin can hold the dispatch to one of them.
+// pin can hold the dispatch to one of them. Highway 1.0's SupportedTargets sets the dispatch's
+// choice before it adds the targets of one vector length (SVE_256, SVE2_128), leaving that to
+// its caller: the choice is made again here from all of them, as a first dispatch would.
 const std::vector<std::int64_t> supported_targets = [] {
+  const std::int64_t supported = hwy::SupportedTargets();
+  hwy::GetChosenTarget().Update(supported);
   std::vector<std::int64_t> found;
-  for (std::int64_t left = hwy::SupportedTargets() & HWY_TARGETS; left != 0; left &= left - 1)
+  for (std::int64_t left = supported & HWY_TARGETS; left != 0; left &= left - 1)
     found.push_back(left & -left);
   return found;
 }();

@@ -17,6 +17,9 @@ namespace {
 TEST(HighwayTarget, NamesEachSelectedTarget) {
   const auto targets = hwy::SupportedAndGeneratedTargets();
   ASSERT_FALSE(targets.empty());
+  // Highway 1.0's SupportedTargets leaves the dispatch's choice without the targets of one
+  // vector length (SVE_256, SVE2_128); released, the next dispatch chooses from all of them.
+  hwy::SetSupportedTargetsForTest(0);
   EXPECT_EQ(std::string(common::highway_target()), hwy::TargetName(targets.front()));
   for (const std::int64_t target : targets) {
     hwy::SetSupportedTargetsForTest(target);
