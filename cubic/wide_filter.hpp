@@ -1,7 +1,7 @@
 // The vector filter of the scan in its defining order (wide_scan.hpp): over the pairs of one bit
 // of a region, in order, the first vector of pairs at which some candidate is not proven to lose
 // against the smallest so far, with the four tests that can fail. A vector kernel
-// (wide_kernels.cpp), chosen at run time among the compiled targets.
+// (wide_filter_kernels.cpp), chosen at run time among the compiled targets.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,8 @@
 namespace cubic {
 
 // The smallest so far, min_num / min_den with min_num != 0, and the weights, as the filter
-// reads them. A candidate N / den loses when N min_den >= min_num den exactly (wide_kernels.cpp
-// proves when the filter may say so).
+// reads them. A candidate N / den loses when N min_den >= min_num den exactly
+// (wide_filter_kernels.cpp proves when the filter may say so).
 struct WideBound {
   double num;            // min_num, rounded
   double num_magnitude;  // at least |min_num|

@@ -138,7 +138,7 @@ class WideScan {
 
   // Whether the filter may prove anything: a smallest so far, and one below 2^123 in magnitude,
   // as every denominator bound E of the filter is at least 9 and |min_num| E must stay below
-  // 2^126 (wide_kernels.cpp).
+  // 2^126 (wide_filter_kernels.cpp).
   bool filterable() const {
     const u128 magnitude = common::magnitude(static_cast<i128>(smallest_.num));
     return magnitude != 0 && magnitude < (u128{1} << 123);

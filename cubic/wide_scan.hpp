@@ -2,8 +2,8 @@
 // numerator or a cross product may wrap modulo 2^128, the comparisons are then no order, and
 // the winner depends on the order of the offers. A vector filter runs over the pairs in that
 // order and passes over every vector whose candidates are all proven to lose against the
-// smallest so far without any wrap (wide_kernels.cpp); every other pair has its eight tests and
-// its six offers made exactly, in order, as scan() makes them. Where the smallest so far is too
+// smallest so far without any wrap (wide_filter_kernels.cpp); every other pair has its eight tests
+// and its six offers made exactly, in order, as scan() makes them. Where the smallest so far is too
 // large for the proof (or 0: the next candidate wins whatever it is), every pair is offered.
 #pragma once
 

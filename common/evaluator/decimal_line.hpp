@@ -1,5 +1,5 @@
 // A result line of 64-bit integers formatted with std::to_chars into one buffer and handed to
-// the stream in a single write: no locale, no sentry per field.
+// the stream's buffer in a single write: no locale, no sentry.
 #pragma once
 
 #include <cassert>
@@ -28,7 +28,11 @@ inline void write_decimal_line(std::ostream& out, std::initializer_list<std::int
   }
   if (trailing_space) *end++ = ' ';
   *end++ = '\n';
-  out.write(text, static_cast<std::streamsize>(end - text));
+  // As out.write does, less its sentry (the evaluators' output is tied to nothing): nothing once
+  // the stream has failed, and a short write marks it bad.
+  if (!out.good()) return;
+  const auto size = static_cast<std::streamsize>(end - text);
+  if (out.rdbuf()->sputn(text, size) != size) out.setstate(std::ios_base::badbit);
 }
 
 }  // namespace common

@@ -25,7 +25,7 @@
 // only when that difference exceeds 2^-47 3 (B D + |M| E) (computed within 2^-50 of it): then
 // N 3D > M 3den exactly, and the candidate loses. A pair that fails a test ends the scan anyway.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "cubic/wide_kernels.cpp"
+#define HWY_TARGET_INCLUDE "cubic/wide_filter_kernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
