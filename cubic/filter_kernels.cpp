@@ -31,6 +31,17 @@ HWY_BEFORE_NAMESPACE();
 namespace cubic::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// The two sides of a check at a vector of pairs (SweepCheck): left_d d + left_sigma sigma1, and
+// right_tree T1 + right_j j.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE V left_side(D d, const SweepCheck& check, V u, V sigma1) {
+  return hn::MulAdd(hn::Set(d, check.left_d), u, hn::Mul(hn::Set(d, check.left_sigma), sigma1));
+}
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE V right_side(D d, const SweepCheck& check, V t1, V j) {
+  return hn::MulAdd(hn::Set(d, check.right_tree), t1, hn::Mul(hn::Set(d, check.right_j), j));
+}
+
 // The tests and the check of one vector of pairs; keeps the smallest a and d in min_a, min_d
 // and returns the lanes in which some candidate may reach the bound.
 template <int Active, bool Ratio, class D, class V = hn::Vec<D>>
@@ -43,18 +54,14 @@ HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const Sw
   auto reach = hn::Lt(hn::Zero(d), hn::Zero(d));
   if constexpr (Active > 0) {
     const V j = hn::MulSub(hn::Set(d, 2.0), t1, t0);
-    const auto right = [&](int t) {
-      return hn::MulAdd(hn::Set(d, checks[t].right_tree), t1,
-                        hn::Mul(hn::Set(d, checks[t].right_j), j));
-    };
+    const auto right = [&](int t) { return right_side(d, checks[t], t1, j); };
     if constexpr (Ratio) {
       V largest = right(0);
       for (int t = 1; t < Active; ++t) largest = hn::Max(largest, right(t));
       reach = hn::Lt(sigma1, largest);
     } else {
       for (int t = 0; t < Active; ++t) {
-        const V left = hn::MulAdd(hn::Set(d, checks[t].left_d), u,
-                                  hn::Mul(hn::Set(d, checks[t].left_sigma), sigma1));
+        const V left = left_side(d, checks[t], u, sigma1);
         reach = hn::Or(reach, hn::Lt(left, right(t)));
       }
     }
@@ -147,18 +154,14 @@ HWY_INLINE void smallest_of_bit(D d, const PairsOfBit& pairs, std::size_t count,
     min_d = hn::Min(min_d, u);
     min_j = hn::Min(min_j, j);
     min_k = hn::Min(min_k, k);
-    const auto right = [&](int t) {
-      return hn::MulAdd(hn::Set(d, checks[t].right_tree), t1,
-                        hn::Mul(hn::Set(d, checks[t].right_j), j));
-    };
+    const auto right = [&](int t) { return right_side(d, checks[t], t1, j); };
     if constexpr (Ratio) {
       V largest = right(0);
       for (int t = 1; t < Active; ++t) largest = hn::Max(largest, right(t));
       smallest = hn::Min(smallest, hn::Div(sigma1, largest));
     } else {
       for (int t = 0; t < Active; ++t) {
-        const V left = hn::MulAdd(hn::Set(d, checks[t].left_d), u,
-                                  hn::Mul(hn::Set(d, checks[t].left_sigma), sigma1));
+        const V left = left_side(d, checks[t], u, sigma1);
         smallest = hn::Min(smallest, hn::Div(left, right(t)));
       }
     }
