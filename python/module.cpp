@@ -1,0 +1,190 @@
+// small_graph_suite._core: pellux and morvane on one graph at a time in this process, the three
+// checkers, and the Highway target the kernels run. Each kernel runs with the GIL released, on
+// an evaluator of its thread's own (so threads may call in at once); the target is that of the
+// programs, SMALL_GRAPH_SUITE_TARGET honoured as the module is imported.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "checkers/check.hpp"
+#include "common/evaluator/highway_target.hpp"
+#include "cubic/morvane.hpp"
+#include "cubic/spanning_edges.hpp"
+#include "graphlist/limits.hpp"
+#include "graphlist/pellux.hpp"
+#include "python/convert.hpp"
+#include "python/results.hpp"
+
+namespace python_module {
+
+namespace {
+
+// Raises small_graph_suite.FailedTest(reason).
+[[noreturn]] void raise_failed_test(const std::string& reason) {
+  static const auto* const failed_test =
+      new py::object(py::module_::import("small_graph_suite._errors").attr("FailedTest"));
+  PyErr_SetObject(failed_test->ptr(), (*failed_test)(reason).ptr());
+  throw py::error_already_set();
+}
+
+// (n, edges) of the caller, into a graph of this thread.
+const common::Graph& graph_of(py::handle graph, common::HeaderRule rule) {
+  thread_local common::Graph converted;
+  const auto pair =
+      py::reinterpret_steal<py::object>(PySequence_Fast(graph.ptr(), "graph: (n, edges) expected"));
+  if (!pair) throw py::error_already_set();
+  if (PySequence_Fast_GET_SIZE(pair.ptr()) != 2)
+    throw py::value_error("graph: (n, edges) expected, a pair");
+  PyObject** const items = PySequence_Fast_ITEMS(pair.ptr());
+  to_graph(items[0], items[1], rule, converted);
+  return converted;
+}
+
+PelluxResult pellux(py::handle graph, py::handle weights, py::object labels) {
+  const common::Weights w = to_weights(weights);
+  const common::Graph& g = graph_of(graph, graphlist::header_rule);
+  thread_local graphlist::GraphListEvaluator evaluator;
+  PelluxResult result{{}, w, GraphEdges(g, std::move(labels))};
+  std::string why;
+  bool passed = false;
+  {
+    py::gil_scoped_release unlocked;
+    passed = evaluator.evaluate(g, w, result.winner, why);
+  }
+  if (!passed) raise_failed_test(why);
+  return result;
+}
+
+MorvaneResult morvane(py::handle graph, py::handle weights, py::object labels) {
+  const common::Weights w = to_weights(weights);
+  const common::Graph& g = graph_of(graph, cubic::header_rule);
+  thread_local cubic::CubicEvaluator evaluator;
+  MorvaneResult result{{}, w, GraphEdges(g, std::move(labels))};
+  std::string why;
+  bool passed = false;
+  {
+    py::gil_scoped_release unlocked;
+    passed = evaluator.evaluate(g, w, result.winner, why);
+    if (!passed) cubic::add_shape_note(g, why);
+  }
+  if (!passed) raise_failed_test(why);
+  return result;
+}
+
+// A result from the fields of a line another process wrote for the same graph.
+template <class Result, class Winner>
+Result from_fields(const Winner& winner, py::handle weights, py::handle graph,
+                   common::HeaderRule rule, py::object labels) {
+  return Result{winner, to_weights(weights), GraphEdges(graph_of(graph, rule), std::move(labels))};
+}
+
+// The search of one checker's run: its report line's fields and the line itself.
+template <checkers::Variant variant>
+py::tuple report(int shared_leaf) {
+  checkers::Check check{.shared_leaf = shared_leaf};
+  std::ostringstream line;
+  {
+    py::gil_scoped_release unlocked;
+    check.run<variant>(line);
+  }
+  return py::make_tuple(check.shared_leaf, check.best_num, check.best_den, check.graphs,
+                        check.cases, check.proper_num, check.proper_den, check.best_stubs,
+                        check.best_mask, line.str());
+}
+
+template <checkers::Variant variant>
+py::tuple both_reports() {
+  return py::make_tuple(report<variant>(0), report<variant>(1));
+}
+
+common::HeaderRule rule_of(const std::string& program) {
+  if (program == "pellux") return graphlist::header_rule;
+  if (program == "morvane") return cubic::header_rule;
+  throw py::value_error("program: \"pellux\" or \"morvane\", not " +
+                        py::repr(py::str(program)).cast<std::string>());
+}
+
+// "n u0 v0 u1 v1 ...\n" of a graph the program accepts.
+std::string graph_text(py::handle graph, const std::string& program) {
+  const common::Graph& g = graph_of(graph, rule_of(program));
+  std::string text = std::to_string(g.n);
+  for (const common::Edge& e : g.edges) {
+    text += ' ';
+    text += std::to_string(e[0]);
+    text += ' ';
+    text += std::to_string(e[1]);
+  }
+  return text += '\n';
+}
+
+}  // namespace
+
+}  // namespace python_module
+
+PYBIND11_MODULE(_core, module) {
+  namespace py = pybind11;
+  using namespace python_module;
+  module.doc() = "The kernels of pellux, morvane and the checkers, in process.";
+  if (const char* name = std::getenv(common::target_variable); name != nullptr && *name != '\0')
+    if (const auto why = common::pin_highway_target(name)) throw py::import_error(*why);
+
+  bind_results(module);
+  module.def("pellux", &pellux, py::arg("graph"), py::arg("weights"),
+             py::arg("labels") = py::none(),
+             "pellux on (n, edges); labels: the tuples that name the edges, or None.");
+  module.def("morvane", &morvane, py::arg("graph"), py::arg("weights"),
+             py::arg("labels") = py::none(),
+             "morvane on (n, edges); labels: the tuples that name the edges, or None.");
+  module.def(
+      "pellux_result",
+      [](std::int64_t mask, std::int64_t kind, std::int64_t side, std::int64_t x, std::int64_t y,
+         std::int64_t den0, std::int64_t den1, py::handle weights, py::handle graph,
+         py::object labels) {
+        graphlist::Winner w{static_cast<int>(mask),
+                            static_cast<int>(kind),
+                            static_cast<int>(side),
+                            x,
+                            y,
+                            den0,
+                            den1};
+        return from_fields<PelluxResult>(w, weights, graph, graphlist::header_rule,
+                                         std::move(labels));
+      },
+      "A PelluxResult from the fields of a line pellux wrote for this graph.");
+  module.def(
+      "morvane_result",
+      [](std::int64_t edge, std::int64_t mask, std::int64_t kind, std::int64_t side, std::int64_t x,
+         std::int64_t y, std::int64_t den0, std::int64_t den1, py::handle weights, py::handle graph,
+         py::object labels) {
+        cubic::Winner w{edge, mask, kind, side, x, y, den0, den1};
+        return from_fields<MorvaneResult>(w, weights, graph, cubic::header_rule, std::move(labels));
+      },
+      "A MorvaneResult from the fields of a line morvane wrote for this graph.");
+  module.def("graph_text", &graph_text, py::arg("graph"), py::arg("program"),
+             "\"n u0 v0 u1 v1 ...\\n\" of (n, edges), checked as the program checks it.");
+  module.def(
+      "checked_weights",
+      [](py::handle weights) {
+        const common::Weights w = to_weights(weights);
+        return py::make_tuple(w.x_weight0, w.y_weight0, w.x_weight1, w.y_weight1);
+      },
+      "The four weights as a tuple, checked as pellux and morvane check them.");
+  module.def("sorvin", &both_reports<checkers::sorvin_variant>,
+             "sorvin's two runs: for each, its report's fields and line.");
+  module.def("kelmar", &both_reports<checkers::kelmar_variant>,
+             "kelmar's two runs: for each, its report's fields and line.");
+  module.def("dravon", &both_reports<checkers::dravon_variant>,
+             "dravon's two runs: for each, its report's fields and line.");
+  module.def("highway_target", &common::highway_target,
+             "The Highway target the kernels run, as the programs' highway_target names it.");
+  module.def("supported_targets", &common::supported_highway_targets,
+             "Every target the kernels can run on this processor, best first.");
+  module.def(
+      "pin_target",
+      [](const std::string& name) {
+        if (const auto why = common::pin_highway_target(name)) throw py::value_error(*why);
+      },
+      "Holds the kernels to one supported target, as SMALL_GRAPH_SUITE_TARGET does.");
+}
