@@ -73,6 +73,17 @@ MorvaneResult morvane(py::handle graph, py::handle weights, py::object labels) {
   return result;
 }
 
+// The kernels alone on one graph, `count` times: the work of a call without its conversions.
+void pellux_repeat(py::handle graph, py::handle weights, std::int64_t count) {
+  const common::Weights w = to_weights(weights);
+  const common::Graph& g = graph_of(graph, graphlist::header_rule);
+  thread_local graphlist::GraphListEvaluator evaluator;
+  py::gil_scoped_release unlocked;
+  graphlist::Winner winner;
+  std::string why;
+  for (std::int64_t i = 0; i < count; ++i) evaluator.evaluate(g, w, winner, why);
+}
+
 // A result from the fields of a line another process wrote for the same graph.
 template <class Result, class Winner>
 Result from_fields(const Winner& winner, py::handle weights, py::handle graph,
@@ -162,6 +173,8 @@ PYBIND11_MODULE(_core, module) {
         return from_fields<MorvaneResult>(w, weights, graph, cubic::header_rule, std::move(labels));
       },
       "A MorvaneResult from the fields of a line morvane wrote for this graph.");
+  module.def("pellux_repeat", &pellux_repeat, py::arg("graph"), py::arg("weights"),
+             py::arg("count"), "pellux's kernels on one graph, count times, for the benchmark.");
   module.def("graph_text", &graph_text, py::arg("graph"), py::arg("program"),
              "\"n u0 v0 u1 v1 ...\\n\" of (n, edges), checked as the program checks it.");
   module.def(
