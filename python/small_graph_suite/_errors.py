@@ -16,5 +16,8 @@ class FailedTest(Exception):
         self.reason = reason
         self.graph = graph
 
+    # Shown as the package's own, where it is used.
+    __module__ = "small_graph_suite"
+
     def __reduce__(self) -> tuple:  # type: ignore[type-arg]
         return (FailedTest, (self.reason, self.graph))
