@@ -14,6 +14,7 @@
 #include "cubic/spanning_edges.hpp"
 #include "graphlist/limits.hpp"
 #include "graphlist/pellux.hpp"
+#include "python/batch.hpp"
 #include "python/convert.hpp"
 #include "python/results.hpp"
 
@@ -118,7 +119,7 @@ common::HeaderRule rule_of(const std::string& program) {
 }
 
 // "n u0 v0 u1 v1 ...\n" of a graph the program accepts.
-std::string graph_text(py::handle graph, const std::string& program) {
+py::bytes graph_text(py::handle graph, const std::string& program) {
   const common::Graph& g = graph_of(graph, rule_of(program));
   std::string text = std::to_string(g.n);
   for (const common::Edge& e : g.edges) {
@@ -127,7 +128,7 @@ std::string graph_text(py::handle graph, const std::string& program) {
     text += ' ';
     text += std::to_string(e[1]);
   }
-  return text += '\n';
+  return py::bytes(text += '\n');
 }
 
 }  // namespace
@@ -148,35 +149,10 @@ PYBIND11_MODULE(_core, module) {
   module.def("morvane", &morvane, py::arg("graph"), py::arg("weights"),
              py::arg("labels") = py::none(),
              "morvane on (n, edges); labels: the tuples that name the edges, or None.");
-  module.def(
-      "pellux_result",
-      [](std::int64_t mask, std::int64_t kind, std::int64_t side, std::int64_t x, std::int64_t y,
-         std::int64_t den0, std::int64_t den1, py::handle weights, py::handle graph,
-         py::object labels) {
-        graphlist::Winner w{static_cast<int>(mask),
-                            static_cast<int>(kind),
-                            static_cast<int>(side),
-                            x,
-                            y,
-                            den0,
-                            den1};
-        return from_fields<PelluxResult>(w, weights, graph, graphlist::header_rule,
-                                         std::move(labels));
-      },
-      "A PelluxResult from the fields of a line pellux wrote for this graph.");
-  module.def(
-      "morvane_result",
-      [](std::int64_t edge, std::int64_t mask, std::int64_t kind, std::int64_t side, std::int64_t x,
-         std::int64_t y, std::int64_t den0, std::int64_t den1, py::handle weights, py::handle graph,
-         py::object labels) {
-        cubic::Winner w{edge, mask, kind, side, x, y, den0, den1};
-        return from_fields<MorvaneResult>(w, weights, graph, cubic::header_rule, std::move(labels));
-      },
-      "A MorvaneResult from the fields of a line morvane wrote for this graph.");
   module.def("pellux_repeat", &pellux_repeat, py::arg("graph"), py::arg("weights"),
              py::arg("count"), "pellux's kernels on one graph, count times, for the benchmark.");
   module.def("graph_text", &graph_text, py::arg("graph"), py::arg("program"),
-             "\"n u0 v0 u1 v1 ...\\n\" of (n, edges), checked as the program checks it.");
+             "The line \"n u0 v0 u1 v1 ...\\n\" of (n, edges), checked as the program checks it.");
   module.def(
       "checked_weights",
       [](py::handle weights) {
@@ -184,6 +160,46 @@ PYBIND11_MODULE(_core, module) {
         return py::make_tuple(w.x_weight0, w.y_weight0, w.x_weight1, w.y_weight1);
       },
       "The four weights as a tuple, checked as pellux and morvane check them.");
+  module.def(
+      "answer_batch",
+      [](const std::string& program, py::handle weights, py::bytes batch) {
+        const common::Weights w = to_weights(weights);
+        const std::string_view text = batch;
+        std::string out;
+        {
+          py::gil_scoped_release unlocked;
+          out = answer_batch(program, w, text);
+        }
+        return py::bytes(out);
+      },
+      "A worker's answers to a batch of graph lines (batch.hpp).");
+  module.def(
+      "pellux_answer",
+      [](py::bytes answer, py::handle weights, py::handle graph, py::object labels) {
+        std::int64_t f[7];
+        if (!answer_fields(std::string_view(answer), f, 7))
+          throw py::value_error("not a pellux answer");
+        const graphlist::Winner w{static_cast<int>(f[0]),
+                                  static_cast<int>(f[1]),
+                                  static_cast<int>(f[2]),
+                                  f[3],
+                                  f[4],
+                                  f[5],
+                                  f[6]};
+        return from_fields<PelluxResult>(w, weights, graph, graphlist::header_rule,
+                                         std::move(labels));
+      },
+      "The PelluxResult of a worker's answer \"+ <line>\" for this graph.");
+  module.def(
+      "morvane_answer",
+      [](py::bytes answer, py::handle weights, py::handle graph, py::object labels) {
+        std::int64_t f[8];
+        if (!answer_fields(std::string_view(answer), f, 8))
+          throw py::value_error("not a morvane answer");
+        const cubic::Winner w{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
+        return from_fields<MorvaneResult>(w, weights, graph, cubic::header_rule, std::move(labels));
+      },
+      "The MorvaneResult of a worker's answer \"+ <line>\" for this graph.");
   module.def("sorvin", &both_reports<checkers::sorvin_variant>,
              "sorvin's two runs: for each, its report's fields and line.");
   module.def("kelmar", &both_reports<checkers::kelmar_variant>,

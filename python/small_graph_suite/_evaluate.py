@@ -26,8 +26,8 @@ Result = Union[_core.PelluxResult, _core.MorvaneResult]
 # 200, so 128 answers stay under 32 KiB; morvane's graphs take long enough one by one that
 # small batches keep every worker busy.
 _batch_size = {"pellux": 128, "morvane": 8}
-_programs = {"pellux": (_core.pellux, _core.pellux_result),
-             "morvane": (_core.morvane, _core.morvane_result)}
+_programs = {"pellux": (_core.pellux, _core.pellux_answer),
+             "morvane": (_core.morvane, _core.morvane_answer)}
 
 
 def evaluate(graphs: Iterable[Any], weights: Sequence[int], program: str = "pellux",
@@ -98,17 +98,19 @@ class _Worker:
         self.stdout = self.process.stdout
         self.stdin.write(f"{program} {' '.join(map(str, weights))}\n".encode())
 
-    def send(self, texts: List[str]) -> None:
-        self.stdin.write(f"{len(texts)}\n{''.join(texts)}".encode())
+    def send(self, batch: bytes) -> None:
+        self.stdin.write(b"%d\n" % len(batch) + batch)
         self.stdin.flush()
 
-    def answer(self) -> bytes:
-        line = self.stdout.readline()
-        if not line.endswith(b"\n"):
+    def answers(self) -> List[bytes]:
+        """The answer lines to the oldest batch not yet answered."""
+        size = self.stdout.readline()
+        block = self.stdout.read(int(size)) if size.endswith(b"\n") else b""
+        if not size.endswith(b"\n") or len(block) != int(size):
             status = self.process.wait()
             raise RuntimeError(f"evaluate: worker {self.process.pid} ended with status "
                                f"{status} before it answered")
-        return line
+        return block.split(b"\n")[:-1]
 
     def stop(self) -> None:
         self.process.kill()
@@ -120,7 +122,7 @@ class _Worker:
                 pass
 
 
-Entry = Tuple[int, Any, Any]  # position, (n, edges), names
+Entry = Tuple[int, Any, Any, bytes]  # position, (n, edges), names, its line
 
 
 def _on_workers(graphs: Iterable[Any], weights: Tuple[int, ...], program: str,
@@ -135,13 +137,15 @@ def _on_workers(graphs: Iterable[Any], weights: Tuple[int, ...], program: str,
 
         def collect() -> Iterator[Union[Result, FailedTest]]:
             worker, entries = in_flight.popleft()
-            for position, plain, names in entries:
-                answer = worker.answer()
+            answers = worker.answers()
+            if len(answers) != len(entries):
+                raise RuntimeError(f"evaluate: worker {worker.process.pid} answered "
+                                   f"{len(answers)} graphs of {len(entries)}")
+            for (position, plain, names, _), answer in zip(entries, answers):
                 if answer.startswith(b"+ "):
-                    fields = [int(f) for f in answer[2:].split()]
-                    yield build(*fields, weights, plain, names)
+                    yield build(answer, weights, plain, names)
                     continue
-                failed = FailedTest(answer[2:].rstrip(b"\n").decode(), position)
+                failed = FailedTest(answer[2:].decode(), position)
                 if not keep_going:
                     raise failed
                 yield failed
@@ -149,7 +153,7 @@ def _on_workers(graphs: Iterable[Any], weights: Tuple[int, ...], program: str,
         def send(entries: List[Entry]) -> None:
             nonlocal sent
             worker = workers[sent % processes]
-            worker.send([_core.graph_text(plain, program) for _, plain, _ in entries])
+            worker.send(b"".join(entry[3] for entry in entries))
             in_flight.append((worker, entries))
             sent += 1
 
@@ -158,12 +162,12 @@ def _on_workers(graphs: Iterable[Any], weights: Tuple[int, ...], program: str,
         for position, graph in enumerate(graphs, 1):
             try:
                 plain, names = _converted(graph, position)
-                _core.graph_text(plain, program)
+                text = _core.graph_text(plain, program)
             except (ValueError, TypeError) as error:
                 bad = error if str(error).startswith("graph ") else \
                     type(error)(f"graph {position}: {error}")
                 break
-            batch.append((position, plain, names))
+            batch.append((position, plain, names, text))
             if len(batch) == batch_size:
                 send(batch)
                 batch = []

@@ -1,8 +1,9 @@
-"""A worker of evaluate(): reads "<program> <four weights>", then batches of
-"<count>" and count lines "n u0 v0 u1 v1 ...", and answers each batch, once it
-has evaluated all of it, with one line a graph: "+ " and the program's result
-line, or "- " and the reason of the failed test. It ends at the end of its
-input, and at once at SIGINT (Ctrl-C reaches the whole process group)."""
+"""A worker of evaluate(): reads "<program> <four weights>", then batches, each
+"<bytes>" on a line of its own and that many bytes of graph lines
+"n u0 v0 u1 v1 ..."; answers each batch as a whole, "<bytes>" and that many bytes
+of one answer line a graph ("+ " and the program's result line, or "- " and the
+reason of the failed test). It ends at the end of its input, and at once at
+SIGINT (Ctrl-C reaches the whole process group)."""
 
 import signal
 import sys
@@ -11,28 +12,21 @@ import sys
 def main() -> None:
     signal.signal(signal.SIGINT, signal.SIG_DFL)
     from small_graph_suite import _core
-    from small_graph_suite._errors import FailedTest
 
     source = sys.stdin.buffer
     sink = sys.stdout.buffer
     header = source.readline().split()
-    if len(header) != 5:
-        return
-    run = {b"pellux": _core.pellux, b"morvane": _core.morvane}[header[0]]
+    if len(header) != 5 or header[0] not in (b"pellux", b"morvane"):
+        sys.exit("small_graph_suite._worker: not started by evaluate()")
+    program = header[0].decode()
     weights = tuple(int(w) for w in header[1:])
     while True:
-        count = source.readline()
-        if not count:
+        size = source.readline()
+        if not size:
             return
-        answers = []
-        for _ in range(int(count)):
-            numbers = [int(t) for t in source.readline().split()]
-            graph = (numbers[0], list(zip(numbers[1::2], numbers[2::2])))
-            try:
-                answers.append(b"+ " + run(graph, weights).line.encode())
-            except FailedTest as failed:
-                answers.append(b"- " + failed.reason.replace("\n", " ").encode() + b"\n")
-        sink.write(b"".join(answers))
+        batch = source.read(int(size))
+        answers = _core.answer_batch(program, weights, batch)
+        sink.write(b"%d\n" % len(answers) + answers)
         sink.flush()
 
 
