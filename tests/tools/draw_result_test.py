@@ -26,7 +26,7 @@ DEADLINE = 60  # seconds; a loaded machine is slow, never this slow
 TRIANGLE_DOT = r'''// pellux's line "6 2 1 7 0 9 40" at the weights 1 1 1 1, drawn by draw-result
 graph result {
   graph [layout=neato, labelloc=t, labeljust=l, fontname=Helvetica, fontsize=12,
-         label="pellux at weights 1 1 1 1: value 14/5\lline: 6 2 1 7 0 9 40\lkind 2, side 1: (x_weight1*x + y_weight1*y) * 2^(b + kind) / den1\l  = (1*7 + 1*0) * 2^4 / 40\lbold: the subset, mask 6 = edges 1 2\ldouble circles: vertices 0 and 1\l"];
+         label="pellux at weights 1 1 1 1: value 14/5\lline: 6 2 1 7 0 9 40\lkind 2, side 1: (x_weight1*x + y_weight1*y) * 2^(b + kind) / den1\l  = (1*7 + 1*0) * 2^(2 + 2) / 40 = 14/5\lbold: the subset, mask 6 = edges 1 2\ldouble circles: vertices 0 and 1\l"];
   node [shape=circle, fontname=Helvetica, fontsize=12];
   edge [fontname=Helvetica, fontsize=9, fontcolor="gray30"];
   0 [shape=doublecircle, style=filled, fillcolor="#ffd966"];
@@ -41,7 +41,7 @@ graph result {
 K4_DOT = r'''// morvane's line "0 44 2 1 76 0 65 330" at the weights 1 1 1 1, drawn by draw-result
 graph result {
   graph [layout=neato, labelloc=t, labeljust=l, fontname=Helvetica, fontsize=12,
-         label="morvane at weights 1 1 1 1: value 1216/165\lline: 0 44 2 1 76 0 65 330\lkind 2, side 1: (x_weight1*x + y_weight1*y) * 2^(b + kind) / den1\l  = (1*76 + 1*0) * 2^5 / 330\lbold: the pair's lower subset, mask 44 = edges 2 3 5\lbold and dashed red: edge 0, which the upper subset 45 adds\ldouble circles: vertices 0 and 1\l"];
+         label="morvane at weights 1 1 1 1: value 1216/165\lline: 0 44 2 1 76 0 65 330\lkind 2, side 1: (x_weight1*x + y_weight1*y) * 2^(b + kind) / den1\l  = (1*76 + 1*0) * 2^(3 + 2) / 330 = 1216/165\lbold: the pair's lower subset, mask 44 = edges 2 3 5\lbold and dashed red: edge 0, which the upper subset 45 adds\ldouble circles: vertices 0 and 1\l"];
   node [shape=circle, fontname=Helvetica, fontsize=12];
   edge [fontname=Helvetica, fontsize=9, fontcolor="gray30"];
   0 [shape=doublecircle, style=filled, fillcolor="#ffd966"];

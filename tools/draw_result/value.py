@@ -71,8 +71,9 @@ class Candidate:
     def worked(self, weights: Weights) -> str:
         """The formula with the line's numbers in it, as one line of text."""
         x_weight, y_weight = weights.side(self.side)
-        return "(%d*%d + %d*%d) * 2^%d / %d" % (
-            x_weight, self.x, y_weight, self.y, self.shift(), self.den())
+        return "(%d*%d + %d*%d) * 2^(%d + %d) / %d = %s" % (
+            x_weight, self.x, y_weight, self.y, self.shift() - self.kind, self.kind, self.den(),
+            value_text(self.value(weights)))
 
 
 def value_text(value: Fraction) -> str:
