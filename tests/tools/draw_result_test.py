@@ -109,7 +109,7 @@ class Drawings(Folder):
         self.assertEqual(r.stdout.decode(), TRIANGLE_DOT)
 
     def test_k4_of_morvane_from_an_edge_list_and_from_graph6(self):
-        for graph in (K4_EDGES, K4_GRAPH6, ">>graph6<<C~\r\n"):
+        for graph in (K4_EDGES, "+4 +6 0 1 0 2 0 3 1 2 1 3 2 3", K4_GRAPH6, ">>graph6<<C~\r\n"):
             r = self.draw("morvane", graph, "0 44 2 1 76 0 65 330 \n")
             self.assertEqual((r.returncode, r.stderr), (0, b""), graph)
             self.assertEqual(r.stdout.decode(), K4_DOT, graph)
@@ -251,12 +251,16 @@ REFUSALS = [
      "not n = 3, m = 3"),
     ("an endpoint beyond n", "pellux", "3 2 0 1 1 3\n", "0 2 1 3 0 2 9\n", [], 1,
      "edge 1, 1 3, has an endpoint outside 0 to 2"),
+    ("a negative endpoint", "pellux", "3 2 0 1 -1 2\n", "0 2 1 3 0 2 9\n", [], 1,
+     "edge 1, -1 2, has an endpoint outside 0 to 2"),
+    ("a negative edge count", "pellux", "3 -1\n", "0 2 1 3 0 2 9\n", [], 1,
+     "cannot be negative"),
     ("an edge list cut short", "pellux", "3 3 0 1 1 2 2\n", "0 2 1 3 0 2 9\n", [], 1,
      "3 edges need 6 endpoints"),
     ("two graphs in one edge list", "pellux", TRIANGLE + TRIANGLE, "0 2 1 3 0 2 9\n", [], 1,
      "one graph at a time"),
     ("a graph6 line of the wrong length", "morvane", "C~~\n", "0 44 2 1 76 0 65 330 \n", [], 1,
-     "a line of 4 vertices has 2 bytes, not 3"),
+     "a line of 4 vertices takes 2 bytes, this one has 3"),
     ("graph6 padding not zero", "pellux", "A`\n", "0 2 1 3 0 2 9\n", [], 1,
      "padding bits"),
     ("a byte outside graph6", "pellux", "A_ \n", "0 2 1 3 0 2 9\n", [], 1, "byte 3"),

@@ -53,7 +53,7 @@ def decode_graph6(line: str) -> Graph:
     pairs = n * (n - 1) // 2
     expected = width + (pairs + 5) // 6
     if len(groups) != expected:
-        raise refuse("graph6: a line of %d vertices has %d bytes, not %d"
+        raise refuse("graph6: a line of %d vertices takes %d bytes, this one has %d"
                      % (n, expected, len(groups)))
     bits = groups[width:]
     padding = len(bits) * 6 - pairs
