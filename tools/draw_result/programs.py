@@ -13,6 +13,7 @@ from .failure import printable, refuse
 from .graph import Graph
 from .value import INT64, Candidate, Weights, value_text
 
+SPACE = re.compile("[ \t\n\v\f\r]+")  # as C's isspace
 FIELD = re.compile(r"-?[0-9]+")
 VALUE_FIELD = re.compile(r"-?[0-9]+/[0-9]+")
 
@@ -63,7 +64,7 @@ class Program(ABC):
     def read(self, line: str, graph: Graph, weights: Weights) -> Winner:
         """The winner of one result line (its newline removed); refuses a line that is not one of
         this program's lines for this graph at these weights."""
-        fields = line.split()
+        fields = [field for field in SPACE.split(line) if field]
         if fields == ["-"]:
             raise refuse("the line '-' is a graph that failed a test: there is no winner to draw")
         names = " ".join(self.fields)
