@@ -1,6 +1,7 @@
 // pellux's evaluation of one graph and its main loop: evaluate, write the line.
 #include "graphlist/pellux.hpp"
 
+#include "common/evaluator/winner_value.hpp"
 #include "graphlist/limits.hpp"
 
 namespace graphlist {
@@ -20,8 +21,8 @@ common::Outcome run_pellux(std::streambuf& in, std::ostream& out,
                       common::WinnerFields& fields, std::string& why) {
     Winner winner;
     if (!evaluator.evaluate(graph, weights, winner, why)) return false;
-    write_result_line(out, winner);
     fields = winner_fields(winner);
+    write_result_line(out, winner, control.values ? common::exact_value(weights, fields) : "");
     return true;
   };
   return common::drive(in, out, header_rule, control, evaluate);
