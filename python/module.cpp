@@ -10,6 +10,7 @@
 
 #include "checkers/check.hpp"
 #include "common/evaluator/highway_target.hpp"
+#include "common/evaluator/nauty_line.hpp"
 #include "cubic/morvane.hpp"
 #include "cubic/spanning_edges.hpp"
 #include "graphlist/limits.hpp"
@@ -111,6 +112,46 @@ py::tuple both_reports() {
   return py::make_tuple(report<variant>(0), report<variant>(1));
 }
 
+// A graph6, sparse6 or incremental sparse6 line, with or without its line end, decoded by the
+// programs' one decoder; an incremental line changes the graph of the line before, which a
+// NautyLines keeps.
+class NautyLines {
+ public:
+  explicit NautyLines(int max_vertices) : max_vertices_(max_vertices) {}
+
+  py::tuple graph(py::handle line) {
+    std::string_view text;
+    if (PyBytes_Check(line.ptr())) {
+      text = std::string_view(PyBytes_AS_STRING(line.ptr()),
+                              static_cast<std::size_t>(PyBytes_GET_SIZE(line.ptr())));
+    } else if (PyUnicode_Check(line.ptr())) {
+      Py_ssize_t size = 0;
+      const char* data = PyUnicode_AsUTF8AndSize(line.ptr(), &size);
+      if (data == nullptr) throw py::error_already_set();
+      text = std::string_view(data, static_cast<std::size_t>(size));
+    } else {
+      throw py::type_error("a graph6 or sparse6 line is str or bytes");
+    }
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    text = common::without_header(text);
+    if (std::string why = common::decode_nauty_line(text, graph_, has_previous_, max_vertices_);
+        !why.empty()) {
+      has_previous_ = false;
+      throw py::value_error(why);
+    }
+    has_previous_ = true;
+    py::list edges;
+    for (const common::Edge& e : graph_.edges) edges.append(py::make_tuple(e[0], e[1]));
+    return py::make_tuple(graph_.n, edges);
+  }
+
+ private:
+  int max_vertices_;
+  common::Graph graph_;
+  bool has_previous_ = false;
+};
+
 common::HeaderRule rule_of(const std::string& program) {
   if (program == "pellux") return graphlist::header_rule;
   if (program == "morvane") return cubic::header_rule;
@@ -200,6 +241,15 @@ PYBIND11_MODULE(_core, module) {
         return from_fields<MorvaneResult>(w, weights, graph, cubic::header_rule, std::move(labels));
       },
       "The MorvaneResult of a worker's answer \"+ <line>\" for this graph.");
+  py::class_<NautyLines>(module, "NautyLines",
+                         "graph6 and sparse6 lines, one after another, into (n, edges).")
+      .def(py::init([](const std::string& program) {
+             rule_of(program);
+             return NautyLines(program == "pellux" ? graphlist::max_vertices : cubic::max_vertices);
+           }),
+           py::arg("program"))
+      .def("graph", &NautyLines::graph, py::arg("line"),
+           "(n, edges) of the line, its edges in nauty-listg -e order.");
   module.def("sorvin", &both_reports<checkers::sorvin_variant>,
              "sorvin's two runs: for each, its report's fields and line.");
   module.def("kelmar", &both_reports<checkers::kelmar_variant>,

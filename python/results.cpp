@@ -25,10 +25,10 @@ py::tuple GraphEdges::subset(std::int64_t mask) const {
   return py::tuple(chosen);
 }
 
-py::object exact_value(const common::Weights& weights, const common::WinnerFields& fields) {
+py::object fraction_value(const common::Weights& weights, const common::WinnerFields& fields) {
   if ((fields.side == 0 ? fields.den0 : fields.den1) < 1 || fields.kind < 0 || fields.kind > 2)
     throw py::value_error("not the line of a scan: its denominator is not positive");
-  const std::string text = common::value_text(common::winner_value(weights, fields));
+  const std::string text = common::exact_value(weights, fields);
   const std::size_t slash = text.find('/');
   const auto part = [&](std::size_t from, std::size_t to) {
     return py::reinterpret_steal<py::object>(
@@ -81,7 +81,7 @@ void common_attributes(Class& c) {
           "weights", [](const Result& r) { return weight_tuple(r.weights); },
           "The four weights (x_weight0, y_weight0, x_weight1, y_weight1).")
       .def_property_readonly(
-          "value", [](const Result& r) { return exact_value(r.weights, fields_of(r)); },
+          "value", [](const Result& r) { return fraction_value(r.weights, fields_of(r)); },
           "The exact value of the line, a fractions.Fraction in lowest terms:\n"
           "(x * x_weight + y * y_weight) * 2**(b + kind) / den with the side's weights and\n"
           "denominator and b the number of edges in mask.")
@@ -106,9 +106,8 @@ std::string repr_of(const Result& r, const char* name, const std::string& leadin
   return std::string(name) + "(" + leading + "mask=" + std::to_string(w.mask) +
          ", kind=" + std::to_string(w.kind) + ", side=" + std::to_string(w.side) +
          ", x=" + std::to_string(w.x) + ", y=" + std::to_string(w.y) +
-         ", den0=" + std::to_string(w.den0) + ", den1=" + std::to_string(w.den1) +
-         ", value=" + py::repr(exact_value(r.weights, fields_of(r))).template cast<std::string>() +
-         ")";
+         ", den0=" + std::to_string(w.den0) + ", den1=" + std::to_string(w.den1) + ", value=" +
+         py::repr(fraction_value(r.weights, fields_of(r))).template cast<std::string>() + ")";
 }
 
 }  // namespace

@@ -48,9 +48,10 @@ struct MorvaneResult {
   GraphEdges graph;
 };
 
-// fractions.Fraction of the line's exact value, from the one routine --summary uses. Raises
+// fractions.Fraction of the line's exact value, from the one routine --values and --summary
+// use. Raises
 // ValueError when the side's denominator is not positive (no scan writes such a line).
-py::object exact_value(const common::Weights& weights, const common::WinnerFields& fields);
+py::object fraction_value(const common::Weights& weights, const common::WinnerFields& fields);
 
 // Both result classes in the module.
 void bind_results(py::module_& module);

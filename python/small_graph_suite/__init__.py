@@ -7,7 +7,8 @@
     (Fraction(14, 5), ((0, 2), (1, 2)))
 
 A graph is a networkx Graph or MultiGraph (nodes 0 ... n-1, or any nodes with an
-``order=`` list saying which are vertices 0, 1, ...) or ``(n, edges)``; weights
+``order=`` list saying which are vertices 0, 1, ...), a graph6 or sparse6 line
+(str or bytes; its edges in ``nauty-listg -e`` order) or ``(n, edges)``; weights
 are four integers (x_weight0, y_weight0, x_weight1, y_weight1), each within the
 signed 64-bit range. Edge j is the j-th edge in the order given (for networkx,
 ``graph.edges(keys=True)`` order), bit j of a mask. The kernels are those of
@@ -38,7 +39,7 @@ def pellux(graph: Any, weights: Sequence[int],
     """
     if order is None and type(graph) is tuple:
         return _core.pellux(graph, weights)
-    plain, names = _graphs.plain(graph, order)
+    plain, names = _graphs.plain(graph, order, "pellux")
     return _core.pellux(plain, weights, names)
 
 
@@ -52,7 +53,7 @@ def morvane(graph: Any, weights: Sequence[int],
     """
     if order is None and type(graph) is tuple:
         return _core.morvane(graph, weights)
-    plain, names = _graphs.plain(graph, order)
+    plain, names = _graphs.plain(graph, order, "morvane")
     return _core.morvane(plain, weights, names)
 
 

@@ -3,7 +3,8 @@ from fractions import Fraction
 from typing import Any, Dict, Hashable, Iterable, Iterator, List, Optional, Sequence, Tuple, Union
 
 Edge = Tuple[Any, ...]
-# A networkx Graph or MultiGraph, or (n, edges) with edges a sequence of vertex pairs.
+# A networkx Graph or MultiGraph, a graph6 or sparse6 line (str or bytes), or (n, edges) with
+# edges a sequence of vertex pairs.
 GraphLike = Any
 
 class FailedTest(Exception):

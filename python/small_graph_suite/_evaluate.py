@@ -34,7 +34,8 @@ def evaluate(graphs: Iterable[Any], weights: Sequence[int], program: str = "pell
              processes: Optional[int] = None,
              keep_going: bool = False) -> Iterator[Union[Result, FailedTest]]:
     """Yields the result of ``program`` ("pellux" or "morvane") for each graph of
-    ``graphs``, in order, as one run of the program would.
+    ``graphs``, in order, as one run of the program would. The graphs may be the
+    lines of a graph6 or sparse6 file (incremental sparse6 lines included).
 
     ``processes`` worker processes evaluate them (default: one for every core this
     process may run on; 1 evaluates here, in this process). A graph that fails a
@@ -56,9 +57,9 @@ def evaluate(graphs: Iterable[Any], weights: Sequence[int], program: str = "pell
     return _on_workers(graphs, checked, program, processes, keep_going)
 
 
-def _converted(graph: Any, position: int) -> Tuple[Any, Any]:
+def _converted(graph: Any, position: int, program: str, lines: Any) -> Tuple[Any, Any]:
     try:
-        return _graphs.plain(graph, None)
+        return _graphs.plain(graph, None, program, lines)
     except (ValueError, TypeError) as error:
         raise type(error)(f"graph {position}: {error}") from None
 
@@ -66,8 +67,9 @@ def _converted(graph: Any, position: int) -> Tuple[Any, Any]:
 def _here(graphs: Iterable[Any], weights: Tuple[int, ...], program: str,
           keep_going: bool) -> Iterator[Union[Result, FailedTest]]:
     run = _programs[program][0]
+    lines = _core.NautyLines(program)
     for position, graph in enumerate(graphs, 1):
-        plain, names = _converted(graph, position)
+        plain, names = _converted(graph, position, program, lines)
         try:
             yield run(plain, weights, names)
         except FailedTest as failed:
@@ -159,9 +161,10 @@ def _on_workers(graphs: Iterable[Any], weights: Tuple[int, ...], program: str,
 
         batch: List[Entry] = []
         bad: Optional[Exception] = None
+        lines = _core.NautyLines(program)
         for position, graph in enumerate(graphs, 1):
             try:
-                plain, names = _converted(graph, position)
+                plain, names = _converted(graph, position, program, lines)
                 text = _core.graph_text(plain, program)
             except (ValueError, TypeError) as error:
                 bad = error if str(error).startswith("graph ") else \

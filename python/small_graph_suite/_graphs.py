@@ -5,10 +5,15 @@ A networkx Graph or MultiGraph has nodes 0 ... n-1, or any hashable nodes and an
 ``order`` list saying which are vertices 0, 1, ...; its edges are taken in the
 order ``graph.edges()`` gives them (``graph.edges(keys=True)`` for a
 MultiGraph), and named by those tuples in the results. ``(n, edges)`` is a vertex
-count and a sequence of vertex pairs, taken as they are.
+count and a sequence of vertex pairs, taken as they are. A str or bytes is a
+graph6, sparse6 or incremental sparse6 line (a line end and a >>graph6<< or
+>>sparse6<< header allowed), read by the programs' own decoder: its edges come in
+the order ``nauty-listg -e`` lists them, as ``pellux --graph6`` takes them.
 """
 
 from typing import Any, Hashable, Optional, Sequence, Tuple
+
+from small_graph_suite import _core
 
 Plain = Tuple[int, Sequence[Tuple[int, int]]]
 
@@ -28,13 +33,18 @@ def is_networkx(graph: Any) -> bool:
     return graph_type is not None and isinstance(graph, graph_type)
 
 
-def plain(graph: Any, order: Optional[Sequence[Hashable]]) -> Tuple[Any, Any]:
-    """(n, edges) and the edges' names (None: by their vertex numbers)."""
+def plain(graph: Any, order: Optional[Sequence[Hashable]], program: str,
+          lines: Optional[Any] = None) -> Tuple[Any, Any]:
+    """(n, edges) and the edges' names (None: by their vertex numbers). `lines`
+    decodes a stream's graph6 and sparse6 lines, one after another; without it a
+    line stands alone (an incremental sparse6 line is then refused)."""
     if is_networkx(graph):
         return _from_networkx(graph, order)
     if isinstance(graph, (str, bytes)):
-        raise TypeError("graph: graph6 and sparse6 strings are not read yet; "
-                        "give a networkx graph or (n, edges)")
+        if order is not None:
+            raise ValueError("order: only for a networkx graph")
+        decoder = lines if lines is not None else _core.NautyLines(program)
+        return decoder.graph(graph), None
     if order is not None:
         raise ValueError("order: only for a networkx graph")
     return graph, None

@@ -45,7 +45,11 @@ CASES = [
     ("pellux", (3, [(0, 1.5)]), ONES, TypeError, r"integer"),
     ("pellux", (3, ["01"]), ONES, TypeError, r"pair of vertices"),
     ("pellux", (3, None), ONES, TypeError, r"vertex pairs"),
-    ("pellux", "Bw", ONES, TypeError, r"graph6"),
+    ("pellux", 3.5, ONES, TypeError, r"\(n, edges\) expected"),
+    ("pellux", "K~~~~~~~~~~~", ONES, ValueError, r"12 vertices, more than 10"),
+    ("pellux", ";Bw", ONES, ValueError, r"incremental sparse6 line \";Bw\": .* no graph before"),
+    ("pellux", "B w", ONES, ValueError, r"graph6 line"),
+    ("morvane", "Bw", ONES, ValueError, r"vertex count 3 is outside 4 to 14"),
 ]
 
 

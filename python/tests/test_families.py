@@ -60,6 +60,23 @@ def test_family_matches_the_program(program, family, weights, target):  # type: 
         == smallest
 
 
+@pytest.mark.parametrize("program,arguments", [
+    ("pellux", [["-C", "7", "0:14"], ["-s", "-C", "6", "0:14"], ["5"]]),
+    ("morvane", [["-C", "-d3", "-D3", "10"], ["-s", "-d3", "-D3", "8"]])])
+def test_graph6_and_sparse6_lines_as_nauty_listg_lists_them(program, arguments):  # type: ignore
+    # geng's own lines (graph6, or sparse6 with -s), against the program on nauty-listg -e's
+    # reading of the same lines.
+    lines = [line for a in arguments for line in subprocess.run(
+        ["nauty-geng", "-q", *a], capture_output=True, check=True).stdout.splitlines(True)]
+    listed = [g for a in arguments for g in geng(*a)]
+    cli = run_program(program, (3, 1, 4, 1), listed, "--keep-going")
+    results = sgs.evaluate(lines, (3, 1, 4, 1), program, processes=1, keep_going=True)
+    assert [r.line if not isinstance(r, sgs.FailedTest) else "-\n" for r in results] == \
+        cli.stdout.splitlines(keepends=True)
+    assert getattr(sgs, program)(lines[0].decode(), (3, 1, 4, 1)).line == \
+        run_program(program, (3, 1, 4, 1), listed[:1]).stdout
+
+
 def test_edges_of_the_winner_and_the_pair():  # type: ignore[no-untyped-def]
     triangle = sgs.pellux((3, [(0, 1), (1, 2), (2, 0)]), (1, 1, 1, 1))
     assert triangle.line == "6 2 1 7 0 9 40\n"
