@@ -20,7 +20,7 @@ Plain = Tuple[int, Sequence[Tuple[int, int]]]
 
 def _networkx_graph_type() -> Optional[type]:
     try:
-        import networkx  # type: ignore[import-untyped]
+        import networkx  # type: ignore[import]
     except ImportError:
         return None
     return networkx.Graph  # type: ignore[no-any-return]

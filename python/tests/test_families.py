@@ -1,6 +1,6 @@
 """Whole families through the module against the programs: every result's line is
-the program's line, byte for byte, and its value that of the line; on every
-target the processor runs."""
+the program's line, byte for byte, and its value the one --values writes and the
+line's fields define; on every target the processor runs."""
 
 import os
 import re
@@ -42,6 +42,9 @@ def test_family_matches_the_program(program, family, weights, target):  # type: 
             reasons[int(found.group(2))] = found.group(3)
     results = list(sgs.evaluate(family, weights, program, processes=1, keep_going=True))
     assert len(results) == len(family)
+    # --values: each line's exact value as the program writes it after the line's fields.
+    valued = run_program(program, weights, family, "--keep-going", "--values")
+    values = [line.split()[-1] for line in valued.stdout.splitlines()]
     smallest = None
     for position, (result, line) in enumerate(zip(results, lines), 1):
         if line == "-\n":
@@ -51,6 +54,7 @@ def test_family_matches_the_program(program, family, weights, target):  # type: 
             continue
         assert result.line == line, position
         assert result.value == defined_value(line, weights, program == "morvane")
+        assert f"{result.value.numerator}/{result.value.denominator}" == values[position - 1]
         if smallest is None or result.value < smallest[0]:
             smallest = (result.value, position)
     # The summary's smallest value (the same exact routine) and the first graph with it.
