@@ -134,3 +134,26 @@ def test_an_unknown_target_stops_the_import():  # type: ignore[no-untyped-def]
     assert failed.returncode != 0
     assert "ImportError: SMALL_GRAPH_SUITE_TARGET=" in failed.stderr
     assert "not a target that this processor and build run" in failed.stderr
+
+
+def test_threads_at_once_get_what_one_thread_gets():  # type: ignore[no-untyped-def]
+    # The kernels run without the GIL, each thread on evaluators of its own.
+    from concurrent.futures import ThreadPoolExecutor
+    pellux_graphs = [g for g in PELLUX_FAMILY if g[0] >= 6]
+    cubic = MORVANE_FAMILY
+
+    def answer(program: str, graph: tuple) -> str:  # type: ignore[type-arg]
+        try:
+            return getattr(sgs, program)(graph, (2, 3, 5, 7)).line  # type: ignore[no-any-return]
+        except sgs.FailedTest as failed:
+            return failed.reason
+
+    def lines(index: int) -> list:  # type: ignore[type-arg]
+        if index % 2:
+            return [answer("morvane", g) for g in cubic]
+        return [answer("pellux", g) for g in pellux_graphs]
+
+    alone = [lines(0), lines(1)]
+    with ThreadPoolExecutor(8) as pool:
+        together = list(pool.map(lines, range(16)))
+    assert together == [alone[i % 2] for i in range(16)]
