@@ -77,13 +77,16 @@ def main() -> None:
           f"({here / spread:.2f} times processes=1)")
 
     # Where the kernels' work outweighs the stream's: a graph of 14 edges, a table of 2^14 rows.
-    heavy = [HEAVY] * max(1, count // 100)
+    heavy = [HEAVY] * max(1, count // 10)
     alone = best(lambda: sgs._core.pellux_repeat(HEAVY, WEIGHTS, len(heavy)), 1)
-    here = best(lambda: sum(1 for _ in sgs.evaluate(heavy, WEIGHTS, processes=1)), 1)
-    spread = best(lambda: sum(1 for _ in sgs.evaluate(heavy, WEIGHTS, processes=cores)), 1)
-    print(f"{len(heavy)} graphs of 14 edges: kernels alone {alone / len(heavy) * 1e6:.1f} us, "
-          f"evaluate processes=1 {here / len(heavy) * 1e6:.1f} us, processes={cores} "
-          f"{spread / len(heavy) * 1e6:.1f} us a graph ({here / spread:.2f} times faster)")
+    print(f"{len(heavy)} graphs of 14 edges: kernels alone {alone / len(heavy) * 1e6:.1f} us "
+          "a graph")
+    single = 0.0
+    for processes in sorted({1, 4, cores}):
+        took = best(lambda: sum(1 for _ in sgs.evaluate(heavy, WEIGHTS, processes=processes)), 1)
+        single = single or took
+        print(f"  evaluate(..., processes={processes}): {took / len(heavy) * 1e6:.1f} us a graph, "
+              f"{single / took:.2f} times processes=1")
 
 
 if __name__ == "__main__":
