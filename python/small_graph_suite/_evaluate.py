@@ -165,10 +165,13 @@ def _on_workers(graphs: Iterable[Any], weights: Tuple[int, ...], program: str,
         for position, graph in enumerate(graphs, 1):
             try:
                 plain, names = _converted(graph, position, program, lines)
+            except (ValueError, TypeError) as error:
+                bad = error
+                break
+            try:
                 text = _core.graph_text(plain, program)
             except (ValueError, TypeError) as error:
-                bad = error if str(error).startswith("graph ") else \
-                    type(error)(f"graph {position}: {error}")
+                bad = type(error)(f"graph {position}: {error}")
                 break
             batch.append((position, plain, names, text))
             if len(batch) == batch_size:

@@ -70,12 +70,14 @@ def test_a_failed_test_stops_the_stream_at_its_turn(processes):  # type: ignore
     assert str(raised.value) == f"graph {len(written) + 1}: {raised.value.reason}"
 
 
+@pytest.mark.parametrize("bad,message", [((11, []), "header 11 0: more than 10 vertices"),
+                                         ("K~~~~~~~~~~~", "graph6 line .*12 vertices")])
 @pytest.mark.parametrize("processes", [1, 4])
-def test_bad_input_stops_the_stream_at_its_turn(processes):  # type: ignore[no-untyped-def]
+def test_bad_input_stops_the_stream_at_its_turn(processes, bad, message):  # type: ignore
     good = geng("-C", "6", "0:14")
-    graphs = good + [(11, [])] + good
+    graphs = good + [bad] + good
     seen = list()
-    with pytest.raises(ValueError, match=rf"^graph {len(good) + 1}: header 11 0: more than 10"):
+    with pytest.raises(ValueError, match=rf"^graph {len(good) + 1}: {message}"):
         for result in sgs.evaluate(graphs, WEIGHTS, processes=processes):
             seen.append(result)
     assert len(seen) == len(good)
