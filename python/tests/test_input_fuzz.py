@@ -58,7 +58,10 @@ def predicted(program: str, n: int, edges: List[Tuple[int, ...]],
     return None
 
 
-@settings(max_examples=300, deadline=None, suppress_health_check=[HealthCheck.too_slow])
+# The same examples in every run (derandomize: a seed fixed by the test), and no example
+# database written into the source tree.
+@settings(max_examples=300, deadline=None, suppress_health_check=[HealthCheck.too_slow],
+          derandomize=True, database=None)
 @given(inputs())
 def test_conversion_follows_the_rules(case):  # type: ignore[no-untyped-def]
     program, n, edges, weights = case
