@@ -1,7 +1,10 @@
-"""The README's Python walk-through, run as printed (doctest)."""
+"""The README's Python walk-through and the module's own docstring example, run as
+printed (doctest)."""
 
 import doctest
 import os
+
+import small_graph_suite as sgs
 
 
 def test_readme_walk_through():  # type: ignore[no-untyped-def]
@@ -9,3 +12,8 @@ def test_readme_walk_through():  # type: ignore[no-untyped-def]
     failures, tried = doctest.testfile(readme, module_relative=False,
                                        optionflags=doctest.ELLIPSIS)
     assert tried > 10 and failures == 0
+
+
+def test_module_docstring():  # type: ignore[no-untyped-def]
+    failures, tried = doctest.testmod(sgs)
+    assert tried > 0 and failures == 0
