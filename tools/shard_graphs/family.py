@@ -194,4 +194,3 @@ class GengFamily:
 
     def record(self):
         return {"geng": self.words, "parts": self.count}
-

@@ -1,7 +1,8 @@
 """The chunk pipeline, the same under every engine: a POSIX sh command that sends the chunk through
 `nauty-listg -e -q` (behind the weights line) and PROGRAM, or for a generated part first makes it
-with `nauty-geng ARGS r/N`. Every word from the command line is single-quoted, so no shell reads
-it; the part number is the engine's (parallel's {} or the task's number).
+with `nauty-geng ARGS r/N`. No word from the command line is in its text: PROGRAM, the weights
+and ARGS come from the environment (`variables`), so neither a shell nor parallel's replacement
+strings ever read them; the part number is the engine's (parallel's {} or the task's number).
 
 The stages write their statuses on descriptor 3, which a command substitution collects (each
 first stage runs in a subshell of its own, so that its status is written even when its printf
@@ -15,20 +16,31 @@ to 233 and miss 1, 2, 126, 127 (the shell's own errors, which no stage reports) 
 """
 
 
-def quoted(word):
-    return "'" + word.replace("'", "'\\''") + "'"
+PROGRAM = "SHARD_PROGRAM"
+WEIGHTS = "SHARD_WEIGHTS"
+GENG = "SHARD_GENG"  # ARGS, one space between words (none holds white space)
+LOST = -2  # the exit value recorded for a job whose output file is missing
 
 
-def script(program, program_options, weights, geng=None, part=None):
-    """`geng` is the words of ARGS and `part` the shell text of "r/N" for a generated part."""
-    program_line = " ".join([quoted(program)] + program_options)
-    listg = "(printf '%%s\\n' '%s' && exec nauty-listg -e -q 3>&- 4>&-)" % weights
+def variables(program, weights, geng=None):
+    """The environment the chunk pipeline reads the user's words from."""
+    found = {PROGRAM: program, WEIGHTS: weights}
+    if geng is not None:
+        found[GENG] = " ".join(geng)
+    return found
+
+
+def script(program_options, geng=False, part=None):
+    """`geng` says whether the chunk is a generated part, `part` the shell text of "r/N"."""
+    program_line = " ".join(['"$%s"' % PROGRAM] + program_options)
+    listg = "(printf '%%s\\n' \"$%s\" && exec nauty-listg -e -q 3>&- 4>&-)" % WEIGHTS
     evaluate = "{ %s 3>&- 4>&-; echo p$? >&3; } >&4" % program_line
-    if geng is None:
+    if not geng:
         stages = "{ %s; echo l$? >&3; } | %s" % (listg, evaluate)
         check = ""
     else:
-        make = "(exec nauty-geng %s %s 3>&- 4>&-)" % (" ".join(map(quoted, geng)), part)
+        # ARGS split at the spaces that join them, with no pattern expanded.
+        make = "(set -f; IFS=' '; exec nauty-geng $%s %s 3>&- 4>&-)" % (GENG, part)
         stages = "{ %s; echo g$? >&3; } | { %s; echo l$? >&3; } | %s" % (make, listg, evaluate)
         check = ("g=${s#*g}; g=${g%%[!0-9]*}; "
                  "case $g in 0|141) ;; 1) exit 231;; *) exit 233;; esac; ")
@@ -61,6 +73,8 @@ def describe(exit_value, signal, host, name):
         return 0, ""
     if exit_value == -1:
         return 3, "the job was stopped by parallel"
+    if exit_value == LOST:
+        return 3, "the job left no output (its result file is missing)"
     if exit_value == 255:
         return 3, "ssh to '%s' failed (status 255)" % host
     if exit_value == 231:

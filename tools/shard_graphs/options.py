@@ -113,7 +113,7 @@ FLAGS = {"--keep-going": "keep_going", "--explain": "explain", "--summary": "sum
          "-h": "help", "--help": "help", "--version": "version"}
 # sbatch options that the tool sets itself, or that would take the job out of its hands.
 SBATCH_OWN = re.compile(r"(-a|--array|-W|--wait|--wrap|-o|--output|-e|--error|-D|--chdir"
-                        r"|-J|--job-name|--parsable)(=.*)?")
+                        r"|-J|--job-name|--parsable|--export)(=.*)?")
 
 
 @dataclass
@@ -178,7 +178,7 @@ def geng_words(value):
         if RES_MOD.fullmatch(word):
             usage_error("--geng makes the parts itself: '%s' cannot be a res/mod of ARGS"
                         % printable(word))
-        if "{" in word or "}" in word:
+        if "{" in word or "}" in word:  # no nauty-geng argument holds one
             usage_error("'%s' cannot be an argument of nauty-geng here" % printable(word))
     return words
 
@@ -252,9 +252,7 @@ def operands(options, rest):
         usage_error("expected PROGRAM WEIGHTS%s, found %d arguments"
                     % ("" if expected == 2 else " FILE", len(rest)))
     program, weights = rest[0], rest[1]
-    # The program is quoted into a shell command that parallel reads as well: braces are its
-    # replacement strings, so they are refused rather than escaped.
-    if not program or "{" in program or "}" in program:
+    if not program:
         usage_error("'%s' cannot be a PROGRAM here" % printable(program))
     if not WEIGHTS.fullmatch(weights):
         usage_error("the weights must be four integers in one argument, not '%s'"

@@ -2,7 +2,10 @@
 records on its standard input (a file's chunks) or the part numbers as arguments (generated
 parts), runs the chunk pipeline for each, keeps each job's output and standard error in files
 of its own (--results) and logs its end (--joblog), which the tool follows to record the chunk.
-Nothing of parallel's comes from the environment: its PARALLEL* variables are left out."""
+Nothing of parallel's comes from the environment: its PARALLEL* variables are left out, and its
+own files (PARALLEL_HOME) are in the work folder. parallel runs in the work folder and is given
+only names relative to it, so that no name of the user's is ever read as one of its
+replacement strings; the user's words reach the jobs in the environment (job.variables)."""
 import os
 import secrets
 import select
@@ -11,26 +14,31 @@ import signal
 import subprocess
 import time
 
+from . import job
+from .lifeline import tied_to
 from .messages import fail, printable, stderr, system_reason
 
 
-def job_environment():
-    """The environment less what would change a command: parallel's settings, shell start-up
-    files and exported functions."""
+def job_environment(folder, variables):
+    """The environment less what would change a command (parallel's settings, shell start-up
+    files and exported functions), with the pipeline's `variables`."""
     environment = {name: value for name, value in os.environ.items()
                    if not name.startswith(("PARALLEL", "BASH_FUNC_")) and
                    name not in ("BASH_ENV", "ENV")}
     environment["PARALLEL_SHELL"] = "/bin/sh"
+    environment["PARALLEL_HOME"] = folder.sub("parallel")
+    environment.update(variables)
     return environment
 
 
 class ParallelEngine:
     name = "parallel"
 
-    def __init__(self, folder, family, job, logins, jobs, stopper):
+    def __init__(self, folder, family, pipeline, variables, logins, jobs, stopper):
         self.folder = folder
         self.family = family
-        self.job = job  # the chunk pipeline; {} stands for a part's number
+        self.job = pipeline  # the chunk pipeline; {} stands for a part's number
+        self.variables = variables
         self.logins = logins
         self.jobs = jobs
         self.stopper = stopper
@@ -54,8 +62,10 @@ class ParallelEngine:
             fail("cannot write in the work folder %s: %s"
                  % (printable(self.folder.path), system_reason(error)))
         command = ["env", "--default-signal=" + self.stopper.defaults(), "parallel", "--plain",
-                   "--halt", "never", "--joblog", self.folder.sub("joblog"),
-                   "--results", os.path.join(results, "{#}"), "--tmpdir", self.folder.path]
+                   "--halt", "never", "--joblog", "joblog", "--results", "results/{#}",
+                   "--tmpdir", "."]
+        for name in sorted(self.variables):
+            command += ["--env", name]
         if hasattr(self.family, "graphs_path"):
             mark = secrets.token_hex(16).encode()
             command += ["--pipe", "-N", "1", "--recend", mark.decode() + "\n", "--rrs",
@@ -69,9 +79,13 @@ class ParallelEngine:
             command += ["--sshlogin", login]
         command.append(self.job)
         try:
+            # parallel holds the folder's lock as well, so that the folder stays taken until
+            # it and its jobs have ended, and it is told to end when the tool does.
             self.process = subprocess.Popen(
                 command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=errors,
-                env=job_environment())
+                cwd=self.folder.path, env=job_environment(self.folder, self.variables),
+                pass_fds=self.folder.lock_descriptors(),
+                preexec_fn=tied_to(os.getpid(), signal.SIGINT))
         except OSError as error:
             fail("cannot run parallel: %s" % system_reason(error))
         finally:
@@ -146,7 +160,11 @@ class ParallelEngine:
             chunk = self.pending[seq - 1]
             base = os.path.join(self.folder.sub("results"), str(seq))
             host = fields[1].decode("utf-8", "surrogateescape")
-            self.folder.record(chunk, base, base + ".err", int(fields[6]), int(fields[7]), host)
+            exit_value, signal_number = int(fields[6]), int(fields[7])
+            if exit_value != -1 and not signal_number and not os.path.exists(base):
+                # No output file: whatever the job said, its lines are not here.
+                exit_value, signal_number = job.LOST, 0
+            self.folder.record(chunk, base, base + ".err", exit_value, signal_number, host)
             ended.append(chunk)
         return ended
 

@@ -1,20 +1,40 @@
 """One run: the checks, the family and its chunks in the work folder, the engine, the outputs in
 order while it runs, the report (report.py), and what becomes of the work folder."""
+import hashlib
 import os
 import shutil
 
 from . import job, logins, work_folder
 from .family import FileFamily, GengFamily
 from .lines import copy_family
-from .messages import NAME, Failure, fail, printable, say, stderr
+from .messages import NAME, Failure, fail, printable, say, stderr, system_reason
 from .ordered_output import OrderedOutput
 from .parallel_engine import ParallelEngine
 from .progress import Progress
 from .report import Report
+from . import slurm_engine
 from .slurm_engine import SlurmEngine
 from .stopping import Output, OutputGone, Stopped
 
 POLL_SECONDS = 0.05
+
+
+def program_identity(program):
+    """The program as a run records it: the file it resolves to here and a digest of that file,
+    so that a resume with another build of it is refused; the name alone where it is not here
+    (a program only the remote machines have)."""
+    found = shutil.which(program)
+    if found is None:
+        return {"name": os.path.basename(program)}
+    path = os.path.realpath(found)
+    digest = hashlib.sha256()
+    try:
+        with open(path, "rb") as binary:
+            for block in iter(lambda: binary.read(1 << 20), b""):
+                digest.update(block)
+    except OSError as error:
+        fail("cannot read %s: %s" % (printable(path), system_reason(error)))
+    return {"path": path, "sha256": digest.hexdigest()}
 
 
 class Run:
@@ -31,8 +51,7 @@ class Run:
         self.ran = False  # whether an engine started
         self.writer = None
         self.progress = None
-        self.program_name = os.path.basename(options.program)  # as the run records it
-        self.program_shown = printable(self.program_name)  # as messages name it
+        self.program_shown = printable(os.path.basename(options.program))  # as messages name it
 
     # --- Checks ---------------------------------------------------------------------------
 
@@ -73,7 +92,8 @@ class Run:
         source = family.record()
         if found is not None:
             source["sha256"] = found.digest.hexdigest()
-        return {"program": self.program_name, "weights": self.options.weights,
+        return {"program": program_identity(self.options.program),
+                "weights": self.options.weights,
                 "options": self.options.program_options(),
                 "summary": self.options.collects_summary(), "source": source}
 
@@ -115,18 +135,21 @@ class Run:
     def make_engine(self, family):
         options = self.options
         program = options.program
-        if options.slurm and "/" in program:
+        if "/" in program:  # the jobs run in the work folder, or on a node
             program = os.path.abspath(program)
         part = None
         if options.geng is not None:
             part = ('"$c"' if options.slurm else "{}") + "/%d" % options.parts
         passed = options.program_options() + (["--summary"] if options.collects_summary() else [])
-        pipeline = job.script(program, passed, options.weights, options.geng, part)
+        pipeline = job.script(passed, options.geng is not None, part)
+        variables = job.variables(program, options.weights, options.geng)
         jobs = min(options.jobs, family.count) if options.jobs else 0
         if options.slurm:
-            return SlurmEngine(self.folder, family, pipeline, jobs, options.sbatch, self.stopper)
+            return SlurmEngine(self.folder, family, pipeline, variables, jobs, options.sbatch,
+                               self.stopper)
         capped = [logins.capped(login, family.count) for login in options.sshlogins]
-        return ParallelEngine(self.folder, family, pipeline, capped, jobs, self.stopper)
+        return ParallelEngine(self.folder, family, pipeline, variables, capped, jobs,
+                              self.stopper)
 
     def final(self, chunk):
         result = self.folder.result(chunk)
@@ -165,6 +188,8 @@ class Run:
         if options.resume is None:
             pending = list(range(family.count))
         else:
+            if options.slurm or os.path.exists(self.folder.sub("slurm", slurm_engine.JOBS)):
+                slurm_engine.end_earlier_jobs(self.folder, self.stopper)
             pending = [chunk for chunk in range(family.count) if not self.final(chunk)]
             for chunk in pending:
                 self.folder.forget(chunk)

@@ -1,25 +1,34 @@
 """The Slurm engine: one array job, `sbatch --wait --array`, whose task r runs the chunk pipeline
 on chunk r. The chunks' inputs (chunks/<r>) and the tasks' results (done/) live in the work
-folder, which the nodes must share; a task writes its output and standard error, then its
-status, so a task killed on the way leaves no status and its chunk counts as not run. The tool
-follows done/ while the job runs, and a stop cancels the job (scancel)."""
+folder, which the nodes must share; a task writes its output and standard error under names of
+its own job's, renames them, then writes its status the same way, so a result is whole or
+absent and a task killed on the way leaves no status: its chunk counts as not run. The tool
+follows done/ while the job runs, and a stop cancels the job (scancel). Every job id is noted
+in the folder (slurm/jobs), so that a resume first ends a job an earlier run left running.
+
+The task runs in the work folder (sbatch --chdir), so its script names nothing but relative
+paths, and the user's words reach it in the environment (sbatch --export=ALL)."""
 import os
 import select
+import signal
 import subprocess
+import time
 
-from .job import quoted
-from .messages import fail, printable, stderr, system_reason
+from .lifeline import tied_to
+from .messages import Failure, fail, printable, say, stderr, system_reason
 
 TASK = """#!/bin/sh
 # One task of a shard-graphs array job: chunk $SLURM_ARRAY_TASK_ID of the run in this folder.
 c=${{SLURM_ARRAY_TASK_ID:?}}
-d={done}
-( {job} ) <{input} >"$d/$c.out.part" 2>"$d/$c.err.part"
+t=done/$c.${{SLURM_JOB_ID:?}}
+( {job} ) <{input} >"$t.out" 2>"$t.err"
 v=$?
-mv -f "$d/$c.out.part" "$d/$c.out" && mv -f "$d/$c.err.part" "$d/$c.err" &&
-  printf '%s 0 %s\\n' "$v" "${{SLURMD_NODENAME:-slurm}}" >"$d/$c.status.part" &&
-  mv -f "$d/$c.status.part" "$d/$c.status"
+mv -f "$t.out" "done/$c.out" && mv -f "$t.err" "done/$c.err" &&
+  printf '%s 0 %s\\n' "$v" "${{SLURMD_NODENAME:-slurm}}" >"$t.status" &&
+  mv -f "$t.status" "done/$c.status"
 """
+JOBS = "jobs"  # in slurm/: every job id a run of the folder started, one a line
+SETTLE_SECONDS = 0.5
 
 
 def ranges(indices):
@@ -38,10 +47,11 @@ def ranges(indices):
 class SlurmEngine:
     name = "Slurm"
 
-    def __init__(self, folder, family, job, jobs, sbatch_options, stopper):
+    def __init__(self, folder, family, pipeline, variables, jobs, sbatch_options, stopper):
         self.folder = folder
         self.family = family
-        self.job = job  # the chunk pipeline; "$c" is the task's chunk
+        self.job = pipeline  # the chunk pipeline; "$c" is the task's chunk
+        self.variables = variables
         self.jobs = jobs
         self.sbatch_options = sbatch_options
         self.stopper = stopper
@@ -62,13 +72,12 @@ class SlurmEngine:
                     with open(self.folder.sub("chunks", str(index)), "wb") as chunk:
                         for piece in pieces:
                             chunk.write(piece)
-                source = quoted(self.folder.sub("chunks")) + '/"$c"'
+                source = 'chunks/"$c"'
             else:
                 source = "/dev/null"
             task = self.folder.sub("task.sh")
             with open(task, "w", encoding="utf-8", errors="surrogateescape") as script:
-                script.write(TASK.format(done=quoted(self.folder.done), job=self.job,
-                                         input=source))
+                script.write(TASK.format(job=self.job, input=source))
             os.chmod(task, 0o755)
             errors = open(self.folder.sub("slurm", "sbatch.err"), "wb")
         except OSError as error:
@@ -77,12 +86,15 @@ class SlurmEngine:
         array = ranges(sorted(pending)) + ("%%%d" % self.jobs if self.jobs else "")
         command = ["sbatch", "--parsable", "--wait", "--array=" + array,
                    "--job-name=shard-graphs", "--chdir=" + self.folder.path,
-                   "--output=" + self.folder.sub("slurm", "%A_%a.log")]
+                   "--output=" + self.folder.sub("slurm", "%A_%a.log"), "--export=ALL"]
         command += self.sbatch_options + [task]
+        environment = dict(os.environ)
+        environment.update(self.variables)
         try:
             self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
                                             stdout=subprocess.PIPE, stderr=errors,
-                                            start_new_session=True)
+                                            env=environment, start_new_session=True,
+                                            preexec_fn=tied_to(os.getpid(), signal.SIGTERM))
         except OSError as error:
             fail("cannot run sbatch: %s" % system_reason(error))
         finally:
@@ -104,7 +116,19 @@ class SlurmEngine:
         line = self.id_text.split(b"\n")[0]
         if (b"\n" in self.id_text or not data) and self.job_id is None:
             words = line.split(b";")[0].strip()
-            self.job_id = words.decode() if words.isdigit() else None
+            self.note_id(words.decode() if words.isdigit() else None)
+
+    def note_id(self, job_id):
+        """Keeps the job's id, in the folder too, for a resume after the tool was killed."""
+        self.job_id = job_id
+        if job_id is None:
+            return
+        try:
+            with open(self.folder.sub("slurm", JOBS), "a", encoding="ascii") as jobs:
+                jobs.write(job_id + "\n")
+        except OSError as error:
+            fail("cannot write in the work folder %s: %s"
+                 % (printable(self.folder.path), system_reason(error)))
 
     def poll(self, timeout):
         if self.job_id is None and not self.process.stdout.closed:
@@ -170,7 +194,10 @@ class SlurmEngine:
             except OSError:
                 pass
             words = self.id_text.split(b"\n")[0].split(b";")[0].strip()
-            self.job_id = words.decode() if words.isdigit() else None
+            try:
+                self.note_id(words.decode() if words.isdigit() else None)
+            except Failure:
+                pass
         if self.job_id is not None:
             try:
                 subprocess.run(["scancel", self.job_id], stdin=subprocess.DEVNULL,
@@ -199,3 +226,51 @@ class SlurmEngine:
                 self.status(), count)
         return "the Slurm job %s ended (sbatch status %d) before %d of the %d chunks finished, " \
             "the first %s" % (self.job_id, self.status(), missing, count, first)
+
+
+def earlier_jobs(folder):
+    """The jobs of the folder's earlier runs that Slurm still holds (pending, running or
+    completing): those noted in slurm/jobs and any of this user's that run in the folder (one
+    submitted just before its run was killed, and not noted yet)."""
+    noted = set()
+    try:
+        with open(folder.sub("slurm", JOBS), encoding="ascii", errors="replace") as jobs:
+            noted = {line.strip() for line in jobs if line.strip().isdigit()}
+    except OSError:
+        pass
+    try:
+        listed = subprocess.run(["squeue", "-h", "-u", str(os.getuid()), "-o", "%F %Z"],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, timeout=60)
+    except (OSError, subprocess.TimeoutExpired):
+        fail("squeue could not say whether an earlier job of %s still runs: nothing was run"
+             % printable(folder.path))
+    if listed.returncode != 0:
+        fail("squeue ended with status %d: whether an earlier job of %s still runs is not "
+             "known, and nothing was run" % (listed.returncode, printable(folder.path)))
+    found = set()
+    here = os.fsencode(folder.path)
+    for line in listed.stdout.split(b"\n"):
+        job_id, _, where = line.partition(b" ")
+        if job_id.isdigit() and (job_id.decode() in noted or where == here):
+            found.add(job_id.decode())
+    return sorted(found, key=int)
+
+
+def end_earlier_jobs(folder, stopper):
+    """Cancels the jobs an earlier run of the folder left, and waits until Slurm has none of
+    them: no two jobs ever write one chunk's result."""
+    left = earlier_jobs(folder)
+    if not left:
+        return
+    say("the Slurm job%s %s of an earlier run of %s still run%s: cancelled, and waited for"
+        % ("s" if len(left) > 1 else "", ", ".join(left), printable(folder.path),
+           "" if len(left) > 1 else "s"))
+    try:
+        subprocess.run(["scancel"] + left, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+    except (OSError, subprocess.TimeoutExpired):
+        pass
+    while earlier_jobs(folder):
+        stopper.check()
+        time.sleep(SETTLE_SECONDS)

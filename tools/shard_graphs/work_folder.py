@@ -12,7 +12,8 @@ import shlex
 import shutil
 import tempfile
 
-from .messages import NAME, fail, printable, system_reason
+from . import folder_lock
+from .messages import NAME, Failure, fail, printable, system_reason
 from .options import VERSION
 
 RECORD = "run.json"
@@ -34,6 +35,11 @@ class WorkFolder:
         self.temporary = temporary
         self.done = os.path.join(path, "done")
         self.known = {}  # chunk: its Result, as recorded or read
+        self.lock = folder_lock.take(path)
+
+    def lock_descriptors(self):
+        """What a child must hold for the folder to stay taken while it runs."""
+        return (self.lock,)
 
     def sub(self, *names):
         return os.path.join(self.path, *names)
@@ -127,14 +133,22 @@ def create(options, engine_is_slurm):
         path = os.path.abspath(options.work_dir)
         try:
             os.mkdir(path)
+            folder = WorkFolder(path, True, False)
         except FileExistsError:
-            if not os.path.isdir(path) or os.listdir(path):
+            if not os.path.isdir(path):
+                fail("%s is not an empty folder; --resume=%s goes on with a run in it"
+                     % (printable(options.work_dir), printable(options.work_dir)))
+            # A run that holds the folder is named before the folder is found not empty.
+            existed = os.path.exists(os.path.join(path, folder_lock.LOCK))
+            folder = WorkFolder(path, True, False)
+            if existed or set(os.listdir(path)) != {folder_lock.LOCK}:
+                if not existed:
+                    os.unlink(os.path.join(path, folder_lock.LOCK))
                 fail("%s is not an empty folder; --resume=%s goes on with a run in it"
                      % (printable(options.work_dir), printable(options.work_dir)))
         except OSError as error:
             fail("cannot make the work folder %s: %s"
                  % (printable(options.work_dir), system_reason(error)))
-        folder = WorkFolder(path, True, False)
     else:
         # The nodes of a cluster do not share /tmp; a folder here is what they most likely see.
         where = os.getcwd() if engine_is_slurm else os.environ.get("TMPDIR") or "/tmp"
@@ -144,7 +158,11 @@ def create(options, engine_is_slurm):
             fail("cannot make a %s folder in %s: %s"
                  % ("work" if engine_is_slurm else "temporary", printable(where),
                     system_reason(error)))
-        folder = WorkFolder(path, engine_is_slurm or options.keep_work, not engine_is_slurm)
+        try:
+            folder = WorkFolder(path, engine_is_slurm or options.keep_work, not engine_is_slurm)
+        except Failure:
+            shutil.rmtree(path, ignore_errors=True)
+            raise
     try:
         make_folder(folder.done)
     except OSError as error:
@@ -160,8 +178,21 @@ def same_run(saved, run, folder_name):
         if key == "chunk" and run.get(key) is None:
             continue
         if saved.get(key) != run.get(key):
-            fail("%s was made for another run: %s differ%s" % (
-                printable(folder_name), what, "" if what.endswith("s") else "s"))
+            fail("%s was made for another run: %s differ%s%s" % (
+                printable(folder_name), what, "" if what.endswith("s") else "s",
+                programs_told(saved.get(key), run.get(key)) if key == "program" else ""))
+
+
+def programs_told(saved, now):
+    """The two programs of a refused resume, as far as the records name them."""
+    def told(program):
+        if not isinstance(program, dict):
+            return "?"
+        if "path" in program:
+            return "%s, sha256 %s" % (printable(str(program["path"])),
+                                      str(program.get("sha256", "?"))[:16])
+        return printable(str(program.get("name", "?")))
+    return " (the folder's: %s; this one: %s)" % (told(saved), told(now))
 
 
 def resume_command(options, path):
