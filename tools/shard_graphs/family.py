@@ -3,17 +3,85 @@ or the parts nauty-geng makes itself. A chunk's input reads as its lines read in
 nauty-listg over the whole file: a line after the first that begins with '>' would be taken for
 a header at the start of a chunk, so it gets a header in front of it and is refused as one run
 refuses it; an incremental sparse6 line that begins a chunk is replaced by its graph in full."""
+import abc
 import select
 import shutil
 import subprocess
 import tempfile
 
-from . import graph_forms
+from . import graph_forms, job
 from .lines import Cursor
-from .messages import fail, printable
+from .messages import Failure, fail, printable
 
 
-class FileFamily:
+class Family(abc.ABC):
+    """What a run needs of its family, whichever kind it is."""
+
+    count = 0  # chunks (or parts)
+    shown = ""  # the family as messages name it
+
+    @abc.abstractmethod
+    def label(self, index):
+        """The chunk as a message names it."""
+
+    @abc.abstractmethod
+    def graphs(self):
+        """The graphs of the whole family, or None while they are not known."""
+
+    @abc.abstractmethod
+    def cut(self, chunk, slots):
+        """Cuts a new run's family (`chunk` graphs a chunk, 0 for the default over `slots` job
+        slots) and returns what run.json keeps of the cut."""
+
+    @abc.abstractmethod
+    def resumed_cut(self, chunk):
+        """What run.json must hold of the cut for a resume asked for `chunk` (0: any)."""
+
+    @abc.abstractmethod
+    def cut_as(self, saved):
+        """Cuts the family as the saved run did; False when `saved` holds no such cut."""
+
+    @abc.abstractmethod
+    def check(self):
+        """Refuses, once and before any chunk runs, a family that no chunk could read."""
+
+    @abc.abstractmethod
+    def inputs(self, indices):
+        """(index, pieces of bytes) for each chunk's standard input, or None where the jobs
+        make their chunks themselves."""
+
+    @abc.abstractmethod
+    def offset(self, index, counted):
+        """Graphs before chunk `index`, or None while unknown; `counted` is the graphs before
+        each chunk as the outputs written so far showed them."""
+
+    @abc.abstractmethod
+    def counted_by_output(self):
+        """Whether positions follow from the outputs (True) or from the family itself."""
+
+    @abc.abstractmethod
+    def graphs_of(self, index, output_path):
+        """The graphs of a finished chunk, whose output is at `output_path`."""
+
+    @abc.abstractmethod
+    def graph_line(self, position, where):
+        """The line of graph `position` as a graph on its own, or None; `where` maps a
+        position to (chunk, line in it), for a family that does not know it alone."""
+
+    @abc.abstractmethod
+    def refused_line(self, index, result):
+        """The line number nauty-listg refused in a chunk, read again here, or None."""
+
+    @abc.abstractmethod
+    def warning(self, slots):
+        """A word on how the family was cut, or None."""
+
+    @abc.abstractmethod
+    def record(self):
+        """What run.json keeps of the family."""
+
+
+class FileFamily(Family):
     def __init__(self, name, graphs_path, lines, incremental):
         self.name = name
         self.shown = "standard input" if name == "-" else printable(name)
@@ -24,9 +92,62 @@ class FileFamily:
         self.count = 0
         self.full = {}  # line number: the graph in full, for chunks that begin with ';'
 
-    def cut(self, chunk):
-        self.chunk = chunk
-        self.count = -(-self.lines // chunk)
+    def split(self, chunk):
+        self.chunk = max(chunk, 1)
+        self.count = -(-self.lines // self.chunk)
+
+    def graphs(self):
+        return self.lines
+
+    def cut(self, chunk, slots):
+        self.split(chunk or -(-self.lines // (4 * slots)))
+        return {"chunk": self.chunk}
+
+    def resumed_cut(self, chunk):
+        return {"chunk": chunk or None}
+
+    def cut_as(self, saved):
+        chunk = saved.get("chunk")
+        if not isinstance(chunk, int) or chunk < 1:
+            return False
+        self.split(chunk)
+        return True
+
+    def check(self):
+        """A file whose first line nauty-listg refuses is not a family at all: one line says so
+        and nothing runs, as one run over it writes nothing and ends with status 1."""
+        if shutil.which("nauty-listg") is not None:
+            checked = self.read_by_listg(["-q", "-s"], self.first_line_pieces())
+            if checked is not None and checked[0] != 0:
+                reason = checked[2].decode("utf-8", "replace").strip().split("\n")[-1]
+                if reason.startswith(">E "):
+                    reason = reason[3:]
+                raise Failure("%s: line 1 is not graph6, sparse6 or digraph6 (nauty-listg: %s); "
+                              "nothing was run" % (self.shown, printable(reason)), status=1)
+        self.prepare()
+
+    def offset(self, index, counted):
+        return self.first(index) - 1
+
+    def counted_by_output(self):
+        return False
+
+    def graphs_of(self, index, output_path):
+        return self.size(index)
+
+    def refused_line(self, index, result):
+        if shutil.which("nauty-listg") is None:
+            return None
+        if job.listg_stage(result.exit_value, result.signal) != 1:
+            return None
+        read = self.read_by_listg(["-q", "-s"], self.chunk_pieces(index))
+        return None if read is None else self.first(index) + read[1].count(b"\n")
+
+    def warning(self, slots):
+        if self.count == 1 and slots > 1 and self.lines > 1:
+            return ("warning: the %d graphs make one chunk of -n %d, so one of %d job slots works"
+                    % (self.lines, self.chunk, slots))
+        return None
 
     def first(self, index):
         """The 1-based number of the chunk's first graph (and line)."""
@@ -115,8 +236,7 @@ class FileFamily:
             err.seek(0)
             return reader.returncode, out.read(), err.read()
 
-    def graph_line(self, position):
-        """The line of graph `position` as a graph on its own, or None past the end."""
+    def graph_line(self, position, where=None):
         if not 1 <= position <= self.lines:
             return None
         cursor = Cursor(self.graphs_path)
@@ -133,7 +253,7 @@ class FileFamily:
         return {"lines": self.lines}
 
 
-class GengFamily:
+class GengFamily(Family):
     def __init__(self, words, parts):
         self.words = words
         self.count = parts
@@ -141,6 +261,47 @@ class GengFamily:
 
     def label(self, index):
         return "part %d/%d (%s %d/%d)" % (index, self.count, self.shown, index, self.count)
+
+    def graphs(self):
+        return None
+
+    def cut(self, chunk, slots):
+        return {}
+
+    def resumed_cut(self, chunk):
+        return {}
+
+    def cut_as(self, saved):
+        return True
+
+    def inputs(self, indices):
+        return None
+
+    def offset(self, index, counted):
+        return counted[index] if index < len(counted) else None
+
+    def counted_by_output(self):
+        return True
+
+    def graphs_of(self, index, output_path):
+        try:
+            with open(output_path, "rb") as output:
+                return sum(block.count(b"\n") for block in iter(lambda: output.read(1 << 20),
+                                                                 b""))
+        except OSError:
+            return 0
+
+    def graph_line(self, position, where=None):
+        found = where(position) if where is not None else None
+        if found is None:
+            return None
+        return self.part_line(found[0], found[1])
+
+    def refused_line(self, index, result):
+        return None
+
+    def warning(self, slots):
+        return None
 
     def check(self):
         """Refuses ARGS that nauty-geng refuses, once rather than once a part: part 0 is started

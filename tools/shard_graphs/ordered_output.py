@@ -24,9 +24,7 @@ class OrderedOutput:
         self.uncertain = False
 
     def offset(self, index):
-        if hasattr(self.family, "graphs_path"):
-            return self.family.first(index) - 1
-        return self.offsets[index] if index < len(self.offsets) else None
+        return self.family.offset(index, self.offsets)
 
     def advance(self, has_result):
         """Writes each chunk from the next one on that has a result."""
@@ -83,7 +81,7 @@ class OrderedOutput:
 
     def count_part(self, index, result, lines):
         """The offset of the part after `index`."""
-        if hasattr(self.family, "graphs_path") or index + 1 != len(self.offsets):
+        if not self.family.counted_by_output() or index + 1 != len(self.offsets):
             return
         before = self.offsets[index]
         if before is None:

@@ -15,6 +15,7 @@ import subprocess
 import time
 
 from . import job
+from .engine import Engine
 from .lifeline import tied_to
 from .messages import fail, printable, stderr, system_reason
 
@@ -31,8 +32,7 @@ def job_environment(folder, variables):
     return environment
 
 
-class ParallelEngine:
-    name = "parallel"
+class ParallelEngine(Engine):
 
     def __init__(self, folder, family, pipeline, variables, logins, jobs, stopper):
         self.folder = folder
@@ -66,11 +66,11 @@ class ParallelEngine:
                    "--tmpdir", "."]
         for name in sorted(self.variables):
             command += ["--env", name]
-        if hasattr(self.family, "graphs_path"):
+        inputs = self.family.inputs(pending)
+        if inputs is not None:
             mark = secrets.token_hex(16).encode()
-            command += ["--pipe", "-N", "1", "--recend", mark.decode() + "\n", "--rrs",
-                        ]
-            self.feed = self.records(mark)
+            command += ["--pipe", "-N", "1", "--recend", mark.decode() + "\n", "--rrs"]
+            self.feed = records(inputs, mark)
         else:
             self.feed = (b"%d\n" % index for index in pending)
         if self.jobs:
@@ -91,12 +91,6 @@ class ParallelEngine:
         finally:
             errors.close()
         os.set_blocking(self.process.stdin.fileno(), False)
-
-    def records(self, mark):
-        for _, pieces in self.family.inputs(self.pending):
-            for piece in pieces:
-                yield piece
-            yield mark + b"\n"
 
     def send(self, timeout):
         """Writes what parallel takes of the records within `timeout` seconds."""
@@ -181,6 +175,11 @@ class ParallelEngine:
         code = self.process.returncode
         return 128 - code if code < 0 else code
 
+    def failure(self):
+        if self.process is not None and self.status() == 255:
+            return "parallel ended with status 255"
+        return None
+
     def halt(self):
         """Ends parallel: its INT handler stops every job's process group and waits for them. INT
         is sent again each second, in case parallel had not set its handler yet, and KILL after
@@ -208,6 +207,13 @@ class ParallelEngine:
     def missing_line(self, missing, count, first):
         return "parallel ended with status %d before %d of the %d chunks finished, the first %s" % (
             self.status(), missing, count, first)
+
+
+def records(inputs, mark):
+    """The chunks' inputs as parallel's records, each ended by `mark`."""
+    for _, pieces in inputs:
+        yield from pieces
+        yield mark + b"\n"
 
 
 def read_from(path, offset):

@@ -4,7 +4,7 @@ import hashlib
 import os
 import shutil
 
-from . import job, logins, work_folder
+from . import job, logins, report, work_folder
 from .family import FileFamily, GengFamily
 from .lines import copy_family
 from .messages import NAME, Failure, fail, printable, say, stderr, system_reason
@@ -102,33 +102,13 @@ class Run:
         run = self.describe_run(family, found)
         if self.options.resume is not None:
             saved = self.folder.load_run()
-            if isinstance(family, FileFamily):
-                run["chunk"] = self.options.chunk or None
+            run.update(family.resumed_cut(self.options.chunk))
             work_folder.same_run(saved, run, self.options.resume)
-            if isinstance(family, FileFamily):
-                if not isinstance(saved.get("chunk"), int) or saved["chunk"] < 1:
-                    fail("%s holds no run of %s to resume" % (printable(self.options.resume),
-                                                            NAME))
-                family.cut(saved["chunk"])
+            if not family.cut_as(saved):
+                fail("%s holds no run of %s to resume" % (printable(self.options.resume), NAME))
             return
-        if isinstance(family, FileFamily):
-            chunk = self.options.chunk or -(-family.lines // (4 * self.slots()))
-            family.cut(max(chunk, 1))
-            run["chunk"] = family.chunk
+        run.update(family.cut(self.options.chunk, self.slots()))
         self.folder.save_run(run)
-
-    def check_first_line(self, family):
-        """A file whose first line nauty-listg refuses is not a family at all: one line says so
-        and nothing runs, as one run over it writes nothing and ends with status 1."""
-        if shutil.which("nauty-listg") is None:
-            return
-        checked = family.read_by_listg(["-q", "-s"], family.first_line_pieces())
-        if checked is not None and checked[0] != 0:
-            reason = checked[2].decode("utf-8", "replace").strip().split("\n")[-1]
-            if reason.startswith(">E "):
-                reason = reason[3:]
-            raise Failure("%s: line 1 is not graph6, sparse6 or digraph6 (nauty-listg: %s); "
-                          "nothing was run" % (family.shown, printable(reason)), status=1)
 
     # --- The engine -----------------------------------------------------------------------
 
@@ -175,16 +155,11 @@ class Run:
         options = self.options
         family, found = self.make_family()
         self.family = family
-        if isinstance(family, FileFamily) and family.lines == 0:
+        if family.graphs() == 0:
             self.writer = OrderedOutput(family, self.folder, options, None, self.program_shown)
-            Report(self).summary(None)
-            return 0, True
+            return report.write(Report(self).outcome(), options.worst), True
         self.settle_chunks(family, found)
-        if isinstance(family, FileFamily):
-            self.check_first_line(family)
-            family.prepare()
-        else:
-            family.check()
+        family.check()
         if options.resume is None:
             pending = list(range(family.count))
         else:
@@ -198,7 +173,7 @@ class Run:
         self.writer = OrderedOutput(family, self.folder, options, Output(self.stopper),
                                     self.program_shown)
         if options.progress:
-            self.progress = Progress(family.count, getattr(family, "lines", None), self.started)
+            self.progress = Progress(family.count, family.graphs(), self.started)
             self.graphs_done = sum(self.graphs_of(chunk) for chunk in self.available)
             self.graphs_this_run = 0
         if pending:
@@ -208,7 +183,7 @@ class Run:
             self.follow()
         self.writer.rest(self.available.__contains__)
         self.report_progress(last=True)
-        status = Report(self).status()
+        status = report.write(Report(self).outcome(), options.worst)
         return status, all(self.final(chunk) for chunk in range(family.count))
 
     def follow(self):
@@ -230,29 +205,19 @@ class Run:
                 self.graphs_this_run += graphs
 
     def graphs_of(self, chunk):
-        if isinstance(self.family, FileFamily):
-            return self.family.size(chunk)
-        try:
-            with open(self.folder.output(chunk), "rb") as output:
-                return sum(block.count(b"\n") for block in iter(lambda: output.read(1 << 20),
-                                                                 b""))
-        except OSError:
-            return 0
+        return self.family.graphs_of(chunk, self.folder.output(chunk))
 
     def report_progress(self, last=False):
         if self.progress is None:
             return
-        tasks = self.engine.counts() if isinstance(self.engine, SlurmEngine) and not last \
-            else None
+        tasks = None if last else self.engine.counts()
         self.progress.report(len(self.available), self.graphs_done, self.graphs_this_run,
                              len(self.this_run), tasks, last)
 
     def warn_one_chunk(self, family):
-        slots = self.slots()
-        if (isinstance(family, FileFamily) and family.count == 1 and slots > 1 and
-                family.lines > 1):
-            say("warning: the %d graphs make one chunk of -n %d, so one of %d job slots works"
-                % (family.lines, family.chunk, slots))
+        warning = family.warning(self.slots())
+        if warning is not None:
+            say(warning)
 
     # --- Ends -----------------------------------------------------------------------------
 
@@ -268,7 +233,7 @@ class Run:
                 pass
         if isinstance(ending, Stopped) and self.writer is not None:
             stderr.clear()
-            Report(self).summary(None, ending.number)
+            report.write(Report(self).stopped_outcome(ending.number), None)
         if not self.ran:
             if self.options.resume is None:
                 self.folder.remove()

@@ -14,6 +14,7 @@ import signal
 import subprocess
 import time
 
+from .engine import Engine
 from .lifeline import tied_to
 from .messages import Failure, fail, printable, say, stderr, system_reason
 
@@ -44,8 +45,7 @@ def ranges(indices):
     return ",".join(parts)
 
 
-class SlurmEngine:
-    name = "Slurm"
+class SlurmEngine(Engine):
 
     def __init__(self, folder, family, pipeline, variables, jobs, sbatch_options, stopper):
         self.folder = folder
@@ -65,9 +65,10 @@ class SlurmEngine:
         self.pending = set(pending)
         try:
             os.makedirs(self.folder.sub("slurm"), exist_ok=True)
-            if hasattr(self.family, "graphs_path"):
+            inputs = self.family.inputs(pending)
+            if inputs is not None:
                 os.makedirs(self.folder.sub("chunks"), exist_ok=True)
-                for index, pieces in self.family.inputs(pending):
+                for index, pieces in inputs:
                     self.stopper.check()
                     with open(self.folder.sub("chunks", str(index)), "wb") as chunk:
                         for piece in pieces:
