@@ -2,39 +2,40 @@
 Slurm array job): start the pending chunks, report those that ended as they end, stop them all,
 and say what went wrong when chunks never finished."""
 import abc
+from typing import Iterable
 
 
 class Engine(abc.ABC):
     @abc.abstractmethod
-    def start(self, pending):
+    def start(self, pending: list[int]) -> None:
         """Starts the chunks of `pending` (in increasing order)."""
 
     @abc.abstractmethod
-    def poll(self, timeout):
+    def poll(self, timeout: float) -> Iterable[int]:
         """Waits up to `timeout` seconds; returns the chunks that ended since the last look,
         each recorded in the work folder."""
 
     @abc.abstractmethod
-    def running(self):
+    def running(self) -> bool:
         """Whether chunks may still end."""
 
     @abc.abstractmethod
-    def halt(self):
+    def halt(self) -> None:
         """Stops every chunk that runs, and waits until they have stopped."""
 
     @abc.abstractmethod
-    def finish(self):
+    def finish(self) -> Iterable[int]:
         """After the engine ended: the chunks that ended since the last look."""
 
     @abc.abstractmethod
-    def missing_line(self, missing, count, first):
+    def missing_line(self, missing: int, count: int, first: str) -> str:
         """The line for `missing` of the `count` chunks that never finished, `first` the label
         of the first of them."""
 
-    def failure(self):
+    def failure(self) -> str | None:
         """A line for a failure of the engine's own that no chunk shows, or None."""
         return None
 
-    def counts(self):
+    def counts(self) -> tuple[int, int] | None:
         """(pending, running) tasks for --progress, or None where the engine has no queue."""
         return None

@@ -14,18 +14,19 @@ from .messages import fail, printable, system_reason
 LOCK = "lock"
 
 
-def holder(fd):
+def holder(fd: int) -> str:
     """The holder as the lock file names it."""
+    words: list[str] = []
     try:
         words = os.pread(fd, 4096, 0).decode("utf-8", "replace").split()
     except OSError:
-        words = []
+        pass
     if len(words) < 2 or not words[0].isdigit():
         return "a run that has not named itself yet"
     return "process %s on %s, or the jobs it started" % (words[0], printable(" ".join(words[1:])))
 
 
-def take(path):
+def take(path: str) -> int:
     """Locks the folder at `path` for this run and returns the lock's descriptor (closed on exec,
     passed on to parallel by name); refuses the run, naming the holder, when it is taken."""
     shown = printable(path)

@@ -17,7 +17,7 @@ GENG = "SHARD_GENG"  # ARGS, one space between words (none holds white space)
 LOST = -2  # the exit value recorded for a job whose output file is missing
 
 
-def variables(program, weights, geng=None):
+def variables(program: str, weights: str, geng: list[str] | None = None) -> dict[str, str]:
     """The environment the chunk pipeline reads the user's words from."""
     found = {PROGRAM: program, WEIGHTS: weights}
     if geng is not None:
@@ -25,7 +25,7 @@ def variables(program, weights, geng=None):
     return found
 
 
-def script(program_options, geng=False, part=None):
+def script(program_options: list[str], geng: bool = False, part: str | None = None) -> str:
     """`geng` says whether the chunk is a generated part, `part` the shell text of "r/N"."""
     program_line = " ".join(['"$%s"' % PROGRAM] + program_options)
     listg = "(printf '%%s\\n' \"$%s\" && exec nauty-listg -e -q 3>&- 4>&-)" % WEIGHTS
@@ -43,7 +43,7 @@ def script(program_options, geng=False, part=None):
             "l=${s#*l}; l=${l%%[!0-9]*}; p=${s#*p}; p=${p%%[!0-9]*}; " + stages.encoder())
 
 
-def describe(exit_value, signal, host, name):
+def describe(exit_value: int, signal: int, host: str, name: str) -> tuple[int, str]:
     """(status, what failed) for a job's exit value and signal as the engine reports them; what
     is "" for a clean chunk. `name` is PROGRAM's, as messages show it."""
     if signal:
@@ -61,6 +61,7 @@ def describe(exit_value, signal, host, name):
         return 3, "nauty-geng ended with status 1 (its arguments)"
     if found.geng is not None:
         return 3, "nauty-geng failed (not found, or killed)"
+    assert found.program is not None and found.listg is not None  # no nauty-geng code
     status = stages.program_status(found.program)
     what = "%s %s" % (name, stages.program_text(found.program)) if found.program else ""
     if found.listg == 1:
@@ -74,7 +75,7 @@ def describe(exit_value, signal, host, name):
     return status, what
 
 
-def listg_stage(exit_value, signal):
+def listg_stage(exit_value: int, signal: int) -> int | None:
     """nauty-listg's code in a job's exit value (0 to 3, as packed), or None where there is none."""
     found = None if signal else stages.decode(exit_value)
     return None if found is None else found.listg

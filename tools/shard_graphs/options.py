@@ -120,13 +120,13 @@ SBATCH_OWN = re.compile(r"(-a|--array|-W|--wait|--wrap|-o|--output|-e|--error|-D
 class Options:
     chunk: int = 0  # 0: the default
     jobs: int = 0  # 0: the default
-    sshlogins: list = field(default_factory=list)
-    geng: list = None  # the words of ARGS
+    sshlogins: list[str] = field(default_factory=list)
+    geng: list[str] | None = None  # the words of ARGS
     parts: int = 0
-    sbatch: list = field(default_factory=list)
-    work_dir: str = None
-    resume: str = None
-    worst: str = None
+    sbatch: list[str] = field(default_factory=list)
+    work_dir: str | None = None
+    resume: str | None = None
+    worst: str | None = None
     keep_going: bool = False
     explain: bool = False
     summary: bool = False
@@ -137,26 +137,26 @@ class Options:
     version: bool = False
     program: str = ""
     weights: str = ""  # four integers, single spaces
-    file: str = None
-    arguments: list = field(default_factory=list)  # as given, for the resume command
+    file: str | None = None
+    arguments: list[str] = field(default_factory=list)  # as given, for the resume command
 
-    def program_options(self):
+    def program_options(self) -> list[str]:
         """What PROGRAM gets on its command line besides the input."""
         return [name for name, on in (("--keep-going", self.keep_going),
                                       ("--explain", self.explain)) if on]
 
-    def collects_summary(self):
+    def collects_summary(self) -> bool:
         return self.summary or self.worst is not None
 
 
-def count(option, value):
+def count(option: str, value: str) -> int:
     if not COUNT.fullmatch(value):
         usage_error("%s needs a count from 1 to %d, not '%s'"
                     % (option, LARGEST_COUNT, printable(value)))
     return int(value)
 
 
-def sshlogin(value):
+def sshlogin(value: str) -> str:
     """A login in parallel's form: [@group/][N/]login[,...], N a count when given."""
     # '' runs nothing and '-' would read logins from the graphs on standard input.
     if value in ("", "-"):
@@ -170,7 +170,7 @@ def sshlogin(value):
     return value
 
 
-def geng_words(value):
+def geng_words(value: str) -> list[str]:
     words = value.split()
     if not words:
         usage_error("--geng needs the arguments of nauty-geng")
@@ -183,7 +183,7 @@ def geng_words(value):
     return words
 
 
-def take(options, key, option, value):
+def take(options: Options, key: str, option: str, value: str) -> None:
     if key == "chunk":
         options.chunk = count(option, value)
     elif key == "jobs":
@@ -205,7 +205,7 @@ def take(options, key, option, value):
         setattr(options, key, value)
 
 
-def split(argument):
+def split(argument: str) -> tuple[str, str | None]:
     """An option word as (option, value or None): --name=value, -nVALUE or the option alone."""
     if argument.startswith("--") and "=" in argument:
         name, value = argument.split("=", 1)
@@ -215,7 +215,7 @@ def split(argument):
     return argument, None
 
 
-def parse(arguments):
+def parse(arguments: list[str]) -> Options:
     options = Options(arguments=list(arguments))
     rest = list(arguments)
     while rest:
@@ -246,7 +246,7 @@ def parse(arguments):
     return options
 
 
-def operands(options, rest):
+def operands(options: Options, rest: list[str]) -> None:
     expected = 2 if options.geng is not None else 3
     if len(rest) != expected:
         usage_error("expected PROGRAM WEIGHTS%s, found %d arguments"
@@ -263,7 +263,7 @@ def operands(options, rest):
         options.file = rest[2]
 
 
-def combinations(options):
+def combinations(options: Options) -> None:
     if (options.geng is None) != (options.parts == 0):
         usage_error("--geng and --parts go together")
     if options.geng is not None and options.chunk:

@@ -92,7 +92,7 @@ class OrderedOutput:
         if status == 0 or (status == 2 and self.options.keep_going):
             self.offsets.append(before + lines)
             return
-        made = self.family.part_line(index)
+        made = self.family.part_count(index)
         if made is None:
             if not self.uncertain:
                 say("graph positions after part %d/%d are not known: nauty-geng could not "

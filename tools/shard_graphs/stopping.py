@@ -5,6 +5,9 @@ output at the descriptor: a reader that went away ends the tool as SIGPIPE would
 import contextlib
 import os
 import signal
+from collections.abc import Iterator
+from types import FrameType
+from typing import NoReturn
 
 from .messages import fail, system_reason
 
@@ -12,7 +15,7 @@ STOP_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 
 class Stopped(Exception):
-    def __init__(self, number):
+    def __init__(self, number: int) -> None:
         super().__init__(number)
         self.number = number
 
@@ -22,28 +25,28 @@ class OutputGone(Exception):
 
 
 class Stopper:
-    def __init__(self):
-        self.number = None
+    def __init__(self) -> None:
+        self.number: int | None = None
         self.waiting = False
-        self.handled = []
+        self.handled: list[int] = []
         for number in STOP_SIGNALS:
             if signal.getsignal(number) != signal.SIG_IGN:
                 signal.signal(number, self.note)
                 self.handled.append(number)
 
-    def note(self, number, frame):
+    def note(self, number: int, frame: FrameType | None) -> None:
         if self.number is None:
             self.number = number
         if self.waiting:
             self.waiting = False
             raise Stopped(self.number)
 
-    def check(self):
+    def check(self) -> None:
         if self.number is not None:
             raise Stopped(self.number)
 
     @contextlib.contextmanager
-    def wait(self):
+    def wait(self) -> Iterator[None]:
         """Around a blocking call that a stop may end at once."""
         self.check()
         self.waiting = True
@@ -52,16 +55,16 @@ class Stopper:
         finally:
             self.waiting = False
 
-    def ignore(self):
+    def ignore(self) -> None:
         for number in self.handled:
             signal.signal(number, signal.SIG_IGN)
 
-    def defaults(self):
+    def defaults(self) -> str:
         """The names for `env --default-signal`: what the jobs get at their defaults."""
         return ",".join(signal.Signals(number).name[3:] for number in self.handled) + ",PIPE"
 
 
-def end_by(number):
+def end_by(number: int) -> NoReturn:
     """Ends the process by the signal, with its default action."""
     signal.signal(number, signal.SIG_DFL)
     signal.pthread_sigmask(signal.SIG_UNBLOCK, [number])
@@ -72,10 +75,10 @@ def end_by(number):
 class Output:
     """Standard output, written whole at the descriptor."""
 
-    def __init__(self, stopper):
+    def __init__(self, stopper: Stopper) -> None:
         self.stopper = stopper
 
-    def write(self, data):
+    def write(self, data: bytes) -> None:
         view = memoryview(data)
         while view:
             try:
