@@ -102,7 +102,8 @@ class FileFamily(Family):
         self.incremental = incremental
         self.chunk = 1
         self.count = 0
-        self.full: dict[int, bytes] = {}  # line number: the graph in full, for chunks that begin with ';'
+        # line number: the graph in full, for chunks that begin with ';'
+        self.full: dict[int, bytes] = {}
 
     def split(self, chunk: int) -> None:
         self.chunk = max(chunk, 1)
@@ -306,8 +307,8 @@ class GengFamily(Family):
     def graphs_of(self, index: int, output_path: str) -> int:
         try:
             with open(output_path, "rb") as output:
-                return sum(block.count(b"\n") for block in iter(lambda: output.read(1 << 20),
-                                                                 b""))
+                blocks = iter(lambda: output.read(1 << 20), b"")
+                return sum(block.count(b"\n") for block in blocks)
         except OSError:
             return 0
 

@@ -36,8 +36,8 @@ def script(program_options: list[str], geng: bool = False, part: str | None = No
     else:
         # ARGS split at the spaces that join them, with no pattern expanded.
         make = "(set -f; IFS=' '; exec nauty-geng $%s %s 3>&- 4>&-)" % (GENG, part)
-        pipeline = "{ %s; echo g$? >&3; } | { %s; echo l$? >&3; } | %s" % (make, listg,
-                                                                            evaluate)
+        pipeline = "{ %s; echo g$? >&3; } | { %s; echo l$? >&3; } | %s" % (
+            make, listg, evaluate)
         check = "g=${s#*g}; g=${g%%[!0-9]*}; " + stages.geng_check()
     return ("exec 4>&1; s=$({ %s; } 3>&1); " % pipeline + check +
             "l=${s#*l}; l=${l%%[!0-9]*}; p=${s#*p}; p=${p%%[!0-9]*}; " + stages.encoder())

@@ -5,7 +5,7 @@ import hashlib
 import os
 import stat
 from collections.abc import Callable, Iterator
-from typing import IO, NoReturn
+from typing import IO
 
 from .messages import fail, printable, system_reason
 

@@ -6,35 +6,50 @@ from dataclasses import dataclass, field
 
 from . import job
 from .messages import printable, say, stderr, system_reason
+from .engine import Engine
+from .family import Family
+from .options import Options
+from .ordered_output import OrderedOutput
+from .work_folder import WorkFolder
 
 
 @dataclass
 class Outcome:
     status: int
-    lines: list = field(default_factory=list)  # the tool's lines, before the summary
-    summary: str = None  # the --summary line, when asked for
-    notes: list = field(default_factory=list)  # the tool's lines after it
-    worst: bytes = None  # the line for the --worst file, when it is to be written
+    lines: list[str] = field(default_factory=list)  # the tool's lines, before the summary
+    summary: str | None = None  # the --summary line, when asked for
+    notes: list[str] = field(default_factory=list)  # the tool's lines after it
+    worst: bytes | None = None  # the line for the --worst file, when it is to be written
 
 
 class Report:
-    def __init__(self, run):
-        self.run = run  # the Run: its options, family, folder, engine, writer and results
+    def __init__(self, options: Options, family: Family, folder: WorkFolder,
+                 engine: Engine | None, writer: OrderedOutput, available: set[int],
+                 started: float, program_shown: str) -> None:
+        """What the report reads of a run: `available` the chunks whose results stand, the
+        engine None where none ran."""
+        self.options = options
+        self.family = family
+        self.folder = folder
+        self.engine = engine
+        self.writer = writer
+        self.available = available
+        self.started = started
+        self.program_shown = program_shown
 
-    def outcome(self):
+    def outcome(self) -> Outcome:
         """The outcome of a run whose engine ended."""
-        run = self.run
-        family = run.family
+        family = self.family
         found = Outcome(0)
-        missing = []
-        stopped = None
+        missing: list[int] = []
+        stopped: tuple[int | None, str] | None = None
         for chunk in range(family.count):
-            result = run.folder.result(chunk) if chunk in run.available else None
+            result = self.folder.result(chunk) if chunk in self.available else None
             if result is None:
                 missing.append(chunk)
                 continue
             chunk_status, what = job.describe(result.exit_value, result.signal,
-                                              printable(result.host), run.program_shown)
+                                              printable(result.host), self.program_shown)
             if chunk_status == 0:
                 continue
             refused = family.refused_line(chunk, result)
@@ -47,28 +62,31 @@ class Report:
                 if chunk_status == 1:
                     stopped = self.stop_point(chunk, refused)
         if missing:
-            found.lines.append(run.engine.missing_line(len(missing), family.count,
-                                                       family.label(missing[0])))
+            assert self.engine is not None  # chunks were left to run
+            found.lines.append(
+                self.engine.missing_line(len(missing), family.count, family.label(missing[0])))
             found.status = 3
-        elif run.engine is not None and run.engine.failure() is not None:
-            found.lines.append(run.engine.failure())
-            found.status = 3
+        elif self.engine is not None:
+            failure = self.engine.failure()
+            if failure is not None:
+                found.lines.append(failure)
+                found.status = 3
         self.add_summary(found, stopped)
         return found
 
-    def stopped_outcome(self, signal_number):
+    def stopped_outcome(self, signal_number: int) -> Outcome:
         """The outcome of a run stopped by a signal: its summary only, which says where."""
         found = Outcome(128 + signal_number)
         self.add_summary(found, (self.first_unwritten(), "signal %d" % signal_number), False)
         return found
 
-    def stop_point(self, chunk, refused):
+    def stop_point(self, chunk: int, refused: int | None) -> tuple[int | None, str] | None:
         """(graph, why) where one run would stop, in the first chunk with bad input: the line
         nauty-listg refused, or where PROGRAM's own line says it stopped (graph None for the
         weights), else the graph after those it evaluated."""
         if refused is not None:
             return refused, "bad input"
-        writer = self.run.writer
+        writer = self.writer
         chunk_summary = writer.summaries.get(chunk)
         offset = writer.offset(chunk)
         if chunk_summary is None or offset is None:
@@ -78,22 +96,22 @@ class Report:
             return (None if at is None else offset + at), why
         return offset + chunk_summary.graphs + chunk_summary.failed + 1, "bad input"
 
-    def add_summary(self, found, stopped, with_worst=True):
+    def add_summary(self, found: Outcome, stopped: tuple[int | None, str] | None,
+                    with_worst: bool = True) -> None:
         """The --summary line and the --worst line; status 3 when the graph is not found."""
-        run = self.run
-        options = run.options
+        options = self.options
         if not options.collects_summary():
             return
-        merged = run.writer.merged
+        merged = self.writer.merged
         if options.summary:
-            found.summary = merged.line(time.monotonic() - run.started, stopped)
+            found.summary = merged.line(time.monotonic() - self.started, stopped)
         if options.worst is None or not with_worst:
             return
         if merged.value is None or merged.at is None:
             found.notes.append("no graph has a value: %s is not written"
                                % printable(options.worst))
             return
-        line = run.family.graph_line(merged.at, run.writer.position)
+        line = self.family.graph_line(merged.at, self.writer.position)
         if line is None:
             found.notes.append("cannot find graph %d again: %s is not written"
                                % (merged.at, printable(options.worst)))
@@ -101,13 +119,13 @@ class Report:
             return
         found.worst = line
 
-    def first_unwritten(self):
-        writer = self.run.writer
-        offset = writer.offset(writer.next) if writer.next < self.run.family.count else None
+    def first_unwritten(self) -> int:
+        writer = self.writer
+        offset = writer.offset(writer.next) if writer.next < self.family.count else None
         return (offset if offset is not None else 0) + 1
 
 
-def write(found, worst_path):
+def write(found: Outcome, worst_path: str | None) -> int:
     """Writes the outcome: the lines on standard error and the --worst file; returns the run's
     status, 3 when that file cannot be written."""
     for line in found.lines:
@@ -116,7 +134,7 @@ def write(found, worst_path):
         stderr.line(found.summary)
     for line in found.notes:
         say(line)
-    if found.worst is None:
+    if found.worst is None or worst_path is None:
         return found.status
     try:
         with open(worst_path, "wb") as worst:

@@ -3,23 +3,27 @@ order while it runs, the report (report.py), and what becomes of the work folder
 import hashlib
 import os
 import shutil
+from collections.abc import Iterable
+from typing import Any
 
-from . import job, logins, report, work_folder
-from .family import FileFamily, GengFamily
-from .lines import copy_family
+from . import job, logins, report, slurm_engine, work_folder
+from .engine import Engine
+from .family import Family, FileFamily, GengFamily
+from .lines import Copy, copy_family
 from .messages import NAME, Failure, fail, printable, say, stderr, system_reason
 from .ordered_output import OrderedOutput
 from .parallel_engine import ParallelEngine
 from .progress import Progress
 from .report import Report
-from . import slurm_engine
+from .options import Options
 from .slurm_engine import SlurmEngine
-from .stopping import Output, OutputGone, Stopped
+from .stopping import Output, OutputGone, Stopped, Stopper
+from .work_folder import WorkFolder
 
 POLL_SECONDS = 0.05
 
 
-def program_identity(program):
+def program_identity(program: str) -> dict[str, str]:
     """The program as a run records it: the file it resolves to here and a digest of that file,
     so that a resume with another build of it is refused; the name alone where it is not here
     (a program only the remote machines have)."""
@@ -38,24 +42,27 @@ def program_identity(program):
 
 
 class Run:
-    def __init__(self, options, stopper, started, stdout_closed):
+    def __init__(self, options: Options, stopper: Stopper, started: float,
+                 stdout_closed: bool) -> None:
         self.options = options
         self.stopper = stopper
         self.started = started
         self.stdout_closed = stdout_closed
-        self.folder = None
-        self.engine = None
-        self.family = None
-        self.available = set()  # chunks whose results stand
-        self.this_run = set()  # the chunks that ended in this run
+        self.folder: WorkFolder  # made first thing in go()
+        self.engine: Engine | None = None
+        self.family: Family | None = None
+        self.available: set[int] = set()  # chunks whose results stand
+        self.this_run: set[int] = set()  # the chunks that ended in this run
         self.ran = False  # whether an engine started
-        self.writer = None
-        self.progress = None
+        self.writer: OrderedOutput | None = None
+        self.progress: Progress | None = None
+        self.graphs_done = 0  # for --progress: of the whole family, and in this run
+        self.graphs_this_run = 0
         self.program_shown = printable(os.path.basename(options.program))  # as messages name it
 
     # --- Checks ---------------------------------------------------------------------------
 
-    def check_tools(self):
+    def check_tools(self) -> None:
         options = self.options
         if options.slurm:
             if shutil.which("sbatch") is None:
@@ -71,24 +78,25 @@ class Run:
             if shutil.which(options.program) is None:
                 fail("%s is not a program here" % printable(options.program))
 
-    def slots(self):
+    def slots(self) -> int:
         if self.options.slurm:
             return self.options.jobs or os.cpu_count() or 1
         return logins.slots(self.options.sshlogins, self.options.jobs)
 
     # --- The family and the folder --------------------------------------------------------
 
-    def make_family(self):
+    def make_family(self) -> tuple[Family, Copy | None]:
         options = self.options
         if options.geng is not None:
             return GengFamily(options.geng, options.parts), None
         target = None if options.resume is not None else self.folder.sub("graphs")
+        assert options.file is not None  # the operands hold FILE without --geng
         found = copy_family(options.file, target, self.stopper.check)
         family = FileFamily(options.file, self.folder.sub("graphs"), found.lines,
                             found.incremental)
         return family, found
 
-    def describe_run(self, family, found):
+    def describe_run(self, family: Family, found: Copy | None) -> dict[str, Any]:
         source = family.record()
         if found is not None:
             source["sha256"] = found.digest.hexdigest()
@@ -97,7 +105,7 @@ class Run:
                 "options": self.options.program_options(),
                 "summary": self.options.collects_summary(), "source": source}
 
-    def settle_chunks(self, family, found):
+    def settle_chunks(self, family: Family, found: Copy | None) -> None:
         """Cuts the family as the folder's run did, or as the options say for a new run."""
         run = self.describe_run(family, found)
         if self.options.resume is not None:
@@ -112,7 +120,7 @@ class Run:
 
     # --- The engine -----------------------------------------------------------------------
 
-    def make_engine(self, family):
+    def make_engine(self, family: Family) -> Engine:
         options = self.options
         program = options.program
         if "/" in program:  # the jobs run in the work folder, or on a node
@@ -131,14 +139,14 @@ class Run:
         return ParallelEngine(self.folder, family, pipeline, variables, capped, jobs,
                               self.stopper)
 
-    def final(self, chunk):
+    def final(self, chunk: int) -> bool:
         result = self.folder.result(chunk)
         return result is not None and job.describe(
             result.exit_value, result.signal, result.host, "")[0] in (0, 1, 2)
 
     # --- The run --------------------------------------------------------------------------
 
-    def go(self):
+    def go(self) -> int:
         self.check_tools()
         if self.stdout_closed:
             fail("standard output is closed")
@@ -151,13 +159,13 @@ class Run:
         self.close(finished)
         return status
 
-    def run(self):
+    def run(self) -> tuple[int, bool]:
         options = self.options
         family, found = self.make_family()
         self.family = family
         if family.graphs() == 0:
             self.writer = OrderedOutput(family, self.folder, options, None, self.program_shown)
-            return report.write(Report(self).outcome(), options.worst), True
+            return report.write(self.report().outcome(), options.worst), True
         self.settle_chunks(family, found)
         family.check()
         if options.resume is None:
@@ -175,27 +183,27 @@ class Run:
         if options.progress:
             self.progress = Progress(family.count, family.graphs(), self.started)
             self.graphs_done = sum(self.graphs_of(chunk) for chunk in self.available)
-            self.graphs_this_run = 0
+        writer = self.writer
         if pending:
-            self.engine = self.make_engine(family)
+            self.engine = engine = self.make_engine(family)
             self.ran = True
-            self.engine.start(pending)
-            self.follow()
-        self.writer.rest(self.available.__contains__)
+            engine.start(pending)
+            self.follow(engine, writer)
+        writer.rest(self.available.__contains__)
         self.report_progress(last=True)
-        status = report.write(Report(self).outcome(), options.worst)
+        status = report.write(self.report().outcome(), options.worst)
         return status, all(self.final(chunk) for chunk in range(family.count))
 
-    def follow(self):
+    def follow(self, engine: Engine, writer: OrderedOutput) -> None:
         """Runs the engine to its end, writing the outputs in order as they come."""
-        while self.engine.running():
-            self.take(self.engine.poll(POLL_SECONDS))
-            self.writer.advance(self.available.__contains__)
+        while engine.running():
+            self.take(engine.poll(POLL_SECONDS))
+            writer.advance(self.available.__contains__)
             self.report_progress()
-        self.take(self.engine.finish())
-        self.writer.advance(self.available.__contains__)
+        self.take(engine.finish())
+        writer.advance(self.available.__contains__)
 
-    def take(self, ended):
+    def take(self, ended: Iterable[int]) -> None:
         for chunk in ended:
             self.available.add(chunk)
             self.this_run.add(chunk)
@@ -204,24 +212,30 @@ class Run:
                 self.graphs_done += graphs
                 self.graphs_this_run += graphs
 
-    def graphs_of(self, chunk):
+    def graphs_of(self, chunk: int) -> int:
+        assert self.family is not None
         return self.family.graphs_of(chunk, self.folder.output(chunk))
 
-    def report_progress(self, last=False):
+    def report_progress(self, last: bool = False) -> None:
         if self.progress is None:
             return
-        tasks = None if last else self.engine.counts()
+        tasks = None if last or self.engine is None else self.engine.counts()
         self.progress.report(len(self.available), self.graphs_done, self.graphs_this_run,
                              len(self.this_run), tasks, last)
 
-    def warn_one_chunk(self, family):
+    def report(self) -> Report:
+        assert self.family is not None and self.writer is not None
+        return Report(self.options, self.family, self.folder, self.engine, self.writer,
+                      self.available, self.started, self.program_shown)
+
+    def warn_one_chunk(self, family: Family) -> None:
         warning = family.warning(self.slots())
         if warning is not None:
             say(warning)
 
     # --- Ends -----------------------------------------------------------------------------
 
-    def abandon(self, ending):
+    def abandon(self, ending: Exception) -> None:
         """A run that stops on the way: the engine ends, the folder stays for --resume where it
         is kept, and the summary says where the output stops."""
         self.stopper.ignore()
@@ -233,7 +247,7 @@ class Run:
                 pass
         if isinstance(ending, Stopped) and self.writer is not None:
             stderr.clear()
-            report.write(Report(self).stopped_outcome(ending.number), None)
+            report.write(self.report().stopped_outcome(ending.number), None)
         if not self.ran:
             if self.options.resume is None:
                 self.folder.remove()
@@ -242,7 +256,7 @@ class Run:
         else:
             self.folder.remove()
 
-    def close(self, finished):
+    def close(self, finished: bool) -> None:
         if finished and not self.options.keep_work:
             self.folder.remove()
         elif finished:
@@ -253,7 +267,7 @@ class Run:
         elif not self.folder.kept:
             self.folder.remove()
 
-    def resume_hint(self):
+    def resume_hint(self) -> None:
         say("the run did not finish; %s keeps what it did; to go on, run: %s"
             % (printable(self.folder.path),
                printable(work_folder.resume_command(self.options, self.folder.path))))

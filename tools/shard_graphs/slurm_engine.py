@@ -13,10 +13,15 @@ import select
 import signal
 import subprocess
 import time
+from typing import IO
 
 from .engine import Engine
+from .family import Family
 from .lifeline import tied_to
+from .lines import piped
 from .messages import Failure, fail, printable, say, stderr, system_reason
+from .stopping import Stopper
+from .work_folder import WorkFolder
 
 TASK = """#!/bin/sh
 # One task of a shard-graphs array job: chunk $SLURM_ARRAY_TASK_ID of the run in this folder.
@@ -32,7 +37,7 @@ JOBS = "jobs"  # in slurm/: every job id a run of the folder started, one a line
 SETTLE_SECONDS = 0.5
 
 
-def ranges(indices):
+def ranges(indices: list[int]) -> str:
     """Array indices in sbatch's form: 0-4,7,9-12."""
     parts = []
     at = 0
@@ -47,7 +52,9 @@ def ranges(indices):
 
 class SlurmEngine(Engine):
 
-    def __init__(self, folder, family, pipeline, variables, jobs, sbatch_options, stopper):
+    def __init__(self, folder: WorkFolder, family: Family, pipeline: str,
+                 variables: dict[str, str], jobs: int, sbatch_options: list[str],
+                 stopper: Stopper) -> None:
         self.folder = folder
         self.family = family
         self.job = pipeline  # the chunk pipeline; "$c" is the task's chunk
@@ -55,13 +62,19 @@ class SlurmEngine(Engine):
         self.jobs = jobs
         self.sbatch_options = sbatch_options
         self.stopper = stopper
-        self.process = None
-        self.job_id = None
+        self.process: subprocess.Popen[bytes] | None = None
+        self.stdout: IO[bytes] | None = None
+        self.job_id: str | None = None
         self.id_text = b""
-        self.pending = set()
+        self.pending: set[int] = set()
         self.errors_done = 0
 
-    def start(self, pending):
+    def child(self) -> "subprocess.Popen[bytes]":
+        """The engine's process, once started."""
+        assert self.process is not None
+        return self.process
+
+    def start(self, pending: list[int]) -> None:
         self.pending = set(pending)
         try:
             os.makedirs(self.folder.sub("slurm"), exist_ok=True)
@@ -100,11 +113,12 @@ class SlurmEngine(Engine):
             fail("cannot run sbatch: %s" % system_reason(error))
         finally:
             errors.close()
-        os.set_blocking(self.process.stdout.fileno(), False)
+        self.stdout = piped(self.process.stdout)
+        os.set_blocking(self.stdout.fileno(), False)
 
-    def read_id(self, timeout):
+    def read_id(self, timeout: float) -> None:
         """Waits up to `timeout` seconds for sbatch to name the job (its first line)."""
-        pipe = self.process.stdout
+        pipe = piped(self.stdout)
         with self.stopper.wait():
             ready = select.select([pipe], [], [], timeout)[0]
         if not ready:
@@ -119,7 +133,7 @@ class SlurmEngine(Engine):
             words = line.split(b";")[0].strip()
             self.note_id(words.decode() if words.isdigit() else None)
 
-    def note_id(self, job_id):
+    def note_id(self, job_id: str | None) -> None:
         """Keeps the job's id, in the folder too, for a resume after the tool was killed."""
         self.job_id = job_id
         if job_id is None:
@@ -131,20 +145,20 @@ class SlurmEngine(Engine):
             fail("cannot write in the work folder %s: %s"
                  % (printable(self.folder.path), system_reason(error)))
 
-    def poll(self, timeout):
-        if self.job_id is None and not self.process.stdout.closed:
+    def poll(self, timeout: float) -> list[int]:
+        if self.job_id is None and not piped(self.stdout).closed:
             self.read_id(timeout)
-            if self.job_id is not None or self.process.poll() is not None:
-                self.process.stdout.close()
+            if self.job_id is not None or self.child().poll() is not None:
+                piped(self.stdout).close()
         else:
             with self.stopper.wait():
                 try:
-                    self.process.wait(timeout)
+                    self.child().wait(timeout)
                 except subprocess.TimeoutExpired:
                     pass
         return self.scan()
 
-    def scan(self):
+    def scan(self) -> list[int]:
         try:
             names = set(os.listdir(self.folder.done))
         except OSError:
@@ -153,7 +167,7 @@ class SlurmEngine(Engine):
         self.pending.difference_update(ended)
         return ended
 
-    def running(self):
+    def running(self) -> bool:
         """Until sbatch sees the job end; once every task wrote its status nothing is left to
         wait for but Slurm's bookkeeping, so sbatch is stopped then (the job is not touched)."""
         if self.process is None or self.process.poll() is not None:
@@ -164,11 +178,11 @@ class SlurmEngine(Engine):
             return False
         return True
 
-    def status(self):
-        code = self.process.returncode
+    def status(self) -> int:
+        code = self.child().returncode
         return 128 - code if code < 0 else code
 
-    def counts(self):
+    def counts(self) -> tuple[int, int] | None:
         """(pending, running) tasks of the job, or None while unknown."""
         if self.job_id is None:
             return None
@@ -182,16 +196,16 @@ class SlurmEngine(Engine):
         return (sum(state == b"PD" for state in states),
                 sum(state in (b"R", b"CG") for state in states))
 
-    def halt(self):
+    def halt(self) -> None:
         """Cancels the job and waits for sbatch to see it end. sbatch runs in a session of its
         own, so a Ctrl-C reaches the tool alone and the cancel is the tool's."""
         if self.process is None:
             return
-        if self.job_id is None and not self.process.stdout.closed:
+        if self.job_id is None and not piped(self.stdout).closed:
             # sbatch names the job as soon as it is submitted; wait for that line, if it comes.
-            os.set_blocking(self.process.stdout.fileno(), True)
+            os.set_blocking(piped(self.stdout).fileno(), True)
             try:
-                self.id_text += self.process.stdout.readline()
+                self.id_text += piped(self.stdout).readline()
             except OSError:
                 pass
             words = self.id_text.split(b"\n")[0].split(b";")[0].strip()
@@ -211,7 +225,7 @@ class SlurmEngine(Engine):
             self.process.kill()
             self.process.wait()
 
-    def finish(self):
+    def finish(self) -> list[int]:
         data = b""
         try:
             with open(self.folder.sub("slurm", "sbatch.err"), "rb") as errors:
@@ -221,7 +235,7 @@ class SlurmEngine(Engine):
         stderr.raw(data)
         return self.scan()
 
-    def missing_line(self, missing, count, first):
+    def missing_line(self, missing: int, count: int, first: str) -> str:
         if self.job_id is None:
             return "sbatch ended with status %d and started no job: none of the %d chunks ran" % (
                 self.status(), count)
@@ -229,11 +243,11 @@ class SlurmEngine(Engine):
             "the first %s" % (self.job_id, self.status(), missing, count, first)
 
 
-def earlier_jobs(folder):
+def earlier_jobs(folder: WorkFolder) -> list[str]:
     """The jobs of the folder's earlier runs that Slurm still holds (pending, running or
     completing): those noted in slurm/jobs and any of this user's that run in the folder (one
     submitted just before its run was killed, and not noted yet)."""
-    noted = set()
+    noted: set[str] = set()
     try:
         with open(folder.sub("slurm", JOBS), encoding="ascii", errors="replace") as jobs:
             noted = {line.strip() for line in jobs if line.strip().isdigit()}
@@ -258,7 +272,7 @@ def earlier_jobs(folder):
     return sorted(found, key=int)
 
 
-def end_earlier_jobs(folder, stopper):
+def end_earlier_jobs(folder: WorkFolder, stopper: Stopper) -> None:
     """Cancels the jobs an earlier run of the folder left, and waits until Slurm has none of
     them: no two jobs ever write one chunk's result."""
     left = earlier_jobs(folder)

@@ -47,7 +47,7 @@ PROGRAM = (
 )
 
 
-def shell_case(variable: str, rows: tuple) -> str:
+def shell_case(variable: str, rows: tuple[Row, ...]) -> str:
     """The shell text that sets `variable` from the status it holds to its code."""
     arms = []
     for row in rows:
