@@ -1,12 +1,18 @@
 // Runs that once ended with status 0 and wrong or missing output: names that GNU parallel would
 // read as its replacement strings, a second run on a work folder that one already holds, and a
 // resume with another build of the program. Each ends as one plain run does, or is refused.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/toolchain/shard_fixture.hpp"
@@ -133,6 +139,54 @@ TEST_F(ShardGuard, AResumeWithAnotherBuildIsRefused) {
   const ProgramResult same = resume(program);
   EXPECT_EQ(same.status, 0) << same.err;
   EXPECT_TRUE(same_text(same.out, one));
+}
+
+// A stop while standard output is a full pipe: what the reader then gets is whole lines, a prefix
+// of the output. The first chunk writes a megabyte in lines of 13 bytes, which no write cut at a
+// pipe's 64 KiB ends whole; the second runs until it is stopped.
+TEST_F(ShardGuard, AStopOnAFullPipeLeavesWholeLines) {
+  write("two.g6", "Bw\nC~\n");  // a triangle, whose chunk writes the lines, and K4
+  const std::string program =
+      fake_program("lines",
+                   "input=$(cat); case $input in *'3 3'*) yes 'line of text' | head -n 80000;; "
+                   "*) exec sleep 60;; esac");
+  const std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int out = open(fifo.c_str(), O_WRONLY);
+    dup2(out, 1);
+    const std::string tmpdir = "TMPDIR=" + tmp_;
+    execl("/usr/bin/env", "env", tmpdir.c_str(), tool_.c_str(), "-n", "1", "-j", "2",
+          program.c_str(), "1 1 1 1", (dir_ + "/two.g6").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const int capacity = fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  int queued = 0;
+  using clock = std::chrono::steady_clock;
+  for (const auto until = clock::now() + std::chrono::seconds(60);
+       queued < capacity && clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ioctl(reader, FIONREAD, &queued);
+  }
+  EXPECT_EQ(queued, capacity) << "the pipe never filled";
+  kill(pid, SIGTERM);
+  std::string got;
+  fcntl(reader, F_SETFL, 0);
+  char buffer[1 << 16];
+  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+  close(reader);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_GE(got.size(), static_cast<std::size_t>(capacity));
+  EXPECT_TRUE(got.empty() || got.back() == '\n') << got.size() << " bytes, the last line cut";
+  EXPECT_EQ(got.find_first_not_of("line oftx\n"), std::string::npos);
+  EXPECT_EQ(got.size() % 13, 0u);
 }
 
 }  // namespace

@@ -74,20 +74,29 @@ class OrderedOutput:
         self.count_part(index, result, lines)
 
     def copy(self, path: str) -> int:
-        """Writes the file to standard output; returns its number of lines."""
+        """Writes the file to standard output in blocks of whole lines (a last line without its
+        LF goes alone); returns its number of lines."""
         assert self.output is not None  # a family with chunks has its output
         lines = 0
         try:
             source = open(path, "rb")
         except OSError:
             return 0
+        carry = b""
         with source:
             while True:
                 data = source.read(BLOCK)
                 if not data:
-                    return lines
+                    break
                 lines += data.count(b"\n")
-                self.output.write(data)
+                data = carry + data
+                end = data.rfind(b"\n") + 1
+                carry = data[end:]
+                if end:
+                    self.output.write(data[:end])
+        if carry:
+            self.output.write(carry)
+        return lines
 
     def count_part(self, index: int, result: Result | None, lines: int) -> None:
         """The offset of the part after `index`."""
