@@ -189,5 +189,26 @@ TEST_F(ShardGuard, AStopOnAFullPipeLeavesWholeLines) {
   EXPECT_EQ(got.size() % 13, 0u);
 }
 
+// A failure of the tool's own that no step foresaw (here a chunk's old output that is a folder,
+// which the resume cannot remove) is status 3 and one line, and ends what the run started.
+TEST_F(ShardGuard, AnUnforeseenSystemErrorIsStatus3InOneLine) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string work = dir_ + "/work";
+  std::vector<std::string> args = {"-n",           "50",      "--work-dir=" + work,
+                                   slow_program(), "1 1 1 1", file};
+  const ProgramResult stopped = run_and_stop(args, [](pid_t pid) { kill(pid, SIGTERM); });
+  ASSERT_EQ(stopped.status, 143) << stopped.err;
+  std::filesystem::create_directories(work + "/done/7.out/in");
+  args[2] = "--resume=" + work;
+  const ProgramResult resumed = tool(args);
+  EXPECT_EQ(resumed.status, 3);
+  EXPECT_TRUE(resumed.out.empty());
+  EXPECT_EQ(resumed.err.find("Traceback"), std::string::npos) << resumed.err;
+  EXPECT_NE(resumed.err.find("shard-graphs: " + work + "/done/7.out: Is a directory"),
+            std::string::npos)
+      << resumed.err;
+  EXPECT_FALSE(slow_jobs_running());
+}
+
 }  // namespace
 }  // namespace common

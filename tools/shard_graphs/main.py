@@ -4,7 +4,7 @@ import os
 import signal
 import time
 
-from .messages import NAME, Failure, say, stderr
+from .messages import NAME, Failure, printable, say, stderr, system_reason
 from .options import BUG_ADDRESS, USAGE, VERSION, VERSION_TEXT, parse
 from .run import Run
 from .stopping import OutputGone, Stopped, Stopper, end_by
@@ -50,6 +50,9 @@ def main(arguments: list[str]) -> int:
         if options.version:
             return write_text(VERSION_TEXT.format(name=NAME, version=VERSION), stdout_closed)
         return Run(options, stopper, started, stdout_closed).go()
+    except OSError as error:  # before a run began: the tool's own failure too
+        say("%s: %s" % (printable(str(error.filename or "")), system_reason(error)))
+        return 3
     except Failure as failure:
         say(failure.message)
         if failure.usage:

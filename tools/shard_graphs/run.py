@@ -23,6 +23,12 @@ from .work_folder import WorkFolder
 POLL_SECONDS = 0.05
 
 
+def system_failure(error: OSError) -> str:
+    """The line for an OSError that no step of the run named itself."""
+    where = error.filename if error.filename is not None else "the work folder"
+    return "%s: %s; the run was stopped" % (printable(str(where)), system_reason(error))
+
+
 def program_identity(program: str) -> dict[str, str]:
     """The program as a run records it: the file it resolves to here and a digest of that file,
     so that a resume with another build of it is refused; the name alone where it is not here
@@ -156,6 +162,9 @@ class Run:
         except (Failure, Stopped, OutputGone) as ending:
             self.abandon(ending)
             raise
+        except OSError as error:  # one of the tool's own, not foreseen where it came
+            self.abandon(error)
+            raise Failure(system_failure(error))
         self.close(finished)
         return status
 
