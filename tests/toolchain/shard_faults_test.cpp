@@ -97,6 +97,13 @@ TEST_F(ShardFaults, CountsThatDoNotFitAreUsageErrors) {
       {"--geng=-q 5 0/2", "--parts=2"},
       {"--geng=-q {} 5", "--parts=2"},
       {"--sbatch=--array=1", "--slurm"},
+      {"--sbatch=-a8", "--slurm"},
+      {"--sbatch=-o/path", "--slurm"},
+      {"--sbatch=-D/", "--slurm"},
+      {"--sbatch=--out=x", "--slurm"},
+      {"--sbatch=--export=NONE", "--slurm"},
+      {"-S", "localhost;touch pwned"},
+      {"-S", "x/:"},
   };
   for (const auto& options : cases) {
     std::vector<std::string> args = options;
@@ -109,6 +116,7 @@ TEST_F(ShardFaults, CountsThatDoNotFitAreUsageErrors) {
     EXPECT_NE(r.err.find("\nTry 'shard-graphs --help' for more information.\n"), std::string::npos)
         << r.err;
   }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/pwned"));
 }
 
 // -j far above the chunks runs no more jobs than there are chunks.

@@ -111,9 +111,14 @@ VALUED = {"-n": "chunk", "--chunk": "chunk", "-j": "jobs", "--jobs": "jobs",
 FLAGS = {"--keep-going": "keep_going", "--explain": "explain", "--summary": "summary",
          "--progress": "progress", "--slurm": "slurm", "--keep-work": "keep_work",
          "-h": "help", "--help": "help", "--version": "version"}
-# sbatch options that the tool sets itself, or that would take the job out of its hands.
-SBATCH_OWN = re.compile(r"(-a|--array|-W|--wait|--wrap|-o|--output|-e|--error|-D|--chdir"
-                        r"|-J|--job-name|--parsable|--export)(=.*)?")
+# sbatch options that the tool sets itself, or that would take the job out of its hands, and
+# sbatch's short options that take no value (a cluster of them may hide one of the former).
+SBATCH_OWN_LONG = ("--array", "--wait", "--wrap", "--output", "--error", "--chdir", "--job-name",
+                   "--parsable", "--export")
+SBATCH_OWN_SHORT = "aWoeDJ"
+SBATCH_FLAGS = "QvHIOhsV"
+# A login: a host, user@host, or an ssh command in words, with no character a shell reads.
+LOGIN = re.compile(r"[A-Za-z0-9@.:/_+=,%~ -]+")
 
 
 @dataclass
@@ -161,13 +166,35 @@ def sshlogin(value: str) -> str:
     # '' runs nothing and '-' would read logins from the graphs on standard input.
     if value in ("", "-"):
         usage_error("'%s' is not an sshlogin" % value)
+    if not LOGIN.fullmatch(value):
+        usage_error("'%s' is not an sshlogin: a login holds no character a shell reads"
+                    % printable(value))
     for part in value.split(","):
         part = re.sub(r"^@[^/]*/", "", part)
+        count_text = part.split(" ")[0].partition("/")
+        if count_text[1] and count_text[0] and not count_text[0].isdigit():
+            usage_error("'%s' is not an sshlogin: what comes before '/' is a job count"
+                        % printable(value))
         slots = re.match(r"([0-9]+)/", part)
         if slots and not COUNT.fullmatch(slots.group(1)):
             usage_error("the job count of the sshlogin '%s' must be from 1 to %d"
                         % (printable(value), LARGEST_COUNT))
     return value
+
+
+def sbatch_own(value: str) -> bool:
+    """Whether an sbatch word sets what the tool sets: one of those options, in full, as a
+    prefix getopt takes for it, or as a short option alone, attached or in a cluster."""
+    if value.startswith("--"):
+        name = value.split("=", 1)[0]
+        return len(name) > 2 and any(own.startswith(name) for own in SBATCH_OWN_LONG)
+    if value.startswith("-"):
+        for letter in value[1:]:
+            if letter in SBATCH_OWN_SHORT:
+                return True
+            if letter not in SBATCH_FLAGS:
+                return False  # an option with a value: the rest is that value
+    return False
 
 
 def geng_words(value: str) -> list[str]:
@@ -195,7 +222,7 @@ def take(options: Options, key: str, option: str, value: str) -> None:
     elif key == "geng":
         options.geng = geng_words(value)
     elif key == "sbatch":
-        if not value or SBATCH_OWN.fullmatch(value):
+        if not value or sbatch_own(value):
             usage_error("'%s' cannot be passed to sbatch: %s sets it"
                         % (printable(value), NAME) if value else "--sbatch needs an option")
         options.sbatch.append(value)
