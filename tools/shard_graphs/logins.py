@@ -21,6 +21,11 @@ def local(login: str) -> bool:
     return words[-1] == LOCAL and (len(words) == 1 or (len(words) == 2 and words[0].isdigit()))
 
 
+def processors() -> int:
+    """The processors this process may run on."""
+    return len(os.sched_getaffinity(0)) or 1
+
+
 def slots(logins: list[str], jobs: int) -> int:
     """Job slots: -j for every machine, else a login's own count ("8/host"), else this machine's
     processors (the guess for a remote machine too)."""

@@ -62,6 +62,7 @@ class Run:
         self.ran = False  # whether an engine started
         self.writer: OrderedOutput | None = None
         self.progress: Progress | None = None
+        self.jobs_told = False  # whether -j was said to be capped
         self.graphs_done = 0  # for --progress: of the whole family, and in this run
         self.graphs_this_run = 0
         self.program_shown = printable(os.path.basename(options.program))  # as messages name it
@@ -87,7 +88,23 @@ class Run:
     def slots(self) -> int:
         if self.options.slurm:
             return self.options.jobs or os.cpu_count() or 1
-        return logins.slots(self.options.sshlogins, self.options.jobs)
+        return logins.slots(self.options.sshlogins, self.jobs())
+
+    def jobs(self) -> int:
+        """-j as it runs: on this machine alone at most its processors, which is all it can run
+        at once (said once); 0 for the default."""
+        jobs = self.options.jobs
+        if self.options.slurm or not jobs or not all(
+                logins.local(login) for login in self.options.sshlogins or [logins.LOCAL]):
+            return jobs
+        processors = logins.processors()
+        if jobs > processors:
+            if not self.jobs_told:
+                say("-j %d is more than the %d processors here: %d jobs at a time"
+                    % (jobs, processors, processors))
+                self.jobs_told = True
+            return processors
+        return jobs
 
     # --- The family and the folder --------------------------------------------------------
 
@@ -137,11 +154,12 @@ class Run:
         passed = options.program_options() + (["--summary"] if options.collects_summary() else [])
         pipeline = job.script(passed, options.geng is not None, part)
         variables = job.variables(program, options.weights, options.geng)
-        jobs = min(options.jobs, family.count) if options.jobs else 0
+        jobs = min(self.jobs(), family.count) if options.jobs else 0
         if options.slurm:
             return SlurmEngine(self.folder, family, pipeline, variables, jobs, options.sbatch,
                                self.stopper)
-        capped = [logins.capped(login, family.count) for login in options.sshlogins]
+        capped = [logins.capped(login, min(family.count, logins.processors()) if logins.local(login)
+                                else family.count) for login in options.sshlogins]
         return ParallelEngine(self.folder, family, pipeline, variables, capped, jobs,
                               self.stopper)
 
