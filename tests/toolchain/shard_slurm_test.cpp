@@ -219,5 +219,29 @@ TEST_F(ShardSlurm, ResumeAfterTheToolWasKilledEndsItsJob) {
   EXPECT_TRUE(no_jobs_within(20)) << cluster_->jobs();
 }
 
+// A job that cannot start (its only node drained) is said once to be pending, with squeue's
+// reason, without --progress; once the node is back the run completes as one run.
+TEST_F(ShardSlurm, APendingJobIsSaid) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string env = cluster_->environment();
+  ASSERT_EQ(
+      run_shell("env " + env + " scontrol update nodename=shardnode state=drain reason=shard-test")
+          .status,
+      0);
+  const std::string err = dir_ + "/pending.err";
+  const ProgramResult r =
+      run_shell("cd " + shell_quoted(dir_) + " && { env " + env + " TMPDIR=" + shell_quoted(tmp_) +
+                " " + shell_quoted(tool_) + " --slurm -n 100 " +
+                shell_quoted(program_path("pellux")) + " '1 1 1 1' " + shell_quoted(file) + " 2> " +
+                shell_quoted(err) + " & p=$!; i=0; until grep -q 'is pending' " +
+                shell_quoted(err) + " || [ $i -ge 600 ]; do sleep 0.1; i=$((i + 1)); done; env " +
+                env + " scontrol update nodename=shardnode state=resume >&2; wait $p; }");
+  EXPECT_EQ(r.status, 0) << read_file(err) << r.err;
+  EXPECT_TRUE(same_text(r.out, single(file).out));
+  const std::string said = read_file(err);
+  EXPECT_NE(said.find(" is pending, no task has started: "), std::string::npos) << said;
+  EXPECT_EQ(said.find("is pending"), said.rfind("is pending")) << said;
+}
+
 }  // namespace
 }  // namespace common

@@ -33,6 +33,8 @@ mv -f "$t.out" "done/$c.out" && mv -f "$t.err" "done/$c.err" &&
   printf '%s 0 %s\\n' "$v" "${{SLURMD_NODENAME:-slurm}}" >"$t.status" &&
   mv -f "$t.status" "done/$c.status"
 """
+PENDING_SECONDS = 10  # a job pending this long with no task started is said to be
+LOOK_SECONDS = 5  # and squeue is asked at most this often
 JOBS = "jobs"  # in slurm/: every job id a run of the folder started, one a line
 SETTLE_SECONDS = 0.5
 
@@ -67,6 +69,10 @@ class SlurmEngine(Engine):
         self.job_id: str | None = None
         self.id_text = b""
         self.pending: set[int] = set()
+        self.submitted = 0.0  # when sbatch was started
+        self.looked = 0.0  # when squeue was last asked whether the job is pending
+        self.pending_told = False
+        self.submitted_chunks = 0
         self.errors_done = 0
 
     def child(self) -> "subprocess.Popen[bytes]":
@@ -115,6 +121,8 @@ class SlurmEngine(Engine):
             errors.close()
         self.stdout = piped(self.process.stdout)
         os.set_blocking(self.stdout.fileno(), False)
+        self.submitted = time.monotonic()
+        self.submitted_chunks = len(self.pending)
 
     def read_id(self, timeout: float) -> None:
         """Waits up to `timeout` seconds for sbatch to name the job (its first line)."""
@@ -156,7 +164,36 @@ class SlurmEngine(Engine):
                     self.child().wait(timeout)
                 except subprocess.TimeoutExpired:
                     pass
+        self.tell_pending()
         return self.scan()
+
+    def tell_pending(self) -> None:
+        """Says once, on standard error, that the job has waited PENDING_SECONDS with no task
+        started, and why (squeue's reason): a down node otherwise looks like a slow run."""
+        now = time.monotonic()
+        if (self.pending_told or self.job_id is None or now - self.submitted < PENDING_SECONDS
+                or now - self.looked < LOOK_SECONDS):
+            return
+        self.looked = now
+        try:
+            listed = subprocess.run(["squeue", "-h", "-r", "-j", self.job_id, "-o", "%t %r"],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, timeout=60)
+        except (OSError, subprocess.TimeoutExpired):
+            return
+        rows = [line.split(" ", 1) for line in listed.stdout.decode("utf-8", "replace").split("\n")
+                if line.strip()]
+        if not rows or any(row[0] != "PD" for row in rows) or self.any_ended():
+            self.pending_told = bool(rows) or self.pending_told
+            return
+        reason = rows[0][1].strip() if len(rows[0]) > 1 else "no reason given"
+        say("the Slurm job %s is pending, no task has started: %s (squeue's reason)"
+            % (self.job_id, printable(reason)))
+        self.pending_told = True
+
+    def any_ended(self) -> bool:
+        """Whether a task of this job has written its status."""
+        return len(self.pending) < self.submitted_chunks
 
     def scan(self) -> list[int]:
         try:
