@@ -9,8 +9,10 @@ NAME = "shard-graphs"
 class Failure(Exception):
     """Ends the run with `status` after one line (and the --help hint for a usage error)."""
 
-    def __init__(self, message: str, status: int = 3, usage: bool = False) -> None:
+    def __init__(self, message: str, status: int = 3, usage: bool = False,
+                 why: str = "error") -> None:
         super().__init__(message)
+        self.why = why  # for the summary of a run it stops: "stopped at graph K: <why>"
         self.message = message
         self.status = status
         self.usage = usage

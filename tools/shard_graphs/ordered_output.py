@@ -42,12 +42,11 @@ class OrderedOutput:
             self.next += 1
 
     def rest(self, has_result: Callable[[int], bool]) -> None:
-        """After the engine ended: every chunk left that has a result, in order."""
-        while self.next < self.family.count:
-            if has_result(self.next):
-                self.write(self.next)
-            else:
-                self.count_part(self.next, None, 0)
+        """After the engine ended: the chunks left that have a result, in order, up to the first
+        that has none; the lines after it would stand at other graphs' places, so the output
+        stops there, as a prefix of the whole family's."""
+        while self.next < self.family.count and has_result(self.next):
+            self.write(self.next)
             self.next += 1
 
     def write(self, index: int) -> None:

@@ -46,6 +46,8 @@ class Report:
         for chunk in range(family.count):
             result = self.folder.result(chunk) if chunk in self.available else None
             if result is None:
+                if not missing and found.status == 0:
+                    stopped = (self.first_unwritten(), "not all chunks finished")
                 missing.append(chunk)
                 continue
             chunk_status, what = job.describe(result.exit_value, result.signal,
@@ -74,10 +76,11 @@ class Report:
         self.add_summary(found, stopped)
         return found
 
-    def stopped_outcome(self, signal_number: int) -> Outcome:
-        """The outcome of a run stopped by a signal: its summary only, which says where."""
-        found = Outcome(128 + signal_number)
-        self.add_summary(found, (self.first_unwritten(), "signal %d" % signal_number), False)
+    def stopped_outcome(self, status: int, why: str) -> Outcome:
+        """The outcome of a run stopped on the way (by a signal, or a failure of the tool's
+        own): its summary only, which says where and why."""
+        found = Outcome(status)
+        self.add_summary(found, (self.first_unwritten(), why), False)
         return found
 
     def stop_point(self, chunk: int, refused: int | None) -> tuple[int | None, str] | None:

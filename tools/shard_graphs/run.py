@@ -272,9 +272,15 @@ class Run:
                 self.take(self.engine.finish())
             except Failure:
                 pass
-        if isinstance(ending, Stopped) and self.writer is not None:
+        if self.writer is not None and not isinstance(ending, OutputGone):
             stderr.clear()
-            report.write(self.report().stopped_outcome(ending.number), None)
+            if isinstance(ending, Stopped):
+                stopped = self.report().stopped_outcome(128 + ending.number,
+                                                        "signal %d" % ending.number)
+            else:
+                why = ending.why if isinstance(ending, Failure) else "error"
+                stopped = self.report().stopped_outcome(3, why)
+            report.write(stopped, None)
         if not self.ran:
             if self.options.resume is None:
                 self.folder.remove()

@@ -11,7 +11,7 @@ from collections.abc import Iterator
 from types import FrameType
 from typing import NoReturn
 
-from .messages import fail, system_reason
+from .messages import Failure, system_reason
 
 STOP_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 PIPE_BUF = select.PIPE_BUF  # a pipe takes a write of at most this whole or not at all
@@ -116,7 +116,8 @@ class Output:
             except BrokenPipeError:
                 raise OutputGone()
             except OSError as error:
-                fail("could not write the output: %s; the run was stopped" % system_reason(error))
+                raise Failure("could not write the output: %s; the run was stopped"
+                              % system_reason(error), why="write error")
             if once:
                 break
         return written
