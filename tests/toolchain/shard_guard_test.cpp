@@ -224,5 +224,47 @@ TEST_F(ShardGuard, TheJobsDieWithAKilledTool) {
   EXPECT_FALSE(marked("late"));
 }
 
+// parallel killed with SIGKILL once two chunks of eight are done: the run ends with status 3,
+// its output is those two chunks' lines, and its summary counts them and says where it stopped.
+TEST_F(ShardGuard, AnUnfinishedRunsSummarySaysWhereItStopped) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string one = single(file).out;
+  const std::string program = fake_program(
+      "slow", "if mkdir \"$0.1\" 2>/dev/null || mkdir \"$0.2\" 2>/dev/null; then exec " +
+                  shell_quoted(program_path("pellux")) +
+                  " \"$@\"; fi; cat >/dev/null; : > \"$0.started.$$\"; exec sleep 5");
+  const ProgramResult r =
+      run_and_stop({"-n", "50", "-j", "1", "--summary", program, "1 1 1 1", file}, [](pid_t pid) {
+        std::string children = read_file("/proc/" + std::to_string(pid) + "/task/" +
+                                         std::to_string(pid) + "/children");
+        for (std::size_t at = 0; at < children.size();) {
+          const std::size_t end = children.find(' ', at);
+          const std::string child = children.substr(at, end - at);
+          if (read_file("/proc/" + child + "/cmdline").find("parallel") != std::string::npos)
+            kill(std::stoi(child), SIGKILL);
+          at = end == std::string::npos ? end : end + 1;
+        }
+      });
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_TRUE(same_text(r.out, line_range(one, 0, 100)));
+  EXPECT_NE(r.err.find("pellux: 100 graphs, 0 failed, "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(", stopped at graph 101: not all chunks finished"), std::string::npos)
+      << r.err;
+}
+
+// With standard output on a full disk the summary still comes, and says why the run stopped, as
+// the programs' own does.
+TEST_F(ShardGuard, AFullOutputStillGetsItsSummary) {
+  const std::string file = write("family.g6", family_graphs());
+  const ProgramResult r =
+      tool({"--summary", program_path("pellux"), "1 1 1 1", file}, "> /dev/full");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("pellux: 0 graphs, 0 failed, "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(", stopped at graph 1: write error\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("shard-graphs: could not write the output: No space left on device"),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace
 }  // namespace common
