@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/masked_times.hpp"
@@ -73,6 +74,8 @@ TEST_F(ShardFamily, GeneratedPartsEqualOneRunOfThePartsInOrder) {
 
 // The merged summary is the one run's line whatever the chunks, for values of every sign and
 // for ties between chunks; with --keep-going failed graphs are counted as one run counts them.
+// With --values the output is one --values run's and the summary (read from the lines' own
+// value fields then) is the same line as without.
 TEST_F(ShardFamily, SummaryEqualsOneRunsOverAnyChunks) {
   struct Case {
     std::string graphs, program, weights, options;
@@ -87,20 +90,39 @@ TEST_F(ShardFamily, SummaryEqualsOneRunsOverAnyChunks) {
   for (const Case& c : cases) {
     const std::string file = write("f.g6", c.graphs);
     const ProgramResult one = one_run(c.graphs, c.program, c.options + " --summary", c.weights);
-    for (const char* chunk : {"1", "7", "50"}) {
+    const ProgramResult valued =
+        one_run(c.graphs, c.program, c.options + " --values --summary", c.weights);
+    ASSERT_EQ(masked_times(valued.err), masked_times(one.err));
+    for (const auto& [chunk, values] : {std::pair{"1", false}, {"7", false}, {"50", false},
+                                        {"1", true}, {"7", true}, {"50", true}}) {
       std::vector<std::string> args = {"-n", chunk, "--summary", "--worst=w.g6"};
       if (!c.options.empty()) args.push_back(c.options);
+      if (values) args.push_back("--values");
       args.insert(args.end(), {program_path(c.program), c.weights, file});
       const ProgramResult r = tool(args);
-      SCOPED_TRACE(c.program + " " + c.weights + " -n " + chunk);
+      SCOPED_TRACE(c.program + " " + c.weights + " -n " + chunk + (values ? " --values" : ""));
       EXPECT_EQ(r.status, one.status);
-      EXPECT_TRUE(same_text(r.out, one.out));
+      EXPECT_TRUE(same_text(r.out, values ? valued.out : one.out));
       const std::string line = one.err.substr(one.err.rfind(c.program + ": "));
       EXPECT_EQ(masked_times(r.err.substr(r.err.rfind(c.program + ": "))), masked_times(line));
       const std::size_t k = std::stoul(line.substr(line.rfind(" at graph ") + 10));
       EXPECT_EQ(read_file(dir_ + "/w.g6"), line_range(c.graphs, k - 1, 1));
     }
   }
+}
+
+// With --values the smallest comes from the lines' fields, not from the chunk's own line (a
+// stand-in whose two disagree shows which was read); without, from the chunk's line.
+TEST_F(ShardFamily, ValuesAreReadFromTheLinesFields) {
+  const std::string fake = fake_program(
+      "fake", "cat >/dev/null; printf '1 2 5/2\\n-\\n1 2 -1/3\\n'; "
+              "echo 'fake: 3 graphs, 0 failed, 0.001 s, smallest 5/2 at graph 1' >&2");
+  const std::string file = write("f.g6", line_range(family_graphs(), 0, 6));
+  const ProgramResult valued = tool({"-n", "3", "--values", "--summary", fake, "1 1 1 1", file});
+  EXPECT_EQ(valued.status, 0) << valued.err;
+  EXPECT_NE(valued.err.find(" s, smallest -1/3 at graph 3\n"), std::string::npos) << valued.err;
+  const ProgramResult plain = tool({"-n", "3", "--summary", fake, "1 1 1 1", file});
+  EXPECT_NE(plain.err.find(" s, smallest 5/2 at graph 1\n"), std::string::npos) << plain.err;
 }
 
 // Where bad input stops one run, the merged line says so as that run's line does, though the

@@ -65,6 +65,9 @@ Options:
                          aligned with the graphs
       --explain          pass --explain to PROGRAM; the graphs it names are
                          counted over the whole family
+      --values           pass --values to PROGRAM: each result line ends with
+                         the graph's exact value P/Q (--summary then takes
+                         the smallest from these fields)
   -h, --help             display this help and exit
       --version          output version information and exit
 
@@ -108,7 +111,8 @@ VALUED = {"-n": "chunk", "--chunk": "chunk", "-j": "jobs", "--jobs": "jobs",
           "-S": "sshlogin", "--sshlogin": "sshlogin", "--geng": "geng", "--parts": "parts",
           "--sbatch": "sbatch", "--work-dir": "work_dir", "--resume": "resume",
           "--worst": "worst"}
-FLAGS = {"--keep-going": "keep_going", "--explain": "explain", "--summary": "summary",
+FLAGS = {"--keep-going": "keep_going", "--explain": "explain", "--values": "values",
+         "--summary": "summary",
          "--progress": "progress", "--slurm": "slurm", "--keep-work": "keep_work",
          "-h": "help", "--help": "help", "--version": "version"}
 # sbatch options that the tool sets itself, or that would take the job out of its hands, and
@@ -134,6 +138,7 @@ class Options:
     worst: str | None = None
     keep_going: bool = False
     explain: bool = False
+    values: bool = False
     summary: bool = False
     progress: bool = False
     slurm: bool = False
@@ -148,7 +153,8 @@ class Options:
     def program_options(self) -> list[str]:
         """What PROGRAM gets on its command line besides the input."""
         return [name for name, on in (("--keep-going", self.keep_going),
-                                      ("--explain", self.explain)) if on]
+                                      ("--explain", self.explain),
+                                      ("--values", self.values)) if on]
 
     def collects_summary(self) -> bool:
         return self.summary or self.worst is not None

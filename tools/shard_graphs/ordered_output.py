@@ -50,7 +50,9 @@ class OrderedOutput:
             self.next += 1
 
     def write(self, index: int) -> None:
-        lines = self.copy(self.folder.output(index))
+        wanted = self.options.values and self.options.collects_summary()
+        fields = summary.FieldValues() if wanted else None
+        lines = self.copy(self.folder.output(index), fields)
         if not self.folder.kept:
             try:
                 os.unlink(self.folder.output(index))
@@ -67,14 +69,17 @@ class OrderedOutput:
         passed, chunk_summary = summary.split_errors(
             errors, self.options.collects_summary(), offset)
         stderr.raw(passed)
+        if fields is not None:
+            chunk_summary = fields.applied(chunk_summary)
         if self.options.collects_summary():
             self.merged.add(chunk_summary, offset)
             self.summaries[index] = chunk_summary
         self.count_part(index, result, lines)
 
-    def copy(self, path: str) -> int:
+    def copy(self, path: str, fields: summary.FieldValues | None = None) -> int:
         """Writes the file to standard output in blocks of whole lines (a last line without its
-        LF goes alone); returns its number of lines."""
+        LF goes alone), each block read into `fields` too when given; returns its number of
+        lines."""
         assert self.output is not None  # a family with chunks has its output
         lines = 0
         try:
@@ -93,8 +98,12 @@ class OrderedOutput:
                 carry = data[end:]
                 if end:
                     self.output.write(data[:end])
+                    if fields is not None:
+                        fields.add(data[:end])
         if carry:
             self.output.write(carry)
+            if fields is not None:
+                fields.whole = False  # a line cut short: the chunk's own line decides
         return lines
 
     def count_part(self, index: int, result: Result | None, lines: int) -> None:

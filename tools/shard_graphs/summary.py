@@ -5,9 +5,11 @@
 G and F summed over the chunks, T the whole run's wall time, P/Q the smallest of the chunks'
 values compared exactly (as fractions; the first chunk keeps it on a tie) and K its position in
 the whole family. A chunk's line may tell where its run stopped (", stopped at graph <K>: ...",
-before the smallest part); the parse takes the parts it knows wherever they stand."""
+before the smallest part); the parse takes the parts it knows wherever they stand. With
+--values each result line ends with its graph's value P/Q, and the smallest is taken from those
+fields (FieldValues) in place of the chunk's own smallest: the same value, at the same graph."""
 import re
-from dataclasses import dataclass
+from dataclasses import dataclass, replace
 from fractions import Fraction
 
 from .messages import printable
@@ -18,6 +20,7 @@ SMALLEST = re.compile(rb", smallest (?P<value>(?P<p>-?[0-9]+)/(?P<q>[0-9]+)) at 
                       rb"(?P<at>[0-9]+)")
 STOPPED = re.compile(rb", stopped at (graph (?P<at>[0-9]+)|(?P<weights>the weights)): "
                      rb"(?P<why>[^,\n]*)")
+FIELD = re.compile(rb"(?P<p>-?[0-9]+)/(?P<q>[1-9][0-9]*)")
 GRAPH = re.compile(rb"(?P<name>[^:\n]+): graph (?P<at>[0-9]+):")
 
 
@@ -55,6 +58,40 @@ def parse(line: bytes) -> ChunkSummary | None:
                  stopped.group("why").decode("utf-8", "replace"))
     return ChunkSummary(found.group("name"), int(found.group("graphs")),
                         int(found.group("failed")), value, text, at, where)
+
+
+class FieldValues:
+    """The smallest of the P/Q fields that end a chunk's result lines (morvane's followed by
+    its space), fed whole lines in blocks; a line '-' (--keep-going's failed graph) has none
+    but counts as a graph. Of equal values the first line stays."""
+
+    def __init__(self) -> None:
+        self.lines = 0
+        self.value: Fraction | None = None
+        self.text: str | None = None
+        self.at: int | None = None
+        self.whole = True  # every line but '-' ended with a value
+
+    def add(self, block: bytes) -> None:
+        for line in block.split(b"\n")[:-1]:
+            self.lines += 1
+            words = line.split()
+            if words == [b"-"]:
+                continue
+            found = FIELD.fullmatch(words[-1]) if words else None
+            if found is None:
+                self.whole = False
+                continue
+            value = Fraction(int(found.group("p")), int(found.group("q")))
+            if self.value is None or value < self.value:
+                self.value, self.text, self.at = value, words[-1].decode(), self.lines
+
+    def applied(self, chunk: ChunkSummary | None) -> ChunkSummary | None:
+        """The chunk's summary with its smallest taken from the fields, where they all held
+        one; as it was otherwise."""
+        if chunk is None or not self.whole:
+            return chunk
+        return replace(chunk, value=self.value, text=self.text, at=self.at)
 
 
 def split_errors(data: bytes, with_summary: bool,

@@ -205,7 +205,7 @@ def resume_command(options: Options, path: str) -> str:
     words += ["--sbatch=" + option for option in options.sbatch]
     if options.worst is not None:
         words.append("--worst=" + options.worst)
-    for flag in ("keep_work", "summary", "progress", "keep_going", "explain"):
+    for flag in ("keep_work", "summary", "progress", "keep_going", "explain", "values"):
         if getattr(options, flag):
             words.append("--" + flag.replace("_", "-"))
     operands = [options.program, options.weights]
