@@ -80,7 +80,7 @@ TEST_F(ShardFaults, TheRefusedLineIsNamed) {
   write("two.g6", headed + headed);
   const ProgramResult r = tool({"-n", "4", program_path("pellux"), "1 1 1 1", "two.g6"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("shard-graphs: chunk 3 (graphs 9 to 12 of two.g6): nauty-listg ended "
+  EXPECT_NE(r.err.find("shard-graphs: chunk 3 (graphs 9 to 12 of two.g6): pellux ended "
                        "with status 1 (line 11, graph 11, is not graph6)\n"),
             std::string::npos)
       << r.err;

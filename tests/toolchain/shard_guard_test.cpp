@@ -148,7 +148,7 @@ TEST_F(ShardGuard, AStopOnAFullPipeLeavesWholeLines) {
   write("two.g6", "Bw\nC~\n");  // a triangle, whose chunk writes the lines, and K4
   const std::string program =
       fake_program("lines",
-                   "input=$(cat); case $input in *'3 3'*) yes 'line of text' | head -n 80000;; "
+                   "input=$(cat); case $input in *Bw*) yes 'line of text' | head -n 80000;; "
                    "*) exec sleep 60;; esac");
   const std::string fifo = dir_ + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

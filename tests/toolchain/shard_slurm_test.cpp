@@ -100,7 +100,7 @@ TEST_F(ShardSlurm, AFailingChunkIsReportedLikeALocalOne) {
   EXPECT_EQ(there.status, here.status);
   EXPECT_TRUE(same_text(there.out, here.out));
   EXPECT_EQ(there.err, here.err);
-  EXPECT_NE(there.err.find("chunk 3 (graphs 101 to 150 of bad.g6): nauty-listg ended with "
+  EXPECT_NE(there.err.find("chunk 3 (graphs 101 to 150 of bad.g6): pellux ended with "
                            "status 1 (line 121, graph 121, is not graph6)"),
             std::string::npos)
       << there.err;

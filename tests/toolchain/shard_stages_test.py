@@ -1,6 +1,8 @@
 """The packed stage status of the shard tool's chunk pipeline, run under /bin/sh with stand-ins
 for nauty-geng, nauty-listg and PROGRAM: every exit status 0 to 255 and every signal that ends a
-process, of each stage with the others clean, decodes to what that stage did. The meaning of
+process, of each stage with the others clean, decodes to what that stage did, in the pipelines
+with a nauty-listg stage and in those where PROGRAM reads the graph6 lines itself (run where
+nauty-listg is not there at all). The meaning of
 each outcome is written here from the stages' documented behaviour, by ranges of the status the
 shell reports, not from the tool's table of case patterns.
 
@@ -91,19 +93,25 @@ def outcomes():
 class EveryStatusAndSignal(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
-        for name, text in (("nauty-listg", STAND_IN), ("prog", STAND_IN),
-                           ("nauty-geng", GENG_STAND_IN)):
-            path = os.path.join(self.folder.name, name)
-            with open(path, "w") as stand_in:
-                stand_in.write(text)
-            os.chmod(path, 0o755)
+        # bin holds every stand-in, direct all but nauty-listg.
+        for folder in ("bin", "direct"):
+            os.mkdir(os.path.join(self.folder.name, folder))
+            for name, text in (("nauty-listg", STAND_IN), ("prog", STAND_IN),
+                               ("nauty-geng", GENG_STAND_IN)):
+                if folder == "direct" and name == "nauty-listg":
+                    continue
+                path = os.path.join(self.folder.name, folder, name)
+                with open(path, "w") as stand_in:
+                    stand_in.write(text)
+                os.chmod(path, 0o755)
 
     def tearDown(self):
         self.folder.cleanup()
 
-    def run_job(self, generated, stage, outcome):
-        script = job.script([], generated, "0/1" if generated else None)
-        environment = {"PATH": self.folder.name + ":/usr/bin:/bin", "FAKE_STAGE": stage,
+    def run_job(self, generated, stage, outcome, direct):
+        script = job.script([], generated, "0/1" if generated else None, direct)
+        stand_ins = os.path.join(self.folder.name, "direct" if direct else "bin")
+        environment = {"PATH": stand_ins + ":/usr/bin:/bin", "FAKE_STAGE": stage,
                        "FAKE": "%s:%d" % outcome}
         environment.update(job.variables("prog", "1 1 1 1", ["-q", "5"] if generated else None))
         ran = subprocess.run(["/bin/sh", "-c", script], input=b"" if generated else b"A_\n",
@@ -111,13 +119,13 @@ class EveryStatusAndSignal(unittest.TestCase):
                              env=environment, timeout=60)
         return job.describe(ran.returncode, 0, "here", "prog")
 
-    def check(self, generated, stage, expected):
+    def check(self, generated, stage, expected, direct=False):
         cases = outcomes()
         with ThreadPoolExecutor(4) as pool:
-            decoded = list(pool.map(lambda outcome: self.run_job(generated, stage, outcome),
-                                    cases))
+            decoded = list(pool.map(
+                lambda outcome: self.run_job(generated, stage, outcome, direct), cases))
         for outcome, got in zip(cases, decoded):
-            with self.subTest(stage=stage, outcome=outcome):
+            with self.subTest(stage=stage, outcome=outcome, direct=direct):
                 self.assertEqual(got, expected(reported(outcome)))
 
     def test_program(self):
@@ -131,6 +139,15 @@ class EveryStatusAndSignal(unittest.TestCase):
 
     def test_program_of_a_generated_part(self):
         self.check(True, "prog", program_expected)
+
+    def test_program_reading_graph6(self):
+        self.check(False, "prog", program_expected, True)
+
+    def test_geng_before_a_program_reading_graph6(self):
+        self.check(True, "nauty-geng", geng_expected, True)
+
+    def test_program_of_a_generated_part_reading_graph6(self):
+        self.check(True, "prog", program_expected, True)
 
 
 if __name__ == "__main__":

@@ -166,10 +166,14 @@ TEST_F(Shard, ParallelsOwnFailureIsStatus3) {
 TEST_F(Shard, ProgramOptionsArePassedOn) {
   const std::string echo = fake_program("echo-args", "cat >/dev/null; echo \"$*\"");
   const std::string file = write("f.g6", line_range(family_graphs(), 0, 4));
-  EXPECT_EQ(tool({"-n", "2", "--keep-going", "--explain", echo, "1 1 1 1", file}).out,
-            "--keep-going --explain\n--keep-going --explain\n");
-  EXPECT_EQ(tool({"-n", "2", echo, "1 1 1 1", file}).out, "\n\n");
-  // The weights line arrives with single spaces, whatever white space separated them.
+  // A family of graph6 lines is read by the program itself (--graph6).
+  EXPECT_EQ(tool({"-n", "2", "--keep-going", "--explain", "--values", echo, "1 1 1 1", file}).out,
+            "--graph6 --keep-going --explain --values\n--graph6 --keep-going --explain --values\n");
+  EXPECT_EQ(tool({"-n", "2", echo, "1 1 1 1", file}).out, "--graph6\n--graph6\n");
+  // Through nauty-listg where a line is sparse6.
+  const std::string sparse = write("f.s6", ":Bw\n" + line_range(family_graphs(), 0, 3));
+  EXPECT_EQ(tool({"-n", "2", echo, "1 1 1 1", sparse}).out, "\n\n");
+  // The weights line arrives first with single spaces, whatever white space separated them.
   const std::string head = fake_program("head", "head -n 1");
   EXPECT_EQ(tool({"-n", "4", head, "\t3  -1\n2 +5 ", file}).out, "3 -1 2 +5\n");
 }

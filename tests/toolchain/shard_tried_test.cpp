@@ -44,7 +44,8 @@ const Tried tried[] = {
      Stop::none,
      1,
      Output::malformed_chunk,
-     "shard-graphs: chunk 3 (graphs 101 to 150 of malformed.g6): nauty-listg ended with status 1"},
+     "shard-graphs: chunk 3 (graphs 101 to 150 of malformed.g6): pellux ended with status 1 "
+     "(line 120, graph 120, is not graph6)"},
     {"CrLfCopy", {"-n", "50"}, "crlf.g6", "", Stop::none, 0, Output::one_run, ""},
     {"InterruptTheProcessGroup",
      {"-n", "10", "-j", "2"},

@@ -2,7 +2,13 @@
 or the parts nauty-geng makes itself. A chunk's input reads as its lines read in one run of
 nauty-listg over the whole file: a line after the first that begins with '>' would be taken for
 a header at the start of a chunk, so it gets a header in front of it and is refused as one run
-refuses it; an incremental sparse6 line that begins a chunk is replaced by its graph in full."""
+refuses it; an incremental sparse6 line that begins a chunk is replaced by its graph in full.
+
+PROGRAM reads the chunks itself (--graph6, each chunk then led by the weights line) where its
+reader and nauty-listg's read every line alike: a family of graph6 lines, or the parts of
+nauty-geng (simple graphs only). A file with a sparse6 line (which may hold loops and repeated
+edges, which nauty-listg drops) or a digraph6 line (which PROGRAM refuses) keeps the nauty-listg
+stage."""
 import abc
 import select
 import shutil
@@ -11,8 +17,8 @@ import tempfile
 from collections.abc import Callable, Iterable, Iterator
 from typing import Any, TypeVar
 
-from . import graph_forms, job
-from .lines import Cursor, piped
+from . import graph_forms, job, stages
+from .lines import Copy, Cursor, piped
 from .messages import Failure, fail, printable
 from .result import Result
 
@@ -81,8 +87,13 @@ class Family(abc.ABC):
         position to (chunk, line in it), for a family that does not know it alone."""
 
     @abc.abstractmethod
-    def refused_line(self, index: int, result: Result) -> int | None:
-        """The line number nauty-listg refused in a chunk, read again here, or None."""
+    def direct(self) -> bool:
+        """Whether PROGRAM reads the chunks itself (else through nauty-listg)."""
+
+    @abc.abstractmethod
+    def refused_line(self, index: int, result: Result, written: int | None) -> int | None:
+        """The line number in a chunk that was refused as not graph6, read again here, or
+        None; `written` is the lines of the chunk's output."""
 
     @abc.abstractmethod
     def warning(self, slots: int) -> str | None:
@@ -94,12 +105,19 @@ class Family(abc.ABC):
 
 
 class FileFamily(Family):
-    def __init__(self, name: str, graphs_path: str, lines: int, incremental: int) -> None:
+    def __init__(self, name: str, graphs_path: str, found: Copy, weights: str) -> None:
         self.name = name
         self.shown = "standard input" if name == "-" else printable(name)
         self.graphs_path = graphs_path
-        self.lines = lines
-        self.incremental = incremental
+        self.lines = found.lines
+        self.incremental = found.incremental
+        first = found.first_line
+        if first.startswith(graph_forms.GRAPH6_HEADER):
+            first = first[len(graph_forms.GRAPH6_HEADER):]
+        self.graph6_only = not (found.incremental or found.not_graph6 or
+                                first.startswith((b":", b";", b"&", b">>")))
+        # What leads each chunk: the weights line where PROGRAM reads the chunk itself.
+        self.lead = weights.encode() + b"\n" if self.graph6_only else b""
         self.chunk = 1
         self.count = 0
         # line number: the graph in full, for chunks that begin with ';'
@@ -151,13 +169,31 @@ class FileFamily(Family):
     def part_count(self, index: int) -> int | None:
         return self.size(index)
 
-    def refused_line(self, index: int, result: Result) -> int | None:
+    def direct(self) -> bool:
+        return self.graph6_only
+
+    def refused_line(self, index: int, result: Result, written: int | None) -> int | None:
+        if self.graph6_only:
+            return self.refused_by_program(index, result, written)
         if shutil.which("nauty-listg") is None:
             return None
         if job.listg_stage(result.exit_value, result.signal) != 1:
             return None
         read = self.read_by_listg(["-q", "-s"], self.chunk_pieces(index))
         return None if read is None else self.first(index) + read[1].count(b"\n")
+
+    def refused_by_program(self, index: int, result: Result, written: int | None) -> int | None:
+        """The line PROGRAM stopped at with status 1 (the one after its result lines), where
+        that line is not graph6; None where it is (PROGRAM refused the graph for its own
+        limits) or where PROGRAM stopped otherwise."""
+        found = None if result.signal else stages.decode(result.exit_value)
+        if found is None or found.program != 1 or written is None or written >= self.size(index):
+            return None
+        at = self.first(index) + written
+        line = self.line_at(at)
+        if at == 1 and line.startswith(graph_forms.GRAPH6_HEADER):
+            line = line[len(graph_forms.GRAPH6_HEADER):]
+        return None if graph_forms.graph6(line) else at
 
     def warning(self, slots: int) -> str | None:
         if self.count == 1 and slots > 1 and self.lines > 1:
@@ -211,6 +247,8 @@ class FileFamily(Family):
 
     def pieces(self, cursor: Cursor, index: int) -> Iterator[bytes]:
         count = self.size(index)
+        if self.lead:
+            yield self.lead
         if index > 0:
             first = cursor.peek()
             if first == b">":
@@ -257,15 +295,19 @@ class FileFamily(Family):
             err.seek(0)
             return reader.returncode, out.read(), err.read()
 
-    def graph_line(self, position: int, where: Where | None = None) -> bytes | None:
-        if not 1 <= position <= self.lines:
-            return None
+    def line_at(self, position: int) -> bytes:
+        """Line `position` of the family as it is, without its LF."""
         cursor = Cursor(self.graphs_path)
         try:
             cursor.skip(position - 1)
-            line = cursor.line()
+            return cursor.line()
         finally:
             cursor.close()
+
+    def graph_line(self, position: int, where: Where | None = None) -> bytes | None:
+        if not 1 <= position <= self.lines:
+            return None
+        line = self.line_at(position)
         if line.startswith(b";") and position > 1:
             line = graph_forms.full_lines(self.graphs_path, {position}).get(position, line)
         return line
@@ -318,7 +360,10 @@ class GengFamily(Family):
             return None
         return self.part_line(found[0], found[1])
 
-    def refused_line(self, index: int, result: Result) -> int | None:
+    def direct(self) -> bool:
+        return True
+
+    def refused_line(self, index: int, result: Result, written: int | None) -> int | None:
         return None
 
     def warning(self, slots: int) -> str | None:

@@ -3,6 +3,8 @@ before it). A chunk that begins with one cannot be read alone, so its first line
 the same graph in full: sparse6, or digraph6 where the graphs are directed. The graph is taken
 from nauty-listg's own reading of the family, so the chunk's reader holds what one run holds at
 that line; the encodings follow nauty's formats.txt (sparse6 with its padding rule for n = 2^k).
+And the test of one graph6 line, by the same rules, that tells a line a chunk's PROGRAM refused
+as not graph6 from one it refused for its own limits.
 """
 import subprocess
 from collections.abc import Iterator
@@ -12,6 +14,7 @@ from .lines import Cursor
 from .messages import fail, system_reason
 
 HEADERS = (b">>graph6<<", b">>sparse6<<", b">>digraph6<<")
+GRAPH6_HEADER = HEADERS[0]
 
 
 def size_code(n: int) -> bytes:
@@ -60,6 +63,26 @@ def digraph6(n: int, arcs: list[tuple[int, int]]) -> bytes:
     for u, w in arcs:
         bits[u * n + w] = 1
     return b"&" + size_code(n) + packed(bits + [0] * (-len(bits) % 6))
+
+
+def graph6(line: bytes) -> bool:
+    """Whether `line` (no LF, no header) is one graph in graph6: its size code (one byte, or
+    126 and three, or 126 126 and six), then the n(n-1)/2 bits of the upper triangle six to a
+    byte, every byte from 63 to 126 and the bits that pad the last byte 0."""
+    if not line or any(byte < 63 or byte > 126 for byte in line):
+        return False
+    start, at = (0, 1) if line[0] != 126 else (1, 4) if line[1:2] != b"~" else (2, 8)
+    if len(line) < at:
+        return False
+    n = 0
+    for byte in line[start:at]:
+        n = (n << 6) | (byte - 63)
+    bits = n * (n - 1) // 2
+    rest = line[at:]
+    if len(rest) != -(-bits // 6):
+        return False
+    padding = len(rest) * 6 - bits
+    return not rest or (rest[-1] - 63) & ((1 << padding) - 1) == 0
 
 
 def directed(line: bytes, first: bool) -> bool | None:

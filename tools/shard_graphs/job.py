@@ -1,13 +1,17 @@
-"""The chunk pipeline, the same under every engine: a POSIX sh command that sends the chunk through
-`nauty-listg -e -q` (behind the weights line) and PROGRAM, or for a generated part first makes it
-with `nauty-geng ARGS r/N`. No word from the command line is in its text: PROGRAM, the weights
-and ARGS come from the environment (`variables`), so neither a shell nor parallel's replacement
-strings ever read them; the part number is the engine's (parallel's {} or the task's number).
+"""The chunk pipeline, the same under every engine: a POSIX sh command that sends the chunk to
+`PROGRAM --graph6`, which reads its lines itself, or where the family needs nauty-listg's
+reading (family.py) through `nauty-listg -e -q` and PROGRAM; a generated part is first made with
+`nauty-geng ARGS r/N`. Either way the weights line comes first, as PROGRAM reads it without
+--graph6 (the same messages and summary for weights it refuses): a file's chunks hold it
+(family.py), and the stage before PROGRAM writes it for a part. No word from the command
+line is in its text: PROGRAM, the weights and ARGS come from the environment (`variables`), so
+neither a shell nor parallel's replacement strings ever read them; the part number is the
+engine's (parallel's {} or the task's number).
 
 The stages write their statuses on descriptor 3, which a command substitution collects (each
 first stage runs in a subshell of its own, so that its status is written even when its printf
 is killed by SIGPIPE); PROGRAM's output goes to the job's standard output through 4. The exit
-value packs them as stages.py sets out.
+value packs them as stages.py sets out, nauty-listg's code 0 where it has no stage.
 """
 from . import stages
 
@@ -25,22 +29,35 @@ def variables(program: str, weights: str, geng: list[str] | None = None) -> dict
     return found
 
 
-def script(program_options: list[str], geng: bool = False, part: str | None = None) -> str:
-    """`geng` says whether the chunk is a generated part, `part` the shell text of "r/N"."""
-    program_line = " ".join(['"$%s"' % PROGRAM] + program_options)
-    listg = "(printf '%%s\\n' \"$%s\" && exec nauty-listg -e -q 3>&- 4>&-)" % WEIGHTS
-    evaluate = "{ %s 3>&- 4>&-; echo p$? >&3; } >&4" % program_line
-    if not geng:
-        pipeline = "{ %s; echo l$? >&3; } | %s" % (listg, evaluate)
-        check = ""
-    else:
+def script(program_options: list[str], geng: bool = False, part: str | None = None,
+           direct: bool = True) -> str:
+    """`geng` says whether the chunk is a generated part, `part` the shell text of "r/N",
+    `direct` whether PROGRAM reads the graph6 lines itself (else nauty-listg does)."""
+    words = ['"$%s"' % PROGRAM] + (["--graph6"] if direct else []) + program_options
+    evaluate = "{ %s 3>&- 4>&-; echo p$? >&3; } >&4" % " ".join(words)
+    weights = "printf '%%s\\n' \"$%s\" && " % WEIGHTS
+    listg = "(%sexec nauty-listg -e -q 3>&- 4>&-)" % weights
+    stages_in = [] if direct else ["{ %s; echo l$? >&3; }" % listg]
+    check = ""
+    if geng:
         # ARGS split at the spaces that join them, with no pattern expanded.
-        make = "(set -f; IFS=' '; exec nauty-geng $%s %s 3>&- 4>&-)" % (GENG, part)
-        pipeline = "{ %s; echo g$? >&3; } | { %s; echo l$? >&3; } | %s" % (
-            make, listg, evaluate)
+        make = "(set -f; IFS=' '; %sexec nauty-geng $%s %s 3>&- 4>&-)" % (
+            weights if direct else "", GENG, part)
+        stages_in.insert(0, "{ %s; echo g$? >&3; }" % make)
         check = "g=${s#*g}; g=${g%%[!0-9]*}; " + stages.geng_check()
-    return ("exec 4>&1; s=$({ %s; } 3>&1); " % pipeline + check +
-            "l=${s#*l}; l=${l%%[!0-9]*}; p=${s#*p}; p=${p%%[!0-9]*}; " + stages.encoder())
+    pipeline = " | ".join(stages_in + [evaluate])
+    listg_code = "l=0; " if direct else "l=${s#*l}; l=${l%%[!0-9]*}; "
+    return ("exec 4>&1; s=$({ %s; } 3>&1); " % pipeline + check + listg_code +
+            "p=${s#*p}; p=${p%%[!0-9]*}; " + stages.encoder())
+
+
+def named_line(what: str, line: int) -> str:
+    """What failed, with the line that was refused as not graph6: in nauty-listg's part where
+    nauty-listg refused it, else after PROGRAM's status (PROGRAM read the line itself)."""
+    named = "(line %d, graph %d, is not graph6)" % (line, line)
+    if what.startswith(stages.listg_text(1)):
+        return what.replace("(a line that is not graph6)", named, 1)
+    return "%s %s" % (what, named)
 
 
 def describe(exit_value: int, signal: int, host: str, name: str) -> tuple[int, str]:

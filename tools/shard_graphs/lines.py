@@ -13,12 +13,14 @@ BLOCK = 1 << 20
 
 
 class Copy:
-    """What the copy of a family found: its lines, a digest of them, its first line and how many
-    lines are incremental sparse6 (';')."""
+    """What the copy of a family found: its lines, a digest of them, its first line, how many
+    lines are incremental sparse6 (';') and how many after the first are sparse6 or digraph6
+    (':' or '&')."""
 
     def __init__(self) -> None:
         self.lines = 0
         self.incremental = 0
+        self.not_graph6 = 0
         self.digest = hashlib.sha256()
         self.first_line = b""
         self.first_done = False
@@ -28,8 +30,11 @@ class Copy:
         if not data:
             return
         self.digest.update(data)
+        begins_later_line = self.lines > 0 and self.last == b"\n"
         self.lines += data.count(b"\n")
         self.incremental += data.count(b"\n;") + (self.last == b"\n" and data[:1] == b";")
+        self.not_graph6 += data.count(b"\n:") + data.count(b"\n&") + (
+            begins_later_line and data[:1] in (b":", b"&"))
         if not self.first_done:
             end = data.find(b"\n")
             self.first_line += data if end < 0 else data[:end]

@@ -31,6 +31,7 @@ class OrderedOutput:
         # Each written chunk's own summary, when it gave one.
         self.summaries: dict[int, summary.ChunkSummary | None] = {}
         self.uncertain = False
+        self.written: dict[int, int] = {}  # the lines of each written chunk's output
 
     def offset(self, index: int) -> int | None:
         return self.family.offset(index, self.offsets)
@@ -53,6 +54,7 @@ class OrderedOutput:
         wanted = self.options.values and self.options.collects_summary()
         fields = summary.FieldValues() if wanted else None
         lines = self.copy(self.folder.output(index), fields)
+        self.written[index] = lines
         if not self.folder.kept:
             try:
                 os.unlink(self.folder.output(index))

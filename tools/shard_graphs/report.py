@@ -54,10 +54,9 @@ class Report:
                                               printable(result.host), self.program_shown)
             if chunk_status == 0:
                 continue
-            refused = family.refused_line(chunk, result)
+            refused = family.refused_line(chunk, result, self.writer.written.get(chunk))
             if refused is not None:
-                what = what.replace("(a line that is not graph6)",
-                                    "(line %d, graph %d, is not graph6)" % (refused, refused))
+                what = job.named_line(what, refused)
             found.lines.append("%s: %s" % (family.label(chunk), what))
             if found.status == 0:
                 found.status = chunk_status

@@ -77,13 +77,21 @@ class Run:
             return
         if shutil.which("parallel") is None:
             fail("GNU parallel is not installed")
-        if all(logins.local(login) for login in options.sshlogins or [logins.LOCAL]):
-            if shutil.which("nauty-listg") is None:
-                fail("nauty-listg is not installed")
+        if self.here_only():
             if options.geng is not None and shutil.which("nauty-geng") is None:
                 fail("nauty-geng is not installed")
             if shutil.which(options.program) is None:
                 fail("%s is not a program here" % printable(options.program))
+
+    def here_only(self) -> bool:
+        """Whether every chunk runs on this machine."""
+        return all(logins.local(login) for login in self.options.sshlogins or [logins.LOCAL])
+
+    def check_listg(self, family: Family) -> None:
+        """nauty-listg, where the chunks need it and run here."""
+        if (not family.direct() and not self.options.slurm and self.here_only() and
+                shutil.which("nauty-listg") is None):
+            fail("nauty-listg is not installed")
 
     def slots(self) -> int:
         if self.options.slurm:
@@ -115,8 +123,7 @@ class Run:
         target = None if options.resume is not None else self.folder.sub("graphs")
         assert options.file is not None  # the operands hold FILE without --geng
         found = copy_family(options.file, target, self.stopper.check)
-        family = FileFamily(options.file, self.folder.sub("graphs"), found.lines,
-                            found.incremental)
+        family = FileFamily(options.file, self.folder.sub("graphs"), found, options.weights)
         return family, found
 
     def describe_run(self, family: Family, found: Copy | None) -> dict[str, Any]:
@@ -152,7 +159,7 @@ class Run:
         if options.geng is not None:
             part = ('"$c"' if options.slurm else "{}") + "/%d" % options.parts
         passed = options.program_options() + (["--summary"] if options.collects_summary() else [])
-        pipeline = job.script(passed, options.geng is not None, part)
+        pipeline = job.script(passed, options.geng is not None, part, family.direct())
         variables = job.variables(program, options.weights, options.geng)
         jobs = min(self.jobs(), family.count) if options.jobs else 0
         if options.slurm:
@@ -193,6 +200,7 @@ class Run:
         if family.graphs() == 0:
             self.writer = OrderedOutput(family, self.folder, options, None, self.program_shown)
             return report.write(self.report().outcome(), options.worst), True
+        self.check_listg(family)
         self.settle_chunks(family, found)
         family.check()
         if options.resume is None:
