@@ -266,5 +266,25 @@ TEST_F(ShardGuard, AFullOutputStillGetsItsSummary) {
       << r.err;
 }
 
+// Options after the operands, as GNU getopt takes them; a resume compares weights as numbers.
+TEST_F(ShardGuard, OptionsAfterTheOperandsAndWeightsAsNumbers) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string one = single(file).out;
+  const std::string work = dir_ + "/work";
+  const ProgramResult r = tool({"-n", "100", program_path("pellux"), "1 1 1 1", file, "--summary",
+                                "--keep-work", "--work-dir=" + work});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(same_text(r.out, one));
+  EXPECT_NE(r.err.find("pellux: 391 graphs, 0 failed, "), std::string::npos) << r.err;
+  const ProgramResult resumed = tool(
+      {"--resume=" + work, program_path("pellux"), " 1  1 1 +1", file, "--summary", "--keep-work"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_TRUE(same_text(resumed.out, one));
+  const ProgramResult other =
+      tool({"--resume=" + work, program_path("pellux"), "1 1 1 2", file, "--summary"});
+  EXPECT_EQ(other.status, 3);
+  EXPECT_NE(other.err.find("the weights differ"), std::string::npos) << other.err;
+}
+
 }  // namespace
 }  // namespace common
