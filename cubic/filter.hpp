@@ -23,17 +23,29 @@ struct SweepCheck {
   double left_d, left_sigma, right_tree, right_j;
 };
 
-// Which check runs: `active` candidates, and with `ratio`, every check has left_d = 0 and
-// left_sigma = 1 (divided out, all of them being positive): the left side is then sigma1 alone,
-// against the largest right side. The compiled variants are those that weights reach
-// (sweep_variant in scan_plan.hpp): 0 to 5 candidates, and 3 or 4 in the ratio form.
+// Which check runs: `active` candidates, of which the first `ratios` take the ratio form: their
+// checks have left_d = 0 and left_sigma = 1 (divided out, those candidates' alpha = gamma being
+// positive), so that their left side is sigma1 alone, against the largest of their right sides.
+// The compiled variants are those that weights reach (sweep_variant in scan_plan.hpp): 0 to 5
+// candidates with none in the ratio form, and 3 to 5 with 2 to 4 of them.
 struct SweepVariant {
   int active;
-  bool ratio;
+  int ratios;
 };
 
 inline bool compiled(SweepVariant v) {
-  return v.ratio ? v.active == 3 || v.active == 4 : v.active >= 0 && v.active <= 5;
+  switch (v.ratios) {
+    case 0:
+      return v.active >= 0 && v.active <= 5;
+    case 2:
+      return v.active == 3 || v.active == 4;
+    case 3:
+      return v.active >= 3 && v.active <= 5;
+    case 4:
+      return v.active == 4 || v.active == 5;
+    default:
+      return false;
+  }
 }
 
 // A region of the table held in cache, its entries one after the other: entry b at sign[b] and

@@ -127,9 +127,10 @@ std::vector<char> named_pairs(const std::vector<Region>& regions,
 
 // One weight vector per compiled variant (ReachableVariants checks that they are).
 const std::vector<common::Weights> variant_weights = {
-    {0, 0, 0, 0},     {-8, -8, -8, -8}, {-4, -8, -8, -8}, {-2, -8, -6, -8}, {1, 0, 1, 1},
-    {-2, -8, -8, -8}, {1, 1, 3, 3},     {-1, -8, -8, -8}, {1, 2, 4, -4},    {1, -2, 1, -2},
-    {2, 1, -1, 3},    {-1, 2, 3, 4},    {0, 1, 0, 1}};
+    {0, 0, 0, 0},  {-8, -8, -8, -8}, {-4, -8, -8, -8}, {-2, -8, -6, -8},
+    {1, 0, 1, 1},  {-2, -8, -8, -8}, {1, 1, 3, 3},     {-1, -8, -8, -8},
+    {1, 2, 4, -4}, {1, -2, 1, -2},   {2, 1, -1, 3},    {-1, 2, 3, 4},
+    {0, 1, 0, 1},  {1, -1, 1, -6},   {1, -6, 1, 1},    {1, 2, 4, 4}};
 
 void check_filter(const common::Graph& g, const Layout& layout, const common::Weights& w,
                   std::mt19937_64& rng) {
@@ -217,15 +218,16 @@ TEST(SweepFilter, NamesEveryPairAtMostTheThresholdAndFewOthers) {
 // Every weight vector of a grid and at random (up to 2^56) reaches a compiled variant, and the
 // weights above reach each of them.
 TEST(SweepFilter, ReachableVariants) {
-  const std::set<std::pair<int, bool>> compiled_variants = {
-      {0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {5, false}, {3, true}, {4, true}};
-  std::set<std::pair<int, bool>> reached, listed;
+  const std::set<std::pair<int, int>> compiled_variants = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0},
+                                                           {5, 0}, {3, 2}, {4, 2}, {3, 3}, {4, 3},
+                                                           {5, 3}, {4, 4}, {5, 4}};
+  std::set<std::pair<int, int>> reached, listed;
   for (std::int64_t a = -6; a <= 6; ++a)
     for (std::int64_t b = -6; b <= 6; ++b)
       for (std::int64_t c = -6; c <= 6; ++c)
         for (std::int64_t d = -6; d <= 6; ++d) {
           const SweepVariant v = sweep_variant({a, b, c, d});
-          reached.insert({v.active, v.ratio});
+          reached.insert({v.active, v.ratios});
         }
   std::mt19937_64 rng(22);
   for (int t = 0; t < 20000; ++t) {
@@ -234,12 +236,12 @@ TEST(SweepFilter, ReachableVariants) {
       return static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(2 * limit + 1)) - limit;
     };
     const SweepVariant v = sweep_variant({weight(), weight(), weight(), weight()});
-    reached.insert({v.active, v.ratio});
+    reached.insert({v.active, v.ratios});
   }
   EXPECT_EQ(reached, compiled_variants);
   for (const common::Weights& w : variant_weights) {
     const SweepVariant v = sweep_variant(w);
-    listed.insert({v.active, v.ratio});
+    listed.insert({v.active, v.ratios});
     EXPECT_TRUE(compiled(v));
   }
   EXPECT_EQ(listed, compiled_variants);
