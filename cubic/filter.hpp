@@ -24,28 +24,32 @@ struct SweepCheck {
 };
 
 // Which check runs: `active` candidates, of which the first `ratios` take the ratio form: their
-// checks have left_d = 0 and left_sigma = 1 (divided out, those candidates' alpha = gamma being
-// positive), so that their left side is sigma1 alone, against the largest of their right sides.
-// The compiled variants are those that weights reach (sweep_variant in scan_plan.hpp): 0 to 5
-// candidates with none in the ratio form, and 3 to 5 with 2 to 4 of them.
+// checks have left_d = 0 and left_sigma = 1 (divided out, those candidates having alpha = gamma,
+// all positive, or all negative when `negative`), so that their left side is sigma1 alone, set
+// against the largest of their right sides (below it reaches the bound), or when `negative`
+// against the smallest (above it reaches). The compiled variants are those that weights reach
+// (sweep_variant in scan_plan.hpp, with the reason why no others).
 struct SweepVariant {
   int active;
   int ratios;
+  bool negative = false;
 };
 
+// A variant as one number, 100 negative + 10 ratios + active, for the table of those compiled.
+inline int variant_code(SweepVariant v) {
+  return 100 * static_cast<int>(v.negative) + 10 * v.ratios + v.active;
+}
+
+// Those that weights reach, and every general one (0 to 5 candidates, none of the ratio form).
+inline constexpr int compiled_variants[] = {0,   1,   2,   3,   4,   5,   23,  24,
+                                            33,  34,  35,  44,  45,  111, 112, 113,
+                                            122, 123, 124, 133, 134, 135, 144, 145};
+
 inline bool compiled(SweepVariant v) {
-  switch (v.ratios) {
-    case 0:
-      return v.active >= 0 && v.active <= 5;
-    case 2:
-      return v.active == 3 || v.active == 4;
-    case 3:
-      return v.active >= 3 && v.active <= 5;
-    case 4:
-      return v.active == 4 || v.active == 5;
-    default:
-      return false;
-  }
+  if (v.active < 0 || v.ratios < 0) return false;
+  for (const int code : compiled_variants)
+    if (code == variant_code(v)) return true;
+  return false;
 }
 
 // A region of the table held in cache, its entries one after the other: entry b at sign[b] and
