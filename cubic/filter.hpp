@@ -40,10 +40,9 @@ inline int variant_code(SweepVariant v) {
   return 100 * static_cast<int>(v.negative) + 10 * v.ratios + v.active;
 }
 
-// Those that weights reach, and every general one (0 to 5 candidates, none of the ratio form).
-inline constexpr int compiled_variants[] = {0,   1,   2,   3,   4,   5,   23,  24,
-                                            33,  34,  35,  44,  45,  111, 112, 113,
-                                            122, 123, 124, 133, 134, 135, 144, 145};
+// Those that weights reach (sweep_variant in scan_plan.cpp says why no others).
+inline constexpr int compiled_variants[] = {0,   1,   2,   23,  24,  33,  34,  35,  44,  45, 111,
+                                            112, 113, 122, 123, 124, 133, 134, 135, 144, 145};
 
 inline bool compiled(SweepVariant v) {
   if (v.active < 0 || v.ratios < 0) return false;

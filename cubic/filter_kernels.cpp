@@ -141,7 +141,7 @@ SweepStop SweepVariantKernel(const PairsOfBit& pairs, std::size_t from, std::siz
 // The smallest value approximately (smallest_value in filter.hpp): at each pair the active
 // candidates' left / right for checks made for the bound 1, whose right side is then the
 // candidate's denominator (right > 0 at a pair that passes its tests); with the four tests.
-template <int Active, int Ratios, bool Negative, Lanes Form, class D, class V = hn::Vec<D>>
+template <int Active, int Ratios, Lanes Form, class D, class V = hn::Vec<D>>
 HWY_INLINE void smallest_of_bit(D d, const PairsOfBit& pairs, std::size_t count,
                                 const SweepCheck* checks, V& smallest, V& min_a, V& min_d, V& min_j,
                                 V& min_k) {
@@ -173,7 +173,7 @@ HWY_INLINE void smallest_of_bit(D d, const PairsOfBit& pairs, std::size_t count,
   }
 }
 
-template <int Active, int Ratios, bool Negative>
+template <int Active, int Ratios>
 std::optional<double> SmallestValueOf(const SweepRegion& region, int bits,
                                       const SweepCheck* checks) {
   // Accumulators for vectors of each width the bits take.
@@ -189,11 +189,11 @@ std::optional<double> SmallestValueOf(const SweepRegion& region, int bits,
     with_lanes_of_bit(bit, [&](auto tag, auto form) {
       constexpr Lanes Form = decltype(form)::value;
       if constexpr (std::is_same_v<decltype(tag), decltype(d)>) {
-        smallest_of_bit<Active, Ratios, Negative, Form>(d, pairs, count, checks, smallest, min_a,
-                                                        min_d, min_j, min_k);
+        smallest_of_bit<Active, Ratios, Form>(d, pairs, count, checks, smallest, min_a, min_d,
+                                              min_j, min_k);
       } else {
-        smallest_of_bit<Active, Ratios, Negative, Form>(d4, pairs, count, checks, smallest4, min_a4,
-                                                        min_d4, min_j4, min_k4);
+        smallest_of_bit<Active, Ratios, Form>(d4, pairs, count, checks, smallest4, min_a4, min_d4,
+                                              min_j4, min_k4);
       }
     });
   }
@@ -219,12 +219,6 @@ auto instance_of(SweepVariant variant) {
       return K<1, 0, false>::run;
     case 2:
       return K<2, 0, false>::run;
-    case 3:
-      return K<3, 0, false>::run;
-    case 4:
-      return K<4, 0, false>::run;
-    case 5:
-      return K<5, 0, false>::run;
     case 23:
       return K<3, 2, false>::run;
     case 24:
@@ -266,9 +260,10 @@ auto instance_of(SweepVariant variant) {
   }
 }
 
+// (The same for either sign of the ratio form: sigma1 over the largest right side.)
 template <int Active, int Ratios, bool Negative>
 struct SmallestValue {
-  static constexpr auto run = &SmallestValueOf<Active, Ratios, Negative>;
+  static constexpr auto run = &SmallestValueOf<Active, Ratios>;
 };
 template <int Active, int Ratios, bool Negative>
 struct Sweep {

@@ -106,13 +106,14 @@ SweepVariant sweep_variant(const common::Weights& weights) {
   v.negative = negative > 0 && positive == 0;
   v.ratios = positive > 0 && negative > 0 ? 0 : positive + negative;
   // The ratio form is a shortcut of the same check, candidate by candidate; where it has no
-  // compiled variant, the general one runs for all. Only kind 0 can be outside the ratio form
-  // (kinds 1 and 2 have alpha = gamma), so at most two candidates are: the general variants of
-  // three to five candidates are reached only thus. At most 5 are swept: for x_weight0 = w != 0,
-  // kinds 1 and 2 of side 0 are (6w, 6w, 2, 0) and (4w, 4w, 1, 0), values 3w R' / J and 4w R' / J
-  // (R' = 2^pc R > 0), so kind 1 is never above kind 2 for w > 0 and kind 2 is below kind 1 for w <
-  // 0: one of them is never swept; for w = 0 both are zero everywhere and neither is. So every
-  // weight vector reaches a compiled variant (tested over a grid of weights and at random).
+  // compiled variant, the general one runs for all (and where that has none, the wide scan).
+  // Only kind 0 can be outside the ratio form (kinds 1 and 2 have alpha = gamma), so at most
+  // two candidates are: no general variant of three to five candidates is compiled. At most 5 are
+  // swept: for x_weight0 = w != 0, kinds 1 and 2 of side 0 are (6w, 6w, 2, 0) and (4w, 4w, 1, 0),
+  // values 3w R' / J and 4w R' / J (R' = 2^pc R > 0), so kind 1 is never above kind 2 for w > 0 and
+  // kind 2 is below kind 1 for w < 0: one of them is never swept; for w = 0 both are zero
+  // everywhere and neither is. So every weight vector reaches a compiled variant (tested over a
+  // grid of weights and at random).
   if (!compiled(v)) v = {v.active, 0, false};
   return v;
 }

@@ -217,8 +217,7 @@ TEST(SweepFilter, NamesEveryPairAtMostTheThresholdAndFewOthers) {
 }
 
 // Every weight vector of a grid and at random (up to 2^56) reaches a compiled variant, and the
-// weights above reach each one that any weights do: every compiled variant but the general ones
-// of three to five candidates, there only for ratio forms without a variant of their own.
+// weights above reach each of them.
 TEST(SweepFilter, ReachableVariants) {
   std::set<int> reached, listed;
   const auto reach = [&](const common::Weights& w) {
@@ -238,8 +237,7 @@ TEST(SweepFilter, ReachableVariants) {
     };
     reach({weight(), weight(), weight(), weight()});
   }
-  std::set<int> expected(std::begin(compiled_variants), std::end(compiled_variants));
-  for (const int general : {3, 4, 5}) expected.erase(general);
+  const std::set<int> expected(std::begin(compiled_variants), std::end(compiled_variants));
   EXPECT_EQ(reached, expected);
   for (const common::Weights& w : variant_weights) {
     const SweepVariant v = sweep_variant(w);
