@@ -266,5 +266,43 @@ TEST_F(ShardGuard, AFullOutputStillGetsItsSummary) {
       << r.err;
 }
 
+// Options after the operands, as GNU getopt takes them; a resume compares weights as numbers.
+TEST_F(ShardGuard, OptionsAfterTheOperandsAndWeightsAsNumbers) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string one = single(file).out;
+  const std::string work = dir_ + "/work";
+  const ProgramResult r = tool({"-n", "100", program_path("pellux"), "1 1 1 1", file, "--summary",
+                                "--keep-work", "--work-dir=" + work});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(same_text(r.out, one));
+  EXPECT_NE(r.err.find("pellux: 391 graphs, 0 failed, "), std::string::npos) << r.err;
+  const ProgramResult resumed = tool(
+      {"--resume=" + work, program_path("pellux"), " 1  1 1 +1", file, "--summary", "--keep-work"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_TRUE(same_text(resumed.out, one));
+  const ProgramResult other =
+      tool({"--resume=" + work, program_path("pellux"), "1 1 1 2", file, "--summary"});
+  EXPECT_EQ(other.status, 3);
+  EXPECT_NE(other.err.find("the weights differ"), std::string::npos) << other.err;
+}
+
+// nauty-listg killed while it checks the first line is the tool's failure (status 3), not a
+// line that is not graph6 (status 1).
+TEST_F(ShardGuard, AKilledFirstLineCheckIsNamed) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string real = run_shell("command -v nauty-listg").out;
+  std::filesystem::create_directory(dir_ + "/bin");
+  write("bin/nauty-listg",
+        "#!/bin/sh\ncase \" $* \" in *' -s '*) kill -9 $$;; esac\nexec " +
+            real.substr(0, real.size() - 1) + " \"$@\"\n",
+        true);
+  const ProgramResult r = tool({program_path("pellux"), "1 1 1 1", file}, "",
+                               "PATH=" + shell_quoted(dir_ + "/bin") + ":\"$PATH\"");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_EQ(r.err, "shard-graphs: nauty-listg was killed by signal 9 while it read line 1 of " +
+                       file + "; nothing was run\n");
+}
+
 }  // namespace
 }  // namespace common

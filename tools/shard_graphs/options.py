@@ -1,5 +1,5 @@
-"""The command line: options before the operands, each checked here, so that nothing a user types
-reaches a command unchecked. Counts run from 1 to 999999999."""
+"""The command line: options and operands in any order, each checked here, so that nothing a
+user types reaches a command unchecked. Counts run from 1 to 999999999."""
 import re
 from dataclasses import dataclass, field
 
@@ -150,6 +150,10 @@ class Options:
     file: str | None = None
     arguments: list[str] = field(default_factory=list)  # as given, for the resume command
 
+    def weight_values(self) -> list[int]:
+        """The weights as numbers, as a run records them: " 1  1 1 +1" is 1 1 1 1."""
+        return [int(word) for word in self.weights.split(" ")]
+
     def program_options(self) -> list[str]:
         """What PROGRAM gets on its command line besides the input."""
         return [name for name, on in (("--keep-going", self.keep_going),
@@ -249,15 +253,22 @@ def split(argument: str) -> tuple[str, str | None]:
 
 
 def parse(arguments: list[str]) -> Options:
+    """Options and operands in any order, as GNU getopt takes them: "--" ends the options, and
+    a word that begins with '-' is an operand where it is '-' (standard input), four
+    integers (weights such as "-1 1 1 1"), or no option and after PROGRAM and WEIGHTS."""
     options = Options(arguments=list(arguments))
     rest = list(arguments)
+    found: list[str] = []
     while rest:
         argument = rest[0]
         if argument == "--":
             rest.pop(0)
+            found += rest
+            rest = []
             break
-        if not argument.startswith("-") or argument == "-":
-            break
+        if not argument.startswith("-") or argument == "-" or WEIGHTS.fullmatch(argument):
+            found.append(rest.pop(0))
+            continue
         rest.pop(0)
         option, value = split(argument)
         if option in VALUED:
@@ -272,9 +283,11 @@ def parse(arguments: list[str]) -> Options:
             setattr(options, FLAGS[option], True)
             if option in ("-h", "--help", "--version"):
                 return options
+        elif len(found) >= 2:  # after PROGRAM and WEIGHTS: FILE, whose name begins with '-'
+            found.append(argument)
         else:
             usage_error("unknown option '%s'" % printable(argument))
-    operands(options, rest)
+    operands(options, found)
     combinations(options)
     return options
 

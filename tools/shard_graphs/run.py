@@ -131,7 +131,7 @@ class Run:
         if found is not None:
             source["sha256"] = found.digest.hexdigest()
         return {"program": program_identity(self.options.program),
-                "weights": self.options.weights,
+                "weights": self.options.weight_values(),
                 "options": self.options.program_options(),
                 "summary": self.options.collects_summary(), "source": source}
 

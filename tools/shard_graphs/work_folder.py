@@ -118,6 +118,11 @@ def make_folder(path: str) -> None:
 
 def create(options: Options, engine_is_slurm: bool) -> WorkFolder:
     """The run's folder: --resume's, --work-dir's (new or empty), or a new one."""
+    named = options.resume if options.resume is not None else options.work_dir
+    if engine_is_slurm and named is not None and any(c in os.path.abspath(named) for c in "%\\"):
+        # Slurm reads them as file name patterns in the job's folder and its files.
+        fail("with --slurm the work folder's name may not hold '%%' or '\\': %s"
+             % printable(os.path.abspath(named)))
     if options.resume is not None:
         path = os.path.abspath(options.resume)
         if not os.path.isdir(path):
