@@ -1,8 +1,8 @@
 """The packed stage status of the shard tool's chunk pipeline, run under /bin/sh with stand-ins
 for nauty-geng, nauty-listg and PROGRAM: every exit status 0 to 255 and every signal that ends a
 process, of each stage with the others clean, decodes to what that stage did, in the pipelines
-with a nauty-listg stage and in those where PROGRAM reads the graph6 lines itself (run where
-nauty-listg is not there at all). The meaning of
+with a nauty-listg stage and in those where PROGRAM reads the graph6 lines itself (run with a
+nauty-listg that fails whatever it reads, so that a stage of it would show). The meaning of
 each outcome is written here from the stages' documented behaviour, by ranges of the status the
 shell reports, not from the tool's table of case patterns.
 
@@ -93,13 +93,13 @@ def outcomes():
 class EveryStatusAndSignal(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
-        # bin holds every stand-in, direct all but nauty-listg.
+        # bin holds the stand-ins, direct the same but a nauty-listg that always fails.
         for folder in ("bin", "direct"):
             os.mkdir(os.path.join(self.folder.name, folder))
             for name, text in (("nauty-listg", STAND_IN), ("prog", STAND_IN),
                                ("nauty-geng", GENG_STAND_IN)):
                 if folder == "direct" and name == "nauty-listg":
-                    continue
+                    text = "#!/bin/sh\nexit 99\n"
                 path = os.path.join(self.folder.name, folder, name)
                 with open(path, "w") as stand_in:
                     stand_in.write(text)

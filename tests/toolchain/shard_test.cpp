@@ -131,6 +131,55 @@ TEST_F(Shard, EachFailedStageIsNamed) {
   EXPECT_EQ(unreachable.out, "");
 }
 
+// A family of graph6 lines (a header first allowed) goes to the program's own reader, with no
+// nauty-listg stage in a chunk (a nauty-listg that marks each chunk it reads shows it), and one
+// with a sparse6 line through nauty-listg, whose reading of repeated edges the program's reader
+// does not share (:CcK@V holds the edge 0-3 twice): each equals one run through nauty-listg.
+// A graph6 line that nauty-listg reads though its padding bits are not 0 is refused and named.
+TEST_F(Shard, ChunksAreReadAsOneRunOfNautyListgReadsThem) {
+  const std::string real = run_shell("command -v nauty-listg").out;
+  std::filesystem::create_directory(dir_ + "/bin");
+  write("bin/nauty-listg",
+        "#!/bin/sh\n[ \"$1\" = -e ] && touch " + shell_quoted(dir_ + "/listg-ran") + "\nexec " +
+            real.substr(0, real.size() - 1) + " \"$@\"\n",
+        true);
+  const std::string path = "PATH=" + shell_quoted(dir_ + "/bin") + ":\"$PATH\"";
+  const std::string graphs = line_range(family_graphs(), 0, 40);
+  const std::string sparse = ":CcK@V\n";
+  ASSERT_NE(run_shell(program_path("pellux") + " --graph6 --weights='1 1 1 1'", sparse).out,
+            single(write("one.s6", sparse)).out);
+  struct Case {
+    std::string name, graphs;
+    bool listg;  // whether the chunks go through nauty-listg
+  };
+  const Case cases[] = {
+      {"graph6", graphs, false},
+      {"headed", ">>graph6<<" + graphs, false},
+      {"sparse6", graphs + sparse + graphs, true},
+      {"sparse6 first", sparse + graphs, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ + "/listg-ran");
+    const std::string file = write("f.g6", c.graphs);
+    const ProgramResult r = tool({"-n", "7", program_path("pellux"), "1 1 1 1", file}, "", path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(same_text(r.out, single(file).out));
+    EXPECT_EQ(std::filesystem::exists(dir_ + "/listg-ran"), c.listg);
+  }
+  const std::string padded = write("padded.g6", graphs + "Bx\n" + graphs);
+  ASSERT_EQ(run_shell("nauty-listg -q " + padded + " >/dev/null").status, 0);
+  const ProgramResult refused = tool({"-n", "7", program_path("pellux"), "1 1 1 1", padded});
+  EXPECT_EQ(refused.status, 1);
+  // The lines up to it, and those of the chunks after its own (graphs 43 on).
+  const std::string one = single(padded).out;
+  EXPECT_TRUE(same_text(refused.out, line_range(one, 0, 40) + line_range(one, 42, 39)));
+  EXPECT_NE(refused.err.find("shard-graphs: chunk 6 (graphs 36 to 42 of " + padded +
+                             "): pellux ended with status 1 (line 41, graph 41, is not graph6)\n"),
+            std::string::npos)
+      << refused.err;
+}
+
 // With --keep-going a graph that fails a test gets "-" and its chunk goes on, so the sharded
 // output stays aligned with the input line for line. Connected cubic graphs on 10 vertices:
 // some have a bridge.

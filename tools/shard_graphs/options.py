@@ -18,13 +18,15 @@ Run PROGRAM (pellux or morvane) over the graph6 FILE in chunks with GNU
 parallel, on this machine or on several over ssh, or as one Slurm array job,
 and write the outputs in input order.
 
-Each chunk goes through 'nauty-listg -e -q' and PROGRAM with the WEIGHTS line
-(four integers, one argument) in front. For a family in which no graph fails,
+Each chunk goes to PROGRAM with the WEIGHTS line (four integers, one argument)
+in front: read by PROGRAM itself (--graph6) for a FILE of graph6 lines and for
+--geng, else through 'nauty-listg -e -q'. For a family in which no graph fails,
 the output equals that of one single run, byte for byte. A failing graph stops
 only its own chunk; the other chunks go on and their lines are all written.
 FILE is read as one run of nauty-listg reads it (graph6, sparse6, incremental
-sparse6, digraph6, a header on the first line); '-' is standard input. A line
-ending in CR LF is read as one ending in LF.
+sparse6, digraph6, a header on the first line), but that PROGRAM refuses a
+graph6 line whose padding bits are not 0; '-' is standard input. A line ending
+in CR LF is read as one ending in LF.
 
 Options:
   -n, --chunk=N          N graphs per chunk (default: about four chunks for
@@ -33,8 +35,9 @@ Options:
                          each processor); with --slurm, at most N tasks
                          running at a time
   -S, --sshlogin=LOGIN   add a machine in GNU parallel's --sshlogin form (':'
-                         is this one); each needs nauty-listg and PROGRAM on
-                         its PATH, or at the same absolute path
+                         is this one); each needs PROGRAM on its PATH, or at
+                         the same absolute path (and nauty-geng for --geng,
+                         nauty-listg for a FILE with sparse6 or digraph6)
       --geng=ARGS        in place of FILE: the family 'nauty-geng ARGS'
                          writes, in the parts that --parts sets; each job
                          makes its part itself with 'nauty-geng ARGS r/N'
@@ -72,10 +75,11 @@ Options:
       --version          output version information and exit
 
 Exit status:
-  0      every chunk ran nauty-listg and PROGRAM to the end with status 0,
-         and all of the output was written
+  0      every chunk ran its stages (nauty-geng, nauty-listg where it reads
+         the chunk, PROGRAM) to the end with status 0, and all of the output
+         was written
   1      the first failing chunk in input order holds bad input (a line that
-         nauty-listg refuses, or input PROGRAM ends with status 1)
+         its reading refuses, or input PROGRAM ends with status 1)
   2      the first failing chunk in input order holds a graph that failed a
          test
   3      {name} could not do its work: a bad option, a missing tool,
