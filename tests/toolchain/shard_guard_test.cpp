@@ -304,5 +304,23 @@ TEST_F(ShardGuard, AKilledFirstLineCheckIsNamed) {
                        file + "; nothing was run\n");
 }
 
+// --resume=DIR alone goes on with the run that DIR holds: its program, weights and family.
+TEST_F(ShardGuard, AResumeAloneGoesOnWithTheRecordedRun) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string one = single(file).out;
+  const std::string work = dir_ + "/work";
+  const std::string slowed =
+      fake_program("slow", ": > \"$0.started.$$\"; " + shell_quoted(program_path("pellux")) +
+                               " \"$@\"; s=$?; sleep 2; exit $s");
+  const ProgramResult stopped =
+      run_and_stop({"-n", "50", "-j", "2", "--work-dir=" + work, slowed, "1 1 1 1", file},
+                   [](pid_t pid) { kill(pid, SIGTERM); });
+  ASSERT_EQ(stopped.status, 143) << stopped.err;
+  const ProgramResult resumed = tool({"--resume=" + work});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_TRUE(same_text(resumed.out, one));
+  EXPECT_FALSE(std::filesystem::exists(work));
+}
+
 }  // namespace
 }  // namespace common

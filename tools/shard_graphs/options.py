@@ -51,7 +51,8 @@ Options:
                          the current directory)
       --resume=DIR       go on with the run that DIR holds: run the chunks
                          without a finished result, then write the whole
-                         output (same PROGRAM, WEIGHTS, FILE and options)
+                         output (same PROGRAM, WEIGHTS, FILE and options;
+                         alone, without them, those of DIR's run)
       --keep-work        keep the work folder after a finished run as well
       --summary          at the end, one line on standard error as PROGRAM
                          writes it, over the whole family
@@ -144,6 +145,8 @@ class Options:
     weights: str = ""  # four integers, single spaces
     file: str | None = None
     arguments: list[str] = field(default_factory=list)  # as given, for the resume command
+    # --resume=DIR alone: PROGRAM, WEIGHTS and the family as DIR's run recorded them.
+    from_record: bool = False
 
     def weight_values(self) -> list[int]:
         """The weights as numbers, as a run records them: " 1  1 1 +1" is 1 1 1 1."""
@@ -287,6 +290,9 @@ def parse(arguments: list[str]) -> Options:
 
 
 def operands(options: Options, rest: list[str]) -> None:
+    if not rest and options.resume is not None and options.geng is None:
+        options.from_record = True  # the folder's run.json names them
+        return
     expected = 2 if options.geng is not None else 3
     if len(rest) != expected:
         usage_error("expected PROGRAM WEIGHTS%s, found %d arguments"
