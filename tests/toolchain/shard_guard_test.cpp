@@ -322,5 +322,15 @@ TEST_F(ShardGuard, AResumeAloneGoesOnWithTheRecordedRun) {
   EXPECT_FALSE(std::filesystem::exists(work));
 }
 
+// GNU parallel keeps its files in the work folder: a run writes nothing in the user's home.
+TEST_F(ShardGuard, NothingIsWrittenInTheHome) {
+  const std::string file = write("family.g6", family_graphs());
+  std::filesystem::create_directory(dir_ + "/home");
+  const ProgramResult r = tool({"-n", "100", program_path("pellux"), "1 1 1 1", file}, "",
+                               "HOME=" + shell_quoted(dir_ + "/home"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/home"));
+}
+
 }  // namespace
 }  // namespace common
