@@ -178,7 +178,8 @@ TEST_F(ShardGuard, AStopOnAFullPipeLeavesWholeLines) {
   std::string got;
   fcntl(reader, F_SETFL, 0);
   char buffer[1 << 16];
-  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;)
+    got.append(buffer, static_cast<std::size_t>(n));
   close(reader);
   int status = 0;
   waitpid(pid, &status, 0);
