@@ -178,7 +178,8 @@ TEST_F(ShardGuard, AStopOnAFullPipeLeavesWholeLines) {
   std::string got;
   fcntl(reader, F_SETFL, 0);
   char buffer[1 << 16];
-  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;)
+    got.append(buffer, static_cast<std::size_t>(n));
   close(reader);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -302,6 +303,34 @@ TEST_F(ShardGuard, AKilledFirstLineCheckIsNamed) {
   EXPECT_TRUE(r.out.empty());
   EXPECT_EQ(r.err, "shard-graphs: nauty-listg was killed by signal 9 while it read line 1 of " +
                        file + "; nothing was run\n");
+}
+
+// --resume=DIR alone goes on with the run that DIR holds: its program, weights and family.
+TEST_F(ShardGuard, AResumeAloneGoesOnWithTheRecordedRun) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string one = single(file).out;
+  const std::string work = dir_ + "/work";
+  const std::string slowed =
+      fake_program("slow", ": > \"$0.started.$$\"; " + shell_quoted(program_path("pellux")) +
+                               " \"$@\"; s=$?; sleep 2; exit $s");
+  const ProgramResult stopped =
+      run_and_stop({"-n", "50", "-j", "2", "--work-dir=" + work, slowed, "1 1 1 1", file},
+                   [](pid_t pid) { kill(pid, SIGTERM); });
+  ASSERT_EQ(stopped.status, 143) << stopped.err;
+  const ProgramResult resumed = tool({"--resume=" + work});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_TRUE(same_text(resumed.out, one));
+  EXPECT_FALSE(std::filesystem::exists(work));
+}
+
+// GNU parallel keeps its files in the work folder: a run writes nothing in the user's home.
+TEST_F(ShardGuard, NothingIsWrittenInTheHome) {
+  const std::string file = write("family.g6", family_graphs());
+  std::filesystem::create_directory(dir_ + "/home");
+  const ProgramResult r = tool({"-n", "100", program_path("pellux"), "1 1 1 1", file}, "",
+                               "HOME=" + shell_quoted(dir_ + "/home"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/home"));
 }
 
 }  // namespace

@@ -169,6 +169,28 @@ def create(options: Options, engine_is_slurm: bool) -> WorkFolder:
     return folder
 
 
+def take_operands(options: Options, folder: WorkFolder) -> None:
+    """For --resume=DIR alone: PROGRAM, the weights, the family and PROGRAM's options as the
+    folder's run recorded them; the family of a file is the folder's copy of it."""
+    saved = folder.load_run()
+    try:
+        program = saved["program"]
+        options.program = str(program.get("path") or program["name"])
+        options.weights = " ".join(str(int(value)) for value in saved["weights"])
+        source = saved["source"]
+        if "geng" in source:
+            options.geng = [str(word) for word in source["geng"]]
+            options.parts = int(source["parts"])
+        else:
+            options.file = folder.sub("graphs")
+        passed = saved["options"]
+        options.keep_going = options.keep_going or "--keep-going" in passed
+        options.explain = options.explain or "--explain" in passed
+        options.summary = options.summary or (bool(saved["summary"]) and options.worst is None)
+    except (KeyError, TypeError, ValueError, AttributeError):
+        fail("%s holds no run of %s to resume" % (printable(folder.path), NAME))
+
+
 def same_run(saved: dict[str, Any], run: dict[str, Any], folder_name: str) -> None:
     """Refuses a folder made for another program, weights, family or options."""
     names = {"program": "the program", "weights": "the weights", "source": "the family",
