@@ -228,5 +228,24 @@ TEST_F(ShardFamily, ResumeCompletesARunStoppedHalfway) {
   EXPECT_TRUE(std::filesystem::exists(work + "/run.json"));
 }
 
+// --resume=DIR alone runs the chunks left with the options the run recorded, --values among
+// them: a chunk that ended with status 3 (a stand-in's first job) gets its value fields too.
+TEST_F(ShardFamily, AResumeAloneKeepsValues) {
+  const std::string file = write("f.g6", family_graphs());
+  const std::string one =
+      run_shell(program_path("pellux") + " --graph6 --weights='1 1 1 1' --values " + file).out;
+  const std::string work = dir_ + "/work";
+  const std::string mark = dir_ + "/failed-once";
+  const std::string flaky = fake_program(
+      "flaky", "if mkdir " + shell_quoted(mark) + " 2>/dev/null; then exit 3; fi; exec " +
+                   shell_quoted(program_path("pellux")) + " \"$@\"");
+  const ProgramResult failed =
+      tool({"-n", "100", "--values", "--work-dir=" + work, flaky, "1 1 1 1", file});
+  ASSERT_EQ(failed.status, 3) << failed.err;
+  const ProgramResult resumed = tool({"--resume=" + work});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_TRUE(same_text(resumed.out, one));
+}
+
 }  // namespace
 }  // namespace common

@@ -186,6 +186,7 @@ def take_operands(options: Options, folder: WorkFolder) -> None:
         passed = saved["options"]
         options.keep_going = options.keep_going or "--keep-going" in passed
         options.explain = options.explain or "--explain" in passed
+        options.values = options.values or "--values" in passed
         options.summary = options.summary or (bool(saved["summary"]) and options.worst is None)
     except (KeyError, TypeError, ValueError, AttributeError):
         fail("%s holds no run of %s to resume" % (printable(folder.path), NAME))
