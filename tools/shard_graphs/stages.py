@@ -1,7 +1,8 @@
 """The packed status of a chunk's stages, encoded and decoded from one table. A job's exit value
 is 10 + 60 * listg + program: listg is nauty-listg's code (0 to 3; 0 in a chunk that PROGRAM
-reads itself, which has no such stage) and program PROGRAM's (0 to 39), each a row below with the shell `case` patterns of the status the shell reports ($?) that
-give it; 0 when both ended with 0. A part whose nauty-geng failed ends with 231 (status 1: its
+reads itself, which has no such stage) and program PROGRAM's (0 to 39), each a row below with
+the shell `case` patterns of the status the shell reports ($?) that give it; 0 when both ended
+with 0. A part whose nauty-geng failed ends with 231 (status 1: its
 arguments) or 233 (anything but 0 or SIGPIPE). The values stay within 10 to 233 and miss 1, 2,
 126, 127 (the shell's own errors, which no stage reports) and 255 (ssh's).
 

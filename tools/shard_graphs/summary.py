@@ -73,18 +73,25 @@ class FieldValues:
         self.whole = True  # every line but '-' ended with a value
 
     def add(self, block: bytes) -> None:
-        for line in block.split(b"\n")[:-1]:
-            self.lines += 1
-            words = line.split()
-            if words == [b"-"]:
+        # Each distinct field once: families repeat values, and a line's value is its text
+        # (lowest terms, Q > 0), so the first line that holds the smallest text is its graph.
+        texts = [line.rstrip(b" ").rpartition(b" ")[2] for line in block.split(b"\n")[:-1]]
+        best: bytes | None = None
+        best_value = Fraction(0)
+        for text in set(texts):
+            if text == b"-":
                 continue
-            found = FIELD.fullmatch(words[-1]) if words else None
+            found = FIELD.fullmatch(text)
             if found is None:
                 self.whole = False
                 continue
             value = Fraction(int(found.group("p")), int(found.group("q")))
-            if self.value is None or value < self.value:
-                self.value, self.text, self.at = value, words[-1].decode(), self.lines
+            if best is None or value < best_value:
+                best, best_value = text, value
+        if best is not None and (self.value is None or best_value < self.value):
+            self.value, self.text = best_value, best.decode()
+            self.at = self.lines + texts.index(best) + 1
+        self.lines += len(texts)
 
     def applied(self, chunk: ChunkSummary | None) -> ChunkSummary | None:
         """The chunk's summary with its smallest taken from the fields, where they all held
