@@ -87,14 +87,16 @@ TEST_F(ShardFamily, SummaryEqualsOneRunsOverAnyChunks) {
       {family_graphs(), "pellux", "5 -6 5 -6", ""},
       {run_shell("nauty-geng -q -c -d3 -D3 10").out, "morvane", "2 1 -1 3", "--keep-going"},
   };
+  // (-n, whether with --values)
+  const std::vector<std::pair<std::string, bool>> chunkings = {
+      {"1", false}, {"7", false}, {"50", false}, {"1", true}, {"7", true}, {"50", true}};
   for (const Case& c : cases) {
     const std::string file = write("f.g6", c.graphs);
     const ProgramResult one = one_run(c.graphs, c.program, c.options + " --summary", c.weights);
     const ProgramResult valued =
         one_run(c.graphs, c.program, c.options + " --values --summary", c.weights);
     ASSERT_EQ(masked_times(valued.err), masked_times(one.err));
-    for (const auto& [chunk, values] : {std::pair{"1", false}, {"7", false}, {"50", false},
-                                        {"1", true}, {"7", true}, {"50", true}}) {
+    for (const auto& [chunk, values] : chunkings) {
       std::vector<std::string> args = {"-n", chunk, "--summary", "--worst=w.g6"};
       if (!c.options.empty()) args.push_back(c.options);
       if (values) args.push_back("--values");
@@ -114,9 +116,10 @@ TEST_F(ShardFamily, SummaryEqualsOneRunsOverAnyChunks) {
 // With --values the smallest comes from the lines' fields, not from the chunk's own line (a
 // stand-in whose two disagree shows which was read); without, from the chunk's line.
 TEST_F(ShardFamily, ValuesAreReadFromTheLinesFields) {
-  const std::string fake = fake_program(
-      "fake", "cat >/dev/null; printf '1 2 5/2\\n-\\n1 2 -1/3\\n'; "
-              "echo 'fake: 3 graphs, 0 failed, 0.001 s, smallest 5/2 at graph 1' >&2");
+  const std::string fake =
+      fake_program("fake",
+                   "cat >/dev/null; printf '1 2 5/2\\n-\\n1 2 -1/3\\n'; "
+                   "echo 'fake: 3 graphs, 0 failed, 0.001 s, smallest 5/2 at graph 1' >&2");
   const std::string file = write("f.g6", line_range(family_graphs(), 0, 6));
   const ProgramResult valued = tool({"-n", "3", "--values", "--summary", fake, "1 1 1 1", file});
   EXPECT_EQ(valued.status, 0) << valued.err;
