@@ -3,7 +3,7 @@ user types reaches a command unchecked. Counts run from 1 to 999999999."""
 import re
 from dataclasses import dataclass, field
 
-from .messages import NAME, Failure, printable, usage_error
+from .messages import NAME, printable, usage_error
 
 # The project's version, the address for bug reports and the copyright holder, as the programs
 # print them (CMakeLists.txt sets theirs; the shard tests compare the two).
@@ -305,7 +305,6 @@ def operands(options: Options, rest: list[str]) -> None:
                     % printable(weights))
     options.program = program
     options.weights = " ".join(re.split(SPACE + "+", weights.strip(" \t\n\v\f\r")))
-    weights_in_range(options.weight_values())
     if expected == 3:
         options.file = rest[2]
 
@@ -314,14 +313,13 @@ def operands(options: Options, rest: list[str]) -> None:
 WEIGHT_RANGE = (-2**63, 2**63 - 1)
 
 
-def weights_in_range(values: list[int]) -> None:
-    """A weight the programs refuse is refused once, before any chunk runs, with the status of
-    one run over the family (1, bad input), not once a chunk."""
+def weights_refused(values: list[int]) -> str | None:
+    """Why the programs would refuse these weights, or None."""
     low, high = WEIGHT_RANGE
     for place, value in enumerate(values, start=1):
         if not low <= value <= high:
-            raise Failure("weight %d of 4, %d, is out of range (%d to %d); nothing was run"
-                          % (place, value, low, high), status=1)
+            return "weight %d of 4, %d, is out of range (%d to %d)" % (place, value, low, high)
+    return None
 
 
 def combinations(options: Options) -> None:
