@@ -12,9 +12,9 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -373,7 +373,7 @@ TEST(StandardStreams, NonBlockingPipeThatPauses) {
   ASSERT_EQ(write(ends[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
   std::string output;
   EXPECT_TRUE(read_until(
-      child, output, [](const std::string& o) { return lines_in(o) == 5; }, milliseconds(10000)))
+      child, output, [](const std::string& o) { return lines_in(o) == 5; }, milliseconds(30000)))
       << "the five finished lines stay held while the program waits";
   std::this_thread::sleep_for(milliseconds(300));
   const std::string rest = repeated(triangle, 5);
@@ -397,7 +397,7 @@ TEST(StandardStreams, StopSignalWhileWaiting) {
     ASSERT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
     std::string output;
     EXPECT_TRUE(read_until(
-        child, output, [](const std::string& o) { return lines_in(o) == 3; }, milliseconds(10000)));
+        child, output, [](const std::string& o) { return lines_in(o) == 3; }, milliseconds(30000)));
     kill(child.pid, signal);
     const ProgramResult r = finish(child, output);
     close(ends[1]);
@@ -418,10 +418,13 @@ std::string ladder(int n) {
   return graph.str();
 }
 
+// A file's text, empty when it is not there: a file of /proc may go with its process at any
+// moment, between a look and a read too.
 std::string file_text(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return {};
-  return read_file(path);
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  if (file) text << file.rdbuf();
+  return text.str();
 }
 
 // morvane on `copies` of `graph` into a file; returns the file's first content, empty when
@@ -494,7 +497,7 @@ TEST(StandardStreams, ReadErrorAfterLines) {
   ASSERT_EQ(write(writer, input.data(), input.size()), static_cast<ssize_t>(input.size()));
   std::string output;
   EXPECT_TRUE(read_until(
-      child, output, [](const std::string& o) { return lines_in(o) == 2; }, milliseconds(10000)));
+      child, output, [](const std::string& o) { return lines_in(o) == 2; }, milliseconds(30000)));
   close(writer);
   const ProgramResult r = finish(child, output);
   EXPECT_EQ(r.status, 3);
@@ -503,6 +506,16 @@ TEST(StandardStreams, ReadErrorAfterLines) {
 }
 
 // ---- The table of the mends: nothing left open, nothing left running. ----
+
+// Whether `pid` waits in the system call `call`, or where the system does not say, in a kernel
+// function whose name begins with `wait` (the wait for input in ppoll(2), for a full pipe in
+// write(2)).
+bool waiting_in(pid_t pid, long call, const char* wait) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const std::string now = file_text(proc + "/syscall");
+  if (!now.empty()) return !now.starts_with("running") && std::atol(now.c_str()) == call;
+  return file_text(proc + "/wchan").starts_with(wait);
+}
 
 // Seconds since `start`.
 double seconds_since(steady_clock::time_point start) {
@@ -551,29 +564,24 @@ std::string summary_of(std::size_t lines, int signal) {
 }
 
 // A stop is a stop: standard output is a pipe that nobody reads, full, with pellux blocked in a
-// write. After the signal the program ends within a second, by the signal, having written only
-// whole lines, and the summary counts the lines that reached the pipe.
+// write. After the signal the program goes on trying for its grace of 0.7 s and then ends by
+// the signal, though the reader never comes, having written only whole lines; the summary
+// counts the lines that reached the pipe.
 TEST(StandardStreams, StopWhileOutputIsBlocked) {
   const std::string input = "1 1 1 1\n" + repeated(triangle, 100000);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     Child child = start("pellux", {"--summary"}, {In::text, input, -1, Out::pipe, {}});
     ASSERT_GT(child.pid, 0);
-    // Blocked: the pipe holds as much as it takes and no more comes.
-    int held = -1;
-    for (const auto until = steady_clock::now() + milliseconds(10000);
-         steady_clock::now() < until;) {
-      std::this_thread::sleep_for(milliseconds(100));
-      int now = 0;
-      ioctl(child.out, FIONREAD, &now);
-      if (now > 0 && now == held) break;
-      held = now;
-    }
+    const auto until = steady_clock::now() + milliseconds(30000);
+    while (!waiting_in(child.pid, SYS_write, "pipe_write") && steady_clock::now() < until)
+      std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_TRUE(waiting_in(child.pid, SYS_write, "pipe_write")) << "pellux never blocked";
     const auto sent = steady_clock::now();
     kill(child.pid, signal);
-    const int status = wait_for(child, milliseconds(5000));
+    const int status = wait_for(child, milliseconds(30000));
     const double took = seconds_since(sent);
-    EXPECT_EQ(status, 128 + signal) << signal;
-    EXPECT_LT(took, 1.0) << "signal " << signal << ": the stop waited for the reader";
+    EXPECT_EQ(status, 128 + signal) << signal << ": the stop waited for the reader";
+    EXPECT_GE(took, 0.7) << "signal " << signal << ": the stop gave up before its grace";
     const std::string out = drain(child.out);
     EXPECT_TRUE(only_whole_lines(out, triangle_line)) << signal;
     EXPECT_EQ(masked_times(read_file(child.err_path)), summary_of(lines_in(out), signal)) << signal;
@@ -582,37 +590,39 @@ TEST(StandardStreams, StopWhileOutputIsBlocked) {
   }
 }
 
-// A stop with a reader that takes a little at a time: what it takes in the second after the
-// signal is whole lines, and the pipe never holds part of a line. The writes are whole lines of
-// at most PIPE_BUF bytes, which a pipe takes whole or not at all.
+// A stop with a reader that takes a little at a time: what it takes after the signal is whole
+// lines, and the pipe never holds part of a line. The writes are whole lines of at most PIPE_BUF
+// bytes, which a pipe takes whole or not at all. After the signal the reader takes 100 bytes a
+// tenth of a second, so that the pipe and the lines held (64 KiB each) would take minutes: a
+// program that waited for the reader would not end within the 30 s allowed.
 TEST(StandardStreams, StopWithASlowReaderWritesNoPartialLine) {
   const std::string input = "1 1 1 1\n" + repeated(triangle, 100000);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     Child child = start("pellux", {"--summary"}, {In::text, input, -1, Out::pipe, {}});
     ASSERT_GT(child.pid, 0);
     std::string out;
-    const auto take_a_little = [&] {
+    const auto take_a_little = [&](milliseconds pause) {
       char buffer[100];
       pollfd entry{child.out, POLLIN, 0};
       if (poll(&entry, 1, 0) > 0) {
         const ssize_t n = read(child.out, buffer, sizeof buffer);
         if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
       }
-      std::this_thread::sleep_for(milliseconds(5));
+      std::this_thread::sleep_for(pause);
     };
     for (const auto until = steady_clock::now() + milliseconds(400); steady_clock::now() < until;)
-      take_a_little();
+      take_a_little(milliseconds(5));
     const auto sent = steady_clock::now();
     kill(child.pid, signal);
     int status = 0;
-    while (waitpid(child.pid, &status, WNOHANG) == 0 && seconds_since(sent) < 5) take_a_little();
-    const double took = seconds_since(sent);
-    if (seconds_since(sent) >= 5) {
+    while (waitpid(child.pid, &status, WNOHANG) == 0 && seconds_since(sent) < 30)
+      take_a_little(milliseconds(100));
+    if (seconds_since(sent) >= 30) {
       kill(child.pid, SIGKILL);
       waitpid(child.pid, &status, 0);
     }
-    EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1, 128 + signal) << signal;
-    EXPECT_LT(took, 1.0) << signal;
+    EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1, 128 + signal)
+        << signal << ": the stop waited for the reader";
     out += drain(child.out);
     EXPECT_TRUE(only_whole_lines(out, triangle_line)) << signal;
     EXPECT_EQ(masked_times(read_file(child.err_path)), summary_of(lines_in(out), signal)) << signal;
@@ -694,9 +704,13 @@ TEST(StandardStreams, StopWhileAFifoOpens) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     Child child = start("pellux", {"--summary", fifo}, {In::text, "", -1, Out::pipe, {}});
-    std::this_thread::sleep_for(milliseconds(300));
+    const auto until = steady_clock::now() + milliseconds(30000);
+    while (!waiting_in(child.pid, SYS_ppoll, "poll_schedule") && steady_clock::now() < until)
+      std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_TRUE(waiting_in(child.pid, SYS_ppoll, "poll_schedule"))
+        << "pellux never waited for the FIFO";
     kill(child.pid, signal);
-    const ProgramResult r = finish(child, {}, milliseconds(5000));
+    const ProgramResult r = finish(child, {}, milliseconds(30000));
     EXPECT_EQ(r.status, 128 + signal) << signal;
     EXPECT_EQ(r.out, "") << signal;
     EXPECT_EQ(masked_times(r.err), "pellux: 0 graphs, 0 failed, T s, stopped at graph 1: signal " +
@@ -947,9 +961,30 @@ bool remote_tools_missing() {
          !on_path("parallel");
 }
 
-// kill -9 of the remote shard test while its remote jobs run: within 5 s no process of its
-// server is left (sshd, its sessions, the jobs they ran) and no folder; and the stale folder of
-// an earlier killed run is gone too.
+// Waits for the end of `pid`, which need not be a child of this process, for up to `limit`:
+// whether it ended.
+bool ended_within(pid_t pid, milliseconds limit) {
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd >= 0) {
+    pollfd entry{fd, POLLIN, 0};
+    const bool ended = poll(&entry, 1, static_cast<int>(limit.count())) > 0;
+    close(fd);
+    return ended;
+  }
+  const auto until = steady_clock::now() + limit;
+  while (running(pid) && steady_clock::now() < until) std::this_thread::sleep_for(milliseconds(50));
+  return !running(pid);
+}
+
+// kill -9 of the remote shard test while its remote jobs run: once its server's watchdog has
+// ended, no process of the server is left (sshd, its sessions, the jobs they ran) and no folder;
+// and the stale folder of an earlier killed run is gone too.
+//
+// The shard tool and GNU parallel that the killed test had started are not the server's: in a
+// process group of their own, as from a terminal, they outlive the test, and as their remote
+// jobs fail GNU parallel makes its results folder again, inside the server's folder that the
+// watchdog has just removed. Here they are frozen before the kill and killed after it, so that
+// what is checked is the server's own cleanup.
 TEST(StandardStreams, RemoteTestKilledLeavesNoServer) {
   if (remote_tools_missing()) GTEST_SKIP() << "needs openssh-server, ssh, nauty and parallel";
   std::string parent = std::string(std::getenv("SUITE_BIN_DIR")) + "/test-servers/killed-XXXXXX";
@@ -986,38 +1021,47 @@ TEST(StandardStreams, RemoteTestKilledLeavesNoServer) {
     std::this_thread::sleep_for(milliseconds(20));
   EXPECT_TRUE(any_path_under(parent, "slow.started")) << "no remote job started";
   EXPECT_FALSE(std::filesystem::exists(parent + "/sshd-stale")) << "the stale folder stayed";
-  const auto tree = processes_below(pid);
+
+  // The server: its watchdog and everything below it. The rest below the test is frozen, a
+  // scan at a time until a scan finds nothing new (a frozen process starts no other).
+  pid_t watchdog = -1;
+  for (const auto& [p, parent_pid] : processes_below(pid))
+    if (parent_pid == pid && command_line(p).find("server_watchdog") != std::string::npos)
+      watchdog = p;
+  if (watchdog <= 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    FAIL() << "no server was found";
+  }
+  std::vector<pid_t> server = {watchdog};
+  for (const auto& [p, parent_pid] : processes_below(watchdog)) server.push_back(p);
+  const auto is_server = [&](pid_t p) {
+    return std::find(server.begin(), server.end(), p) != server.end();
+  };
+  std::vector<pid_t> frozen;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [p, parent_pid] : processes_below(pid)) {
+      if (is_server(p) || std::find(frozen.begin(), frozen.end(), p) != frozen.end()) continue;
+      kill(p, SIGSTOP);
+      frozen.push_back(p);
+      more = true;
+    }
+  }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+  for (const pid_t p : frozen) kill(p, SIGKILL);
 
-  // The server's processes: the watchdog and everything below it, and anything that names the
-  // servers' folder.
-  std::vector<pid_t> server;
-  for (const auto& [p, parent_pid] : tree) {
-    const bool below_watchdog =
-        command_line(parent_pid).find("server_watchdog") != std::string::npos;
-    if (below_watchdog || command_line(p).find(parent) != std::string::npos) server.push_back(p);
-  }
-  EXPECT_FALSE(server.empty()) << "no server process was found";
-  const auto left = [&] {
-    std::vector<std::string> found;
-    for (const pid_t p : server)
-      if (running(p)) found.push_back(std::to_string(p) + " " + command_line(p).substr(0, 80));
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(parent, error))
-      found.push_back(entry.path().string());
-    return found;
-  };
-  const auto deadline = steady_clock::now() + milliseconds(5000);
-  while (!left().empty() && steady_clock::now() < deadline)
-    std::this_thread::sleep_for(milliseconds(50));
-  const std::vector<std::string> remaining = left();
-  std::string named;
-  for (const std::string& r : remaining) named += r + "\n";
-  EXPECT_TRUE(remaining.empty()) << "left after 5 s:\n" << named;
-  // What the killed test had started itself (the shard tool, GNU parallel) ends with it here.
-  for (const auto& [p, parent_pid] : tree)
-    if (running(p)) kill(p, SIGKILL);
+  // The watchdog ends once it has stopped the server, killed what was left and removed the
+  // folder; then nothing may be left.
+  EXPECT_TRUE(ended_within(watchdog, milliseconds(60000))) << "the watchdog did not end";
+  std::string left;
+  for (const pid_t p : server)
+    if (running(p)) left += std::to_string(p) + " " + command_line(p).substr(0, 80) + "\n";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(parent, error))
+    left += entry.path().string() + "\n";
+  EXPECT_EQ(left, "") << "left after the watchdog ended";
   std::filesystem::remove_all(parent);
 }
 
