@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -750,6 +751,116 @@ TEST(StandardStreams, SummaryCountsTheLinesWritten) {
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(masked_times(r.err),
             "pellux: 0 graphs, 0 failed, T s, stopped at graph 1: write error\n");
+}
+
+// ---- A full disk for a regular file: a file size limit (RLIMIT_FSIZE, SIGXFSZ ignored) makes a
+// write past it take what fits and the next fail with EFBIG, as a disk that fills does. ----
+
+// Runs `program` with standard output `out` (which this process keeps) under a file size limit
+// of `limit` bytes; standard input is `input`.
+ProgramResult run_with_size_limit(const std::string& program, const std::vector<std::string>& args,
+                                  const std::string& input, int out, rlim_t limit) {
+  const std::string in_path = temp_path("in"), err_path = temp_path("err");
+  write_file(in_path, input);
+  const std::string path = program_path(program);
+  std::vector<std::string> words = {path};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit size{limit, limit};
+    const int in = open(in_path.c_str(), O_RDONLY);
+    const int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
+    if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(100);
+    if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(101);
+    execv(path.c_str(), argv.data());
+    _exit(102);
+  }
+  ProgramResult result;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.err = read_file(err_path);
+  unlink(in_path.c_str());
+  unlink(err_path.c_str());
+  return result;
+}
+
+// The file is cut back to its last whole line, past what it held before the run: opened by
+// `>`, by `>>` after a last line without its newline, and at an offset, with a writer after the
+// program on the same descriptor (the shell's `{ echo first; pellux; echo after; } > file`),
+// whose line must follow on without a gap. The summary counts the lines the file keeps.
+TEST(StandardStreams, AFullFileIsCutBackToItsLastWholeLine) {
+  struct Row {
+    const char* name;
+    const char* program;
+    const char* graph;
+    const char* line;
+    int flags;           // besides O_WRONLY
+    const char* before;  // in the file when the run begins
+    bool at_offset;      // `before` written through the program's descriptor, with a writer after
+  };
+  const Row rows[] = {
+      {"truncated", "pellux", triangle, triangle_line, O_TRUNC, "", false},
+      {"truncated", "morvane", K4, "0 44 2 1 76 0 65 330 \n", O_TRUNC, "", false},
+      {"appended", "pellux", triangle, triangle_line, O_APPEND, "an earlier line\nunended", false},
+      {"at an offset", "morvane", K4, "0 44 2 1 76 0 65 330 \n", O_TRUNC, "first\n", true},
+  };
+  constexpr rlim_t limit = 10007;  // inside a line of either program
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.program) + ", " + row.name);
+    const std::string path = temp_path("full");
+    if (!row.at_offset) write_file(path, row.before);
+    const int out = open(path.c_str(), O_WRONLY | row.flags);
+    ASSERT_GE(out, 0);
+    if (row.at_offset) {
+      ASSERT_EQ(write(out, row.before, std::strlen(row.before)),
+                static_cast<ssize_t>(std::strlen(row.before)));
+    }
+    const ProgramResult r = run_with_size_limit(
+        row.program, {"--summary"}, "1 1 1 1\n" + repeated(row.graph, 2000), out, limit);
+    const std::string after = "after\n";
+    if (row.at_offset) {
+      ASSERT_EQ(write(out, after.data(), after.size()), 6);
+    }
+    close(out);
+    const std::string text = file_text(path);
+    unlink(path.c_str());
+    EXPECT_EQ(r.status, 3) << r.err;
+    ASSERT_EQ(text.substr(0, std::strlen(row.before)), row.before);
+    std::string ours = text.substr(std::strlen(row.before));
+    if (row.at_offset) {
+      ASSERT_TRUE(ours.ends_with(after)) << "a gap or a part of a line before the next writer";
+      ours.resize(ours.size() - after.size());
+    }
+    EXPECT_TRUE(only_whole_lines(ours, row.line));
+    const std::size_t written = text.size() - (row.at_offset ? after.size() : 0);
+    EXPECT_LE(written, limit);
+    EXPECT_GT(written + std::strlen(row.line), limit) << "more than the unfinished line was cut";
+    EXPECT_EQ(r.err.substr(0, r.err.find(" graphs, ")),
+              std::string(row.program) + ": " + std::to_string(lines_in(ours)));
+  }
+}
+
+// Never what was there before the run: a file opened without truncation (<>) over more than the
+// limit is overwritten from its start up to the limit, and keeps its size and what lies beyond.
+TEST(StandardStreams, AFullFileKeepsWhatItHeldBefore) {
+  const std::string path = temp_path("full");
+  const std::string before(20000, 'x');
+  write_file(path, before);
+  const int out = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(out, 0);
+  const ProgramResult r =
+      run_with_size_limit("pellux", {}, "1 1 1 1\n" + repeated(triangle, 2000), out, 10007);
+  close(out);
+  const std::string text = file_text(path);
+  unlink(path.c_str());
+  EXPECT_EQ(r.status, 3);
+  ASSERT_EQ(text.size(), before.size());
+  EXPECT_EQ(text.substr(10007), before.substr(10007));
+  EXPECT_TRUE(text.starts_with(repeated(triangle_line, 667)));
 }
 
 // ---- The install plans: the real quickstart and tools/install-packages on a machine that has
