@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "tests/support/program_run.hpp"
 
@@ -45,15 +46,31 @@ TEST(Install, EveryCommandHasItsManualPageAndTheDocsAreThere) {
     const std::string header_line =
         page_text.out.substr(header, page_text.out.find('\n', header) - header);
     EXPECT_NE(header_line.find(" " SUITE_VERSION "\""), std::string::npos) << header_line;
-    for (const char* section : {"\n.SH EXAMPLES\n", "\n.SH \"REPORTING BUGS\"\n",
-                                "\n.SH COPYRIGHT\n", "\n.SH \"SEE ALSO\"\n"})
+    for (const char* section : {"\n.SH EXAMPLES\n", "\n.SH COPYRIGHT\n", "\n.SH \"SEE ALSO\"\n"})
       EXPECT_NE(page_text.out.find(section), std::string::npos) << section;
+    // Where to report bugs, as the build sets it, or no such section.
+    const std::size_t bugs = page_text.out.find("\n.SH \"REPORTING BUGS\"\n");
+    if (std::string_view(SUITE_BUG_ADDRESS).empty()) {
+      EXPECT_EQ(bugs, std::string::npos);
+    } else {
+      ASSERT_NE(bugs, std::string::npos);
+      EXPECT_NE(page_text.out.find(SUITE_BUG_ADDRESS, bugs), std::string::npos);
+    }
   }
   // The installed shard tool finds its Python package where it was put, and nothing compiled
   // was installed with it.
   std::string command = (prefix / "bin/shard-graphs").string();
   command += " --version";
   const ProgramResult version = run_shell(command);
+  // Its --help ends as the programs' does, with their line on where to report bugs or without.
+  const std::string help = run_shell((prefix / "bin/shard-graphs").string() + " --help").out;
+  const std::string program_help = run_shell((prefix / "bin/pellux").string() + " --help").out;
+  const auto bug_line = [](const std::string& text) {
+    const std::size_t at = text.rfind("\nReport bugs to: ");
+    return at == std::string::npos ? std::string() : text.substr(at);
+  };
+  EXPECT_EQ(bug_line(help), bug_line(program_help));
+  EXPECT_EQ(bug_line(help).empty(), std::string_view(SUITE_BUG_ADDRESS).empty());
   EXPECT_EQ(version.status, 0) << version.err;
   EXPECT_EQ(version.out.rfind("shard-graphs (small-graph-suite) " SUITE_VERSION "\n", 0), 0u);
   EXPECT_TRUE(fs::is_regular_file(prefix / "share/small-graph-suite/shard_graphs/main.py"));
