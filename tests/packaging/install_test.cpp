@@ -49,12 +49,17 @@ TEST(Install, EveryCommandHasItsManualPageAndTheDocsAreThere) {
     for (const char* section : {"\n.SH EXAMPLES\n", "\n.SH COPYRIGHT\n", "\n.SH \"SEE ALSO\"\n"})
       EXPECT_NE(page_text.out.find(section), std::string::npos) << section;
     // Where to report bugs, as the build sets it, or no such section.
-    const std::size_t bugs = page_text.out.find("\n.SH \"REPORTING BUGS\"\n");
+    const std::string heading = "\n.SH \"REPORTING BUGS\"\n";
+    const std::size_t bugs = page_text.out.find(heading);
     if (std::string_view(SUITE_BUG_ADDRESS).empty()) {
       EXPECT_EQ(bugs, std::string::npos);
     } else {
       ASSERT_NE(bugs, std::string::npos);
-      EXPECT_NE(page_text.out.find(SUITE_BUG_ADDRESS, bugs), std::string::npos);
+      // The section's line as roff writes it, with "\-" for each hyphen.
+      std::string line = page_text.out.substr(bugs + heading.size());
+      line = line.substr(0, line.find('\n'));
+      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+      EXPECT_EQ(line, "Report bugs to: " SUITE_BUG_ADDRESS);
     }
   }
   // The installed shard tool finds its Python package where it was put, and nothing compiled

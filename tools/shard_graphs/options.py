@@ -7,7 +7,7 @@ from dataclasses import dataclass, field
 from .messages import NAME, printable, usage_error
 
 
-def configured_bug_address():
+def configured_bug_address() -> str | None:
     """Where to report bugs, as the programs print it: the build's setting, which the build and
     the install put in the file bug-address beside this package; None (no such line) without."""
     path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bug-address")
