@@ -22,6 +22,9 @@ echo
 echo "== pellux"
 bash "$here/pellux.sh" "$bin" "$bin"
 echo
+echo "== graph6 input"
+bash "$here/graph6.sh" "$bin"
+echo
 echo "== morvane"
 bash "$here/morvane.sh" "$bin" "$bin"
 echo

@@ -87,6 +87,7 @@ template <int Active, bool Ratio, Lanes Form, class D>
 HWY_INLINE std::size_t sweep_groups(D d, const PairsOfBit& pairs, std::size_t group,
                                     std::size_t from, std::size_t count, const SweepCheck* checks,
                                     bool& failed, std::uint64_t& hits) {
+  static_assert(2 * hn::MaxLanes(D()) <= 64, "a group's bits fit in hits");
   const std::size_t lanes = hn::Lanes(d);
   const auto offset = [&](std::size_t p) { return lower_entry<Form>(pairs, p); };
   auto min_a = hn::Zero(d);
@@ -118,7 +119,7 @@ template <int Active, bool Ratio>
 SweepStop SweepVariantKernel(const PairsOfBit& pairs, std::size_t from, std::size_t count,
                              const SweepCheck* checks) {
   const PairsOfBit local = pairs;  // a copy, which no output can alias
-  const std::size_t group = 2 * hn::Lanes(hn::ScalableTag<double>());
+  const std::size_t group = 2 * hn::Lanes(PairD());
   bool failed = false;
   std::uint64_t hits = 0;
   const std::size_t at = with_lanes_of_bit(local.bit, [&](auto d, auto form) {
@@ -171,8 +172,8 @@ HWY_INLINE void smallest_of_bit(D d, const PairsOfBit& pairs, std::size_t count,
 template <int Active, bool Ratio>
 std::optional<double> SmallestValueOf(const SweepRegion& region, int bits,
                                       const SweepCheck* checks) {
-  // Accumulators for vectors of each width the bits take.
-  const hn::ScalableTag<double> d;
+  // Accumulators for vectors of each width the bits take (with_lanes_of_bit).
+  const PairD d;
   const hn::CappedTag<double, 4> d4;
   auto smallest = hn::Set(d, HUGE_VAL), min_a = hn::Zero(d), min_d = hn::Set(d, 1.0),
        min_j = hn::Set(d, 3.0), min_k = hn::Set(d, 3.0);
@@ -246,7 +247,7 @@ SweepStop SweepKernel(const PairsOfBit& pairs, std::size_t from, std::size_t cou
 }
 
 std::size_t SweepGroupKernel() {
-  return 2 * hn::Lanes(hn::ScalableTag<double>());
+  return 2 * hn::Lanes(PairD());
 }
 
 }  // namespace cubic::HWY_NAMESPACE

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/evaluator/winner_value.hpp"
 #include "cubic/fast_scan.hpp"
 #include "cubic/fill.hpp"
 #include "cubic/filter.hpp"
@@ -137,18 +138,19 @@ bool CubicEvaluator::finish(const FastScan& fast, const Layout& layout,
 common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
                             const common::RunControl& control) {
   CubicEvaluator evaluator;
-  return common::drive(in, out, header_rule, control,
-                       [&](const common::Graph& graph, const common::Weights& weights,
-                           common::WinnerFields& fields, std::string& why) {
-                         Winner winner;
-                         if (!evaluator.evaluate(graph, weights, winner, why)) {
-                           add_shape_note(graph, why);
-                           return false;
-                         }
-                         write_result_line(out, winner);
-                         fields = winner_fields(winner);
-                         return true;
-                       });
+  return common::drive(
+      in, out, header_rule, control,
+      [&](const common::Graph& graph, const common::Weights& weights, common::WinnerFields& fields,
+          std::string& why) {
+        Winner winner;
+        if (!evaluator.evaluate(graph, weights, winner, why)) {
+          add_shape_note(graph, why);
+          return false;
+        }
+        fields = winner_fields(winner);
+        write_result_line(out, winner, control.values ? common::exact_value(weights, fields) : "");
+        return true;
+      });
 }
 
 }  // namespace cubic

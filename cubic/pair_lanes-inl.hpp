@@ -27,6 +27,12 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 enum class Lanes { consecutive, interleaved, halves };
 
+// The widest vectors of the pair kernels: at most 8 lanes of doubles (512 bits, an AVX-512
+// vector), whatever length SVE has. What a vector of pairs yields goes into one 64-bit word:
+// the wide filter's proven takes 6 bits a lane, a sweep's hits the 2 vectors of a group, whose
+// smallest (the 8 pairs of a chunk of two rows) is then whole vectors.
+using PairD = hn::CappedTag<double, 8>;
+
 // The lower entry of the vector of pairs from p.
 template <Lanes Form>
 HWY_INLINE std::size_t lower_entry(const PairsOfBit& pairs, std::size_t p) {
@@ -65,7 +71,7 @@ HWY_INLINE std::size_t pair_of_lane(std::size_t t, std::size_t lanes) {
 // std::integral_constant<Lanes, ...>. A bit above a row's bits (q >= the row's) is consecutive.
 template <class Body>
 HWY_INLINE auto with_lanes_of_bit(int q, Body&& body) {
-  const hn::ScalableTag<double> d;
+  const PairD d;
   const hn::CappedTag<double, 4> d4;
   constexpr std::size_t lanes4 = hn::MaxLanes(decltype(d4)());
   if constexpr (lanes4 >= 2) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string_view>
 
 #include "common/evaluator/decimal_line.hpp"
 #include "common/evaluator/winner_fields.hpp"
@@ -27,9 +28,11 @@ inline common::WinnerFields winner_fields(const Winner& w) {
   return {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1};
 }
 
-// The eight fields of the winner, each followed by one space, and "\n"; not flushed.
-inline void write_result_line(std::ostream& out, const Winner& w) {
-  common::write_decimal_line(out, {w.edge, w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1}, true);
+// The eight fields of the winner, each followed by one space, and "\n"; not flushed. With
+// `value` (--values), "P/Q" and a space after den1's.
+inline void write_result_line(std::ostream& out, const Winner& w, std::string_view value = {}) {
+  common::write_decimal_line(out, {w.edge, w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1}, true,
+                             value);
 }
 
 }  // namespace cubic

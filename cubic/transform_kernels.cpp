@@ -169,11 +169,13 @@ HWY_INLINE int lowest_bits(D4 d4, double* row, std::size_t size) {
 
 template <template <class> class FlyOf>
 void row_passes(double* row, std::size_t size) {
-  const hn::ScalableTag<double> d;
+  // At most 16 lanes (1024 bits), whatever length SVE has: with L lanes to a full vector,
+  // 4 Lanes(d4) = 4 min(4, L) >= min(16, L) = Lanes(d), so the lowest bits cover a vector and
+  // from there on runs are whole vectors.
+  const hn::CappedTag<double, 16> d;
   const hn::CappedTag<double, 4> d4;
+  static_assert(4 * hn::MaxLanes(decltype(d4)()) >= hn::MaxLanes(decltype(d)()));
   const int done = lowest_bits<decltype(d4), FlyOf>(d4, row, size);
-  // 4 Lanes(d4) >= Lanes(d) on every target with at most 16 lanes of doubles: from here on,
-  // runs are whole vectors.
   HWY_DASSERT((std::size_t{1} << done) >= hn::Lanes(d));
   passes_from(d, FlyOf<decltype(d)>(d), row, done, size, 1, false, 0);
 }

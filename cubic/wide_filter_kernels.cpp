@@ -103,6 +103,7 @@ HWY_INLINE M losing_lanes(D d, const PairsOfBit& pairs, std::size_t at, const Wi
 template <Lanes Form, class D>
 HWY_INLINE std::size_t filter_bit(D d, const PairsOfBit& pairs, std::size_t from, std::size_t count,
                                   const WideBound& bound, bool& failed, std::uint64_t& proven) {
+  static_assert(6 * hn::MaxLanes(D()) <= 64, "6 bits a lane fit in proven");
   using V = hn::Vec<D>;
   V min_a = hn::Zero(d), min_d = hn::Set(d, 1.0), min_j = hn::Set(d, 3.0), min_k = hn::Set(d, 3.0);
   hn::Mask<D> each0, each1, each2, each3, each4, each5;

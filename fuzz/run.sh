@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes pellux and morvane with libFuzzer for a while each (default 60 s), starting from the
+# Fuzzes pellux, morvane and the nauty-line input (graph6) with libFuzzer for a while each (default 60 s), starting from the
 # seed corpus and every input that ever found a fault. New interesting inputs go to a scratch
 # corpus; a crash, a sanitizer report, a hang, an exit status outside 0..2 or a difference from
 # the direct reference fails the run and leaves the input as ./crash-* (or timeout-*, oom-*):
@@ -9,7 +9,7 @@ set -euo pipefail
 seconds=${1:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$here/../build/fuzz/bin
-for program in pellux morvane; do
+for program in pellux morvane graph6; do
   scratch=$(mktemp -d)
   echo "== fuzzing $program for $seconds s"
   ASAN_OPTIONS=exitcode=86 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

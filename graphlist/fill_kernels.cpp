@@ -229,6 +229,8 @@ HWY_INLINE void chunk_labels(const Labels& labels, std::size_t chunk, int bits, 
 struct ColumnBytes {
   HWY_ALIGN std::int8_t column[4][group_masks];
 };
+static_assert(hn::MaxLanes(DU8()) <= group_masks && group_masks <= lane_popcounts.size(),
+              "a vector of masks fits a run's columns and the lanes' edge counts");
 
 #if HWY_TARGET == HWY_SCALAR
 // One lane per vector: the rows of masks first .. first + count - 1 (a multiple of 8 of them)

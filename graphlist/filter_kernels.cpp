@@ -105,6 +105,7 @@ HWY_INLINE hn::Mask<D> open_lanes(D d, const CandidateFilter::Coefficients& c, c
 template <class D>
 HWY_INLINE std::uint64_t open_bits(D d, const CandidateFilter::Coefficients& c, const Block* blocks,
                                    std::size_t& at, std::size_t end, float threshold) {
+  static_assert(hn::MaxLanes(D()) < 64, "a vector's bits fit in bytes[8], shifted below bit 64");
   const hn::Rebind<float, D> df;
   const std::size_t lanes = hn::Lanes(d);
   std::uint64_t open = 0;

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "common/evaluator/winner_value.hpp"
 #include "graphlist/fill.hpp"
 #include "graphlist/limits.hpp"
 #include "graphlist/scan.hpp"
@@ -23,8 +24,8 @@ common::Outcome run_pellux(std::streambuf& in, std::ostream& out,
     Winner winner;
     if (!plan || plan->weights != weights) plan.emplace(weights);
     if (!scan(table, m, *plan, winner, why)) return false;
-    write_result_line(out, winner);
     fields = winner_fields(winner);
+    write_result_line(out, winner, control.values ? common::exact_value(weights, fields) : "");
     return true;
   };
   return common::drive(in, out, header_rule, control, evaluate);

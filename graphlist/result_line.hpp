@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string_view>
 
 #include "common/evaluator/decimal_line.hpp"
 #include "common/evaluator/winner_fields.hpp"
@@ -23,9 +24,10 @@ inline common::WinnerFields winner_fields(const Winner& w) {
   return {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1};
 }
 
-// "mask kind side x y den0 den1\n", in decimal, not flushed.
-inline void write_result_line(std::ostream& out, const Winner& w) {
-  common::write_decimal_line(out, {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1}, false);
+// "mask kind side x y den0 den1\n", in decimal, not flushed; with `value` (--values), "P/Q"
+// after den1.
+inline void write_result_line(std::ostream& out, const Winner& w, std::string_view value = {}) {
+  common::write_decimal_line(out, {w.mask, w.kind, w.side, w.x, w.y, w.den0, w.den1}, false, value);
 }
 
 }  // namespace graphlist

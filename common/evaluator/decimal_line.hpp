@@ -2,22 +2,26 @@
 // the stream's buffer in a single write: no locale, no sentry.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
+#include <string_view>
 
 namespace common {
 
-// Writes the fields in decimal, separated by one space (and followed by one when
-// `trailing_space`), then '\n'. At most 8 fields: 8 * (20 digits and a sign, a space) and the
-// newline fit the buffer.
+// Writes the fields in decimal, separated by one space, then `last` as one more field when it is
+// not empty, each followed by one space when `trailing_space`, then '\n'. At most 8 fields:
+// 8 * (20 digits and a sign, a space) and the newline fit the buffer, and `last` at most
+// max_last bytes.
+inline constexpr std::size_t max_last = 128;
 inline void write_decimal_line(std::ostream& out, std::initializer_list<std::int64_t> fields,
-                               bool trailing_space) {
-  assert(fields.size() <= 8);
-  char text[8 * 22 + 1];
+                               bool trailing_space, std::string_view last_field = {}) {
+  assert(fields.size() <= 8 && last_field.size() <= max_last);
+  char text[8 * 22 + max_last + 2];
   char* end = text;
   char* const last = text + sizeof text;
   bool first = true;
@@ -25,6 +29,10 @@ inline void write_decimal_line(std::ostream& out, std::initializer_list<std::int
     if (!first) *end++ = ' ';
     first = false;
     end = std::to_chars(end, last, v).ptr;
+  }
+  if (!last_field.empty()) {
+    *end++ = ' ';
+    end = std::copy(last_field.begin(), last_field.end(), end);
   }
   if (trailing_space) *end++ = ' ';
   *end++ = '\n';

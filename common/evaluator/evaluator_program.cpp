@@ -12,6 +12,7 @@
 #include "common/evaluator/input_files.hpp"
 #include "common/evaluator/run_reports.hpp"
 #include "common/evaluator/stop_signals.hpp"
+#include "common/program/printable.hpp"
 #include "common/program/standard_output.hpp"
 
 namespace common {
@@ -20,6 +21,16 @@ namespace {
 
 Outcome stream_failure(const char* stream, int error) {
   return {status_io_failure, 0, std::string(stream) + ": " + std::strerror(error)};
+}
+
+// The weights of --weights=TEXT, or a usage error (one line on `err`, status 1).
+std::optional<int> weights_option(const ProgramInfo& info, const Options& options, Weights& weights,
+                                  std::ostream& err) {
+  std::string why;
+  if (!options.weights || parse_weights(*options.weights, weights, why)) return std::nullopt;
+  err << info.name << ": --weights='" << printable(*options.weights) << "': " << printable(why)
+      << " (see " << info.name << " --help)\n";
+  return status_bad_input;
 }
 
 }  // namespace
@@ -33,6 +44,8 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
   // --help and --version are answered whatever SMALL_GRAPH_SUITE_TARGET says; a run needs a
   // target that this processor supports.
   std::optional<int> status = parse_command_line(argc, argv, info, options, std::cout, std::cerr);
+  Weights weights;
+  if (!status) status = weights_option(info, options, weights, std::cerr);
   if (!status) status = pin_highway_target_from_environment(info.name, std::cerr);
   if (status) {
     const bool written = output.finish();
@@ -49,7 +62,11 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
                      &output.buffer());
   InputFiles files(options.files);
   FdInput input(files, &output.buffer());
-  const RunControl control{options.keep_going, &reports, &input};
+  RunControl control{options.keep_going, &reports, &input};
+  if (options.weights) control.weights = &weights;
+  control.graph6 = options.graph6;
+  control.values = options.values;
+  control.graph_lines = options.worst.has_value();
   Outcome outcome = run(input, std::cout, control);
   std::string unopened;
   if (input.failed()) {
@@ -60,6 +77,7 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
   // Every finished line goes out before anything else happens, a stop signal included.
   const bool written = output.finish();
   if (!unopened.empty()) reports.say(unopened);
+  const bool worst_kept = reports.keep_worst();
   if (const int signal = stop_signal()) {
     // The last progress report and the summary of the lines written, then the signal.
     reports.finish({outcome.status, 0, {}},
@@ -70,7 +88,8 @@ int evaluator_main(int argc, const char* const* argv, const ProgramInfo& info, E
   const Stop stop = run_stop(outcome, input.error(), output.buffer().error(), 0);
   if (!written) outcome = stream_failure("standard output", output.buffer().error());
   reports.finish(outcome, stop, RunReports::Clock::now());
-  return outcome.status;
+  // The lines are all out, but the run's answer is not where it was asked to go.
+  return worst_kept ? outcome.status : status_io_failure;
 }
 
 }  // namespace common

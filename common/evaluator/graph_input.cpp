@@ -5,6 +5,7 @@
 #include <cassert>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <utility>
 
 #include "common/exact/union_find.hpp"
@@ -64,6 +65,36 @@ InputStatus GraphInput::weights(Weights& out) {
     return refuse(status, "weight " + std::to_string(i + 1) + " of 4");
   }
   return InputStatus::ok;
+}
+
+std::string edge_list_line(const Graph& graph) {
+  std::string text = std::to_string(graph.n) + " " + std::to_string(graph.edges.size());
+  for (const Edge& e : graph.edges) {
+    text += ' ';
+    text += std::to_string(e[0]);
+    text += ' ';
+    text += std::to_string(e[1]);
+  }
+  return text;
+}
+
+bool parse_weights(std::string_view text, Weights& out, std::string& why) {
+  std::stringbuf buffer{std::string(text)};
+  GraphInput input(buffer, nullptr);
+  switch (input.weights(out)) {
+    case InputStatus::ok:
+      break;
+    case InputStatus::end:
+      why = "no weights";
+      return false;
+    default:
+      why = input.fault();
+      return false;
+  }
+  std::int64_t more = 0;
+  if (input.reader_.read(more, INT64_MIN, INT64_MAX) == ReadStatus::end) return true;
+  why = "more than four weights";
+  return false;
 }
 
 bool GraphInput::read_int(int& value, int lo, int hi, const char* what) {

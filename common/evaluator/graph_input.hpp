@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/evaluator/token_reader.hpp"
@@ -32,11 +33,18 @@ struct Graph {
   std::vector<Edge> edges;  // in input order; edge j is bit j of an edge mask
 };
 
+// The graph as `n m u0 v0 u1 v1 ...` on one line (no newline), its edges in its order.
+std::string edge_list_line(const Graph& graph);
+
 // Returns why a header (n, m) is refused, or an empty string when it is accepted.
 // An accepted header must guarantee 0 <= m and 1 <= n <= UF::capacity.
 using HeaderRule = std::string (*)(int n, int m);
 
 enum class InputStatus { ok, end, fault, failed };
+
+// The four weights as the whole of `text` (a --weights argument, a weights line): true, or
+// false with `why` set.
+bool parse_weights(std::string_view text, Weights& out, std::string& why);
 
 class GraphInput {
  public:
@@ -55,7 +63,11 @@ class GraphInput {
   // Why reading stopped with a fault.
   const std::string& fault() const { return fault_; }
 
+  // The graph last read as a line on its own: `n m` and its edges.
+  std::string graph_line(const Graph& graph) const { return edge_list_line(graph); }
+
  private:
+  friend bool parse_weights(std::string_view text, Weights& out, std::string& why);
   // Reads one token as an `int` in [lo, hi]; on failure records a fault naming `what`.
   bool read_int(int& value, int lo, int hi, const char* what);
   InputStatus fail(std::string reason);

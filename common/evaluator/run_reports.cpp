@@ -2,6 +2,10 @@
 #include "common/evaluator/run_reports.hpp"
 
 #include <cerrno>
+#include <cstring>
+
+#include "common/evaluator/whole_file.hpp"
+#include "common/program/printable.hpp"
 
 namespace common {
 
@@ -44,11 +48,20 @@ RunReports::RunReports(const ProgramInfo& info, const Options& options, std::ost
   if (options.progress) progress_.emplace(info.name, err, err_is_terminal, start);
 }
 
-void RunReports::result(std::int64_t graph, const Weights& weights, const WinnerFields& fields) {
+void RunReports::result(std::int64_t graph, const Weights& weights, const WinnerFields& fields,
+                        std::string_view line) {
   ++lines_;
-  if (options_.summary) {
+  if (options_.summary || options_.worst) {
     count_written();
-    pending_.push_back({lines_, graph, winner_value(weights, fields)});
+    WinnerValue value = winner_value(weights, fields);
+    // A graph can be the worst of the lines written only if no line before it has a value at
+    // or below its own: those are written whenever it is.
+    std::string kept;
+    if (options_.worst && (!least_ || value_below(value, *least_))) {
+      kept = line;
+      least_ = value;
+    }
+    pending_.push_back({lines_, graph, std::move(value), std::move(kept)});
     if (written_ == nullptr) count_written();
   }
   if (progress_) {
@@ -95,6 +108,16 @@ void RunReports::finish(const Outcome& outcome, const Stop& stop, Clock::time_po
   }
 }
 
+bool RunReports::keep_worst() {
+  if (!options_.worst) return true;
+  count_written();
+  const std::string& line = summary_.smallest_line();
+  int error = 0;
+  if (write_whole_file(*options_.worst, line.empty() ? line : line + '\n', error)) return true;
+  say("--worst: " + printable(*options_.worst) + ": " + std::strerror(error));
+  return false;
+}
+
 void RunReports::make_room() {
   out_->flush();
   err_->clear();
@@ -104,7 +127,8 @@ void RunReports::make_room() {
 void RunReports::count_written() {
   const std::int64_t written = written_ != nullptr ? written_->lines_written() : lines_;
   while (!pending_.empty() && pending_.front().line <= written) {
-    summary_.result(pending_.front().graph, std::move(pending_.front().value));
+    summary_.result(pending_.front().graph, std::move(pending_.front().value),
+                    std::move(pending_.front().graph_line));
     pending_.pop_front();
   }
 }

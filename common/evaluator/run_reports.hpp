@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "common/evaluator/evaluator_driver.hpp"
 #include "common/evaluator/progress_report.hpp"
@@ -41,7 +42,8 @@ class RunReports final : public RunObserver {
   RunReports(const ProgramInfo& info, const Options& options, std::ostream& out, std::ostream& err,
              bool err_is_terminal, Clock::time_point start, const LineOutput* written = nullptr);
 
-  void result(std::int64_t graph, const Weights& weights, const WinnerFields& fields) override;
+  void result(std::int64_t graph, const Weights& weights, const WinnerFields& fields,
+              std::string_view line) override;
   void failed(std::int64_t graph, const std::string& why) override;
 
   // One line `<name>: <text>` whatever the options (a FILE that cannot be opened).
@@ -50,6 +52,12 @@ class RunReports final : public RunObserver {
   // The end of the run: the reason it ended (unless empty: given already), the last progress
   // report, the summary, which names `stop` and the first graph whose line is not written.
   void finish(const Outcome& outcome, const Stop& stop, Clock::time_point now);
+
+  // With --worst=FILE, once the lines are out: FILE gets the line of the first graph with the
+  // smallest value among the lines written, and a newline (nothing when no graph has a line),
+  // written whole or not at all. False when it cannot be written, which is said whatever the
+  // options.
+  bool keep_worst();
 
  private:
   // Before a line of its own on `err`.
@@ -61,6 +69,7 @@ class RunReports final : public RunObserver {
     std::int64_t line;  // 1-based among the lines of the run ("-" included)
     std::int64_t graph;
     WinnerValue value;
+    std::string graph_line;  // for --worst, where it can be the smallest
   };
 
   const char* name_;
@@ -72,6 +81,7 @@ class RunReports final : public RunObserver {
   std::int64_t lines_ = 0;  // the lines the run has made
   std::deque<Pending> pending_;
   RunSummary summary_;
+  std::optional<WinnerValue> least_;  // of every result so far, written or not (--worst)
   std::optional<ProgressReport> progress_;
 };
 

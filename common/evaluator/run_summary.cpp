@@ -28,11 +28,12 @@ std::string stop_text(const Stop& stop, std::int64_t graph) {
 
 }  // namespace
 
-void RunSummary::result(std::int64_t graph, WinnerValue value) {
+void RunSummary::result(std::int64_t graph, WinnerValue value, std::string line) {
   // Strictly below: of equal values the first graph keeps its place.
-  if (results_ == 0 || value_below(value, smallest_)) {
+  if (below_smallest(value)) {
     smallest_ = std::move(value);
     smallest_graph_ = graph;
+    smallest_line_ = std::move(line);
   }
   ++results_;
 }

@@ -28,8 +28,17 @@ class RunSummary {
   void result(std::int64_t graph, const Weights& weights, const WinnerFields& fields) {
     result(graph, winner_value(weights, fields));
   }
-  // The same with the line's value worked out already.
-  void result(std::int64_t graph, WinnerValue value);
+  // The same with the line's value worked out already, and the graph as a line on its own
+  // (for --worst; it may be left empty where it cannot be the smallest).
+  void result(std::int64_t graph, WinnerValue value, std::string line = {});
+
+  // Whether `value` is below the smallest so far (true before the first result).
+  bool below_smallest(const WinnerValue& value) const {
+    return results_ == 0 || value_below(value, smallest_);
+  }
+
+  // The line of the first graph with the smallest value; nothing before the first result.
+  const std::string& smallest_line() const { return smallest_line_; }
 
   // A graph failed a test of the scan.
   void failed() { ++failed_; }
@@ -52,6 +61,7 @@ class RunSummary {
   std::int64_t failed_ = 0;
   std::int64_t smallest_graph_ = 0;
   WinnerValue smallest_;
+  std::string smallest_line_;
   Stop stop_;
   std::int64_t stopped_at_ = 0;
 };

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "common/evaluator/get_area.hpp"
+
 namespace common {
 
 namespace {
@@ -50,19 +52,6 @@ const std::string& TokenReader::token() const {
 }
 
 namespace {
-
-// The stream buffer's get area, read in place: a member pointer named through a derived class
-// reaches the protected accessors of any stream buffer.
-struct GetArea : std::streambuf {
-  static char* next(std::streambuf& in) { return (in.*&GetArea::gptr)(); }
-  static char* end(std::streambuf& in) { return (in.*&GetArea::egptr)(); }
-  // Precondition: 0 <= count <= end - next (gbump takes an int at a time).
-  static void advance(std::streambuf& in, std::ptrdiff_t count) {
-    constexpr std::ptrdiff_t step = std::numeric_limits<int>::max();
-    for (; count > step; count -= step) (in.*&GetArea::gbump)(static_cast<int>(step));
-    (in.*&GetArea::gbump)(static_cast<int>(count));
-  }
-};
 
 // A short token inside [p, end), after white space: at most 18 digits (so below 2^63 either
 // way) after an optional sign, ended by white space before `end`. On success `p` is left at

@@ -31,4 +31,10 @@ bool value_below(const WinnerValue& a, const WinnerValue& b);
 // "P/Q" in lowest terms with Q > 0.
 std::string value_text(const WinnerValue& value);
 
+// The value of the result line with these fields under these weights, as "P/Q" in lowest terms
+// with Q > 0: the field --values adds to the line, and what --summary names as the smallest.
+inline std::string exact_value(const Weights& weights, const WinnerFields& fields) {
+  return value_text(winner_value(weights, fields));
+}
+
 }  // namespace common

@@ -28,17 +28,41 @@ void print_version(const ProgramInfo& info, std::ostream& out) {
 
 namespace {
 
-// Sets the evaluator option `arg` names; false when it names none.
-bool evaluator_option(std::string_view arg, Options& options) {
-  bool Options::*const flags[] = {&Options::explain, &Options::keep_going, &Options::summary,
-                                  &Options::progress};
-  constexpr std::string_view names[] = {"--explain", "--keep-going", "--summary", "--progress"};
+enum class Parsed { taken, unknown, refused };
+
+// Sets the evaluator option `arg` names; `unknown` when it names none, `refused` with `why` set
+// when it is given twice or without its value.
+Parsed evaluator_option(std::string_view arg, Options& options, std::string& why) {
+  bool Options::*const flags[] = {&Options::explain,  &Options::keep_going, &Options::summary,
+                                  &Options::progress, &Options::graph6,     &Options::values};
+  constexpr std::string_view names[] = {"--explain",  "--keep-going", "--summary",
+                                        "--progress", "--graph6",     "--values"};
   for (std::size_t i = 0; i < std::size(names); ++i) {
     if (arg != names[i]) continue;
     options.*flags[i] = true;
-    return true;
+    return Parsed::taken;
   }
-  return false;
+  std::optional<std::string> Options::*const valued[] = {&Options::weights, &Options::worst};
+  constexpr std::string_view prefixes[] = {"--weights=", "--worst="};
+  for (std::size_t i = 0; i < std::size(prefixes); ++i) {
+    const std::string_view name = prefixes[i].substr(0, prefixes[i].size() - 1);
+    if (arg == name) {
+      why = std::string(name) + " needs a value: " + std::string(prefixes[i]) + "...";
+      return Parsed::refused;
+    }
+    if (!arg.starts_with(prefixes[i])) continue;
+    if (options.*valued[i]) {
+      why = std::string(name) + " is given twice";
+      return Parsed::refused;
+    }
+    options.*valued[i] = std::string(arg.substr(prefixes[i].size()));
+    if (i == 1 && (options.*valued[i])->empty()) {
+      why = "--worst= needs a file name";
+      return Parsed::refused;
+    }
+    return Parsed::taken;
+  }
+  return Parsed::unknown;
 }
 
 }  // namespace
@@ -59,9 +83,16 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, const P
       help = true;
     } else if (arg == "--version") {
       version = true;
-    } else if (!info.evaluator || !evaluator_option(arg, options)) {
-      err << info.name << ": unknown argument '" << printable(arg) << "' (see " << info.name
-          << " --help)\n";
+    } else {
+      std::string why;
+      const Parsed parsed = info.evaluator ? evaluator_option(arg, options, why) : Parsed::unknown;
+      if (parsed == Parsed::taken) continue;
+      if (parsed == Parsed::refused) {
+        err << info.name << ": " << printable(why) << " (see " << info.name << " --help)\n";
+      } else {
+        err << info.name << ": unknown argument '" << printable(arg) << "' (see " << info.name
+            << " --help)\n";
+      }
       return 1;
     }
   }

@@ -16,7 +16,8 @@ struct ProgramInfo {
   // The --help text, ending in a newline; --help adds a blank line and the GNU line naming
   // where to report bugs.
   const char* usage;
-  // Whether --explain, --keep-going, --summary, --progress and FILE operands are accepted.
+  // Whether --explain, --keep-going, --summary, --progress, --graph6, --values, --weights=,
+  // --worst= and FILE operands are accepted.
   bool evaluator;
 };
 
@@ -25,6 +26,11 @@ struct Options {
   bool keep_going = false;
   bool summary = false;
   bool progress = false;
+  bool graph6 = false;
+  bool values = false;
+  // --weights=TEXT, checked by the evaluator (four integers), and --worst=FILE.
+  std::optional<std::string> weights;
+  std::optional<std::string> worst;
   // The FILE operands in order, "-" for standard input; none: standard input alone. After
   // "--" every argument is a FILE.
   std::vector<std::string> files;

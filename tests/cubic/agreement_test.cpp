@@ -184,6 +184,30 @@ TEST(Agreement, NautyFamilies) {
   }
 }
 
+// K4 and the prism, the prism also just beyond the wrap-free bound of m = 9 (the wide scan),
+// with their lines recorded here as well as read by the reference. On vectors of more than 8
+// lanes of doubles (SVE of 1024 and 2048 bits) each of them once came out wrong.
+TEST(Agreement, RecordedLinesOfSmallGraphs) {
+  const std::string k4 = "4 6  0 1 0 2 0 3 1 2 1 3 2 3\n";
+  const std::string prism = "6 9  0 1 1 2 2 0 3 4 4 5 5 3 0 3 1 4 2 5\n";
+  const std::int64_t beyond = -(wrap_free_limit(9) + 1);
+  ASSERT_EQ(beyond, -72057594037927937);
+  ASSERT_FALSE(fast_scan_applies({beyond, 1, 1, 1}, 9));
+  const struct {
+    std::string input, line;
+  } rows[] = {
+      {"1 1 1 1\n" + k4, "0 44 2 1 76 0 65 330 \n"},
+      {"1 1 1 1\n" + prism, "0 284 2 1 1944 0 1108 5609 \n"},
+      {"-72057594037927937 1 1 1\n" + prism, "6 384 2 0 8748 0 672 3696 \n"},
+  };
+  for (const auto& row : rows) {
+    const common::EvaluatorResult slow = common::run_in_process(run_morvane_reference, row.input);
+    EXPECT_EQ(slow.out, row.line) << row.input;
+    EXPECT_EQ(slow.outcome.status, 0) << row.input;
+    expect_agreement(row.input);
+  }
+}
+
 // The bundled cubic graph on 14 vertices: a table of 2^21 entries, with a positive, a signed
 // and a zero class, and at the wrap bound of m = 21.
 TEST(Agreement, MaxSizeTable) {

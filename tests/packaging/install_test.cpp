@@ -1,6 +1,6 @@
-// What `cmake --install` puts in place: every program and the shard tool in bin, each with its
-// gzipped manual page in share/man/man1 (a program's with examples, where to report bugs, the
-// copyright and the pages to see also), the shard tool's Python package, and the README and the
+// What `cmake --install` puts in place: every program, the shard tool and draw-result in bin, each
+// with its gzipped manual page in share/man/man1 (a program's with examples, where to report bugs,
+// the copyright and the pages to see also), the two tools' Python packages, and the README and the
 // licence in the package's doc folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,8 +30,8 @@ TEST(Install, EveryCommandHasItsManualPageAndTheDocsAreThere) {
   for (const auto& entry : fs::directory_iterator(prefix / "bin")) {
     commands.insert(entry.path().filename().string());
   }
-  const std::set<std::string> expected = {"dravon", "kelmar",       "morvane",
-                                          "pellux", "shard-graphs", "sorvin"};
+  const std::set<std::string> expected = {"draw-result", "dravon",       "kelmar", "morvane",
+                                          "pellux",      "shard-graphs", "sorvin"};
   EXPECT_EQ(commands, expected);
   for (const std::string& command : commands) {
     SCOPED_TRACE(command);
@@ -62,24 +62,28 @@ TEST(Install, EveryCommandHasItsManualPageAndTheDocsAreThere) {
       EXPECT_EQ(line, "Report bugs to: " SUITE_BUG_ADDRESS);
     }
   }
-  // The installed shard tool finds its Python package where it was put, and nothing compiled
-  // was installed with it.
-  std::string command = (prefix / "bin/shard-graphs").string();
-  command += " --version";
-  const ProgramResult version = run_shell(command);
-  // Its --help ends as the programs' does, with their line on where to report bugs or without.
-  const std::string help = run_shell((prefix / "bin/shard-graphs").string() + " --help").out;
-  const std::string program_help = run_shell((prefix / "bin/pellux").string() + " --help").out;
+  // Each installed tool finds its Python package where it was put, and nothing compiled was
+  // installed with it; its --help ends as the programs' does, with their line on where to report
+  // bugs or without one.
   const auto bug_line = [](const std::string& text) {
     const std::size_t at = text.rfind("\nReport bugs to: ");
     return at == std::string::npos ? std::string() : text.substr(at);
   };
-  EXPECT_EQ(bug_line(help), bug_line(program_help));
-  EXPECT_EQ(bug_line(help).empty(), std::string_view(SUITE_BUG_ADDRESS).empty());
-  EXPECT_EQ(version.status, 0) << version.err;
-  EXPECT_EQ(version.out.rfind("shard-graphs (small-graph-suite) " SUITE_VERSION "\n", 0), 0u);
-  EXPECT_TRUE(fs::is_regular_file(prefix / "share/small-graph-suite/shard_graphs/main.py"));
-  EXPECT_FALSE(fs::exists(prefix / "share/small-graph-suite/shard_graphs/__pycache__"));
+  const std::string program_help = run_shell((prefix / "bin/pellux").string() + " --help").out;
+  EXPECT_EQ(bug_line(program_help).empty(), std::string_view(SUITE_BUG_ADDRESS).empty());
+  for (const std::string tool : {"shard-graphs", "draw-result"}) {
+    SCOPED_TRACE(tool);
+    const ProgramResult version = run_shell((prefix / "bin" / tool).string() + " --version");
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out.rfind(tool + " (small-graph-suite) " SUITE_VERSION "\n", 0), 0u);
+    const ProgramResult help = run_shell((prefix / "bin" / tool).string() + " --help");
+    EXPECT_EQ(bug_line(help.out), bug_line(program_help));
+    std::string package = tool;
+    package[package.find('-')] = '_';
+    const fs::path installed = prefix / "share/small-graph-suite" / package;
+    EXPECT_TRUE(fs::is_regular_file(installed / "main.py"));
+    EXPECT_FALSE(fs::exists(installed / "__pycache__"));
+  }
   for (const char* doc : {"README.md", "LICENSE"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/small-graph-suite" / doc)) << doc;
   }

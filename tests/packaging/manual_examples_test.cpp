@@ -67,16 +67,17 @@ std::string array_tasks(const std::string& command) {
 TEST(ManualPages, ExamplesRunAsPrinted) {
   const std::string bin = program_path("");
   for (const std::string program :
-       {"dravon", "kelmar", "sorvin", "pellux", "morvane", "shard-graphs"}) {
-    // The shard tool runs from the source tree, under GNU parallel.
-    const bool tool = program == "shard-graphs";
-    if (tool && !on_path("parallel")) continue;
+       {"dravon", "kelmar", "sorvin", "pellux", "morvane", "shard-graphs", "draw-result"}) {
+    // The tools run from the source tree, the shard tool under GNU parallel.
+    const bool tool = program == "shard-graphs" || program == "draw-result";
+    if (program == "shard-graphs" && !on_path("parallel")) continue;
     const std::vector<Example> examples = manual_examples(program);
     EXPECT_FALSE(examples.empty()) << program;
     for (const Example& e : examples) {
       SCOPED_TRACE(e.command);
       if (e.command.find("nauty-") != std::string::npos && !on_path("nauty-geng")) continue;
       if (e.command.find("parallel ") != std::string::npos && !on_path("parallel")) continue;
+      if (e.command.find("| dot ") != std::string::npos && !on_path("dot")) continue;
       const bool slurm = e.command.starts_with("sbatch ");
       // Appended piece by piece: GCC 12 at -O2 and above warns (-Wrestrict, wrongly) on the
       // insert that `"..." + std::string(...)` makes.

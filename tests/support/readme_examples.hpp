@@ -42,7 +42,8 @@ inline std::vector<ReadmeExample> readme_examples() {
 }
 
 // Runs the examples that `chosen` accepts, in order, from one such folder, with `environment`
-// (NAME=value words) exported; those naming nauty are left out where nauty is missing.
+// (NAME=value words) exported; those naming nauty are left out where nauty is missing, and those
+// that render with Graphviz's dot where it is missing.
 inline void run_readme_examples(const std::function<bool(const ReadmeExample&)>& chosen,
                                 const std::string& environment = "") {
   const std::string bin = program_path("");
@@ -56,6 +57,7 @@ inline void run_readme_examples(const std::function<bool(const ReadmeExample&)>&
   for (const ReadmeExample& e : readme_examples()) {
     if (!chosen(e)) continue;
     if (e.command.find("nauty-") != std::string::npos && !on_path("nauty-geng")) continue;
+    if (e.command.rfind("dot ", 0) == 0 && !on_path("dot")) continue;
     const std::string exports = environment.empty() ? "" : "export " + environment + "; ";
     const ProgramResult r = run_shell(exports + "cd '" + root + "' && { " + e.command + "; } 2>&1");
     EXPECT_EQ(masked_times(r.out), masked_times(e.output)) << e.command;

@@ -235,11 +235,11 @@ TEST_F(Shard, HelpAndVersion) {
        begin = end + 1)
     EXPECT_LE(end - begin, 80u) << help.out.substr(begin, end - begin);
   EXPECT_EQ(tool({"-h"}).out, help.out);
-  // Laid out as installed (shard-tool/ of the build tree), it ends as the programs do: with their
+  // Laid out as installed (staged-tools/ of the build tree), it ends as the programs do: with their
   // line on where to report bugs, or without one where the build sets none.
   const std::string program_help = run_program(program_path("pellux"), {"--help"}, "").out;
   const std::string staged =
-      run_shell(shell_quoted(program_path("../shard-tool/bin/shard-graphs")) + " --help").out;
+      run_shell(shell_quoted(program_path("../staged-tools/bin/shard-graphs")) + " --help").out;
   const std::size_t bugs = program_help.rfind("\nReport bugs to: ");
   if (bugs == std::string::npos) {
     EXPECT_EQ(staged, help.out);

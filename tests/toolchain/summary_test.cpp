@@ -62,13 +62,36 @@ mpz_class number(const std::string& token) {
   return mpz_class(token, 10);
 }
 
+// The value of a result line ("-" not), from its fields and the weights.
+mpq_class line_value(const std::string& program, const std::string& weights,
+                     const std::string& line) {
+  std::istringstream w(weights);
+  std::string weight[4];
+  for (auto& x : weight) w >> x;
+  std::istringstream fields(line);
+  std::string edge, mask, kind, side, x, y, den[2];
+  if (program == "morvane") fields >> edge;
+  fields >> mask >> kind >> side >> x >> y >> den[0] >> den[1];
+  const int s = std::stoi(side);
+  mpz_class power;
+  mpz_ui_pow_ui(
+      power.get_mpz_t(), 2,
+      static_cast<unsigned long>(__builtin_popcountll(std::stoull(mask)) + std::stoi(kind)));
+  mpq_class value(
+      (number(x) * number(weight[2 * s]) + number(y) * number(weight[2 * s + 1])) * power,
+      number(den[s]));
+  value.canonicalize();
+  return value;
+}
+
+std::string fraction_text(const mpq_class& value) {
+  return value.get_num().get_str() + "/" + value.get_den().get_str();
+}
+
 // "<program>: G graphs, F failed, T s[, smallest P/Q at graph K]" from the reference's lines
 // ("-" for a graph that failed), with T left as "T".
 std::string expected_summary(const std::string& program, const std::string& weights,
                              const std::string& lines, bool failed_at_end) {
-  std::istringstream w(weights);
-  std::string weight[4];
-  for (auto& x : weight) w >> x;
   std::istringstream in(lines);
   long graphs = 0, failed = failed_at_end ? 1 : 0, position = 0, smallest_at = 0;
   mpq_class smallest;
@@ -78,19 +101,7 @@ std::string expected_summary(const std::string& program, const std::string& weig
       ++failed;
       continue;
     }
-    std::istringstream fields(line);
-    std::string edge, mask, kind, side, x, y, den[2];
-    if (program == "morvane") fields >> edge;
-    fields >> mask >> kind >> side >> x >> y >> den[0] >> den[1];
-    const int s = std::stoi(side);
-    mpz_class power;
-    mpz_ui_pow_ui(
-        power.get_mpz_t(), 2,
-        static_cast<unsigned long>(__builtin_popcountll(std::stoull(mask)) + std::stoi(kind)));
-    mpq_class value(
-        (number(x) * number(weight[2 * s]) + number(y) * number(weight[2 * s + 1])) * power,
-        number(den[s]));
-    value.canonicalize();
+    const mpq_class value = line_value(program, weights, line);
     if (graphs == 0 || value < smallest) {
       smallest = value;
       smallest_at = position;
@@ -100,8 +111,7 @@ std::string expected_summary(const std::string& program, const std::string& weig
   std::string text = program + ": " + std::to_string(graphs) + " graphs, " +
                      std::to_string(failed) + " failed, T s";
   if (graphs > 0)
-    text += ", smallest " + smallest.get_num().get_str() + "/" + smallest.get_den().get_str() +
-            " at graph " + std::to_string(smallest_at);
+    text += ", smallest " + fraction_text(smallest) + " at graph " + std::to_string(smallest_at);
   return text + "\n";
 }
 
@@ -127,6 +137,37 @@ TEST_P(Summary, SmallestValueFromTheDefinitions) {
       if (keep_going) args.push_back("--keep-going");
       const ProgramResult r = run_program(program_path(f.program), args, input);
       EXPECT_EQ(r.out, reference.out) << f.program << " " << weights;
+      EXPECT_EQ(r.status, reference.outcome.status) << f.program << " " << weights;
+      const bool stopped = !keep_going && reference.outcome.status == status_failed_test;
+      EXPECT_EQ(masked_times(r.err), expected_summary(f.program, weights, reference.out, stopped))
+          << weights;
+    }
+  }
+}
+
+// --values: each line of the reference with its value from the definitions as one more field
+// (morvane's followed by a space, as each of its fields), "-" kept as it is; the summary alike.
+TEST_P(Summary, ValuesFromTheDefinitions) {
+  const bool keep_going = GetParam();
+  const Family families[] = {{"pellux", graphlist::run_pellux_reference, pellux_graphs()},
+                             {"morvane", cubic::run_morvane_reference, morvane_graphs()}};
+  for (const Family& f : families) {
+    for (const char* weights : weight_lines) {
+      const std::string input = weights + f.graphs;
+      const EvaluatorResult reference = run_in_process(f.reference, input, {keep_going, nullptr});
+      std::string expected;
+      std::istringstream lines(reference.out);
+      for (std::string line; std::getline(lines, line);) {
+        if (line != "-") {
+          const std::string value = fraction_text(line_value(f.program, weights, line));
+          line += f.program == std::string("morvane") ? value + " " : " " + value;
+        }
+        expected += line + "\n";
+      }
+      std::vector<std::string> args{"--values", "--summary"};
+      if (keep_going) args.push_back("--keep-going");
+      const ProgramResult r = run_program(program_path(f.program), args, input);
+      EXPECT_EQ(r.out, expected) << f.program << " " << weights;
       EXPECT_EQ(r.status, reference.outcome.status) << f.program << " " << weights;
       const bool stopped = !keep_going && reference.outcome.status == status_failed_test;
       EXPECT_EQ(masked_times(r.err), expected_summary(f.program, weights, reference.out, stopped))
