@@ -10,7 +10,6 @@ from .programs import PROGRAMS, Program
 from .value import Weights, parse_weights
 
 
-
 def configured_bug_address() -> Optional[str]:
     """Where to report bugs, as the programs print it: the build's setting, which the build and
     the install put in the file bug-address beside this package; None (no such line) without."""
