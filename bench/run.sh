@@ -3,7 +3,8 @@
 # then runs each program next to its reference on nauty-generated families, checks that the
 # outputs are identical and prints the speed ratios and peak memory; then, on the inputs of the
 # speed table, the ratio of each Highway target this processor supports and the cost of each
-# stage (targets.sh). Needs nauty.
+# stage (targets.sh); and what an empty run of each evaluator costs beside /bin/true
+# (start_up.sh). Needs nauty.
 #   bash bench/run.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +17,9 @@ cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
 bin=build/release/bin
 
+echo "== start-up: empty runs"
+bash "$here/start_up.sh" "$bin"
+echo
 echo "== checkers (whole runs)"
 bash "$here/checkers.sh" "$bin" 3
 echo

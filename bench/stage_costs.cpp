@@ -175,17 +175,23 @@ int morvane(const common::Weights& weights, const std::vector<common::Graph>& gr
     const int m = static_cast<int>(graph.edges.size());
     entries += static_cast<double>(table_size(m));
     const Layout layout = Layout::padded(m);
-    const std::size_t chunk_size = layout.rows() * layout.chunk_width();
+    const std::size_t chunk_size =
+        std::max(layout.rows() * layout.chunk_width(), layout.block_size());
     double* const base = memory.reserve(2 * layout.stored_size() + 2 * chunk_size);
     const Planes planes{base, base + layout.stored_size()};
     const Planes chunk{base + 2 * layout.stored_size(),
                        base + 2 * layout.stored_size() + chunk_size};
     fill.start(graph, layout.low_bits);
     for (std::size_t row = 0; row < layout.rows(); ++row) {
-      double* const sign = planes.sign + row * layout.stride;
-      double* const tree = planes.tree + row * layout.stride;
-      timed(stages[0], [&] { fill.row(row << layout.low_bits, sign, tree); });
-      timed(stages[1], [&] { transform_low(sign, tree, layout.block_size()); });
+      // Made in the chunk's memory and streamed to its place when there are rows (morvane.cpp);
+      // the stream is the fill's.
+      const Planes stored{planes.sign + row * layout.stride, planes.tree + row * layout.stride};
+      const Planes made = layout.high_bits == 0 ? stored : chunk;
+      timed(stages[0], [&] { fill.transformed_row(row << layout.low_bits, made.sign, made.tree); });
+      timed(stages[1],
+            [&] { transform_low_from(made.sign, made.tree, layout.block_size(), leaf_edges); });
+      if (layout.high_bits > 0)
+        timed(stages[0], [&] { stream_row(made, stored, layout.block_size()); });
     }
     const bool fast_applies = fast_scan_applies(weights, m, plan);
     std::optional<FastScan> fast;

@@ -38,9 +38,9 @@ struct Check {
   std::int32_t cur_mask = 0;
 
   // One search: every configuration of the run, every completion, then the report line on
-  // standard output. Reads shared_leaf; never resets a field.
+  // `out`. Reads shared_leaf; never resets a field.
   template <Variant variant>
-  void run();
+  void run(std::ostream& out = std::cout);
 
   // Scores one completed graph into the counters and fractions. Positions 0 to 3 of `edges`
   // are the base edges, every later one a chord. Accepts 4 to 15 edges and endpoints and a

@@ -50,7 +50,7 @@ std::vector<int> stub_list(const std::array<int, 6>& degree, int n) {
 }  // namespace
 
 template <Variant variant>
-void Check::run() {
+void Check::run(std::ostream& out) {
   const bool shared = shared_leaf != 0;
   const int n = shared ? 5 : 6;
   const EdgeList base = base_edges(shared);
@@ -120,11 +120,11 @@ void Check::run() {
       complete(n, stubs);
     }
   }
-  write_report(*this, std::cout);
+  write_report(*this, out);
 }
 
-template void Check::run<sorvin_variant>();
-template void Check::run<kelmar_variant>();
-template void Check::run<dravon_variant>();
+template void Check::run<sorvin_variant>(std::ostream&);
+template void Check::run<kelmar_variant>(std::ostream&);
+template void Check::run<dravon_variant>(std::ostream&);
 
 }  // namespace checkers

@@ -106,9 +106,12 @@ void FastScan::consider(const Counts& lower, const Counts& upper, int pc, int k,
       const auto c = static_cast<std::size_t>(2 * kind + side);
       if (!plan_.checked[c]) continue;
       const SweepCheck& check = swept_checks[plan_.slot[c]];
-      const double left =
-          plan_.variant.ratio ? sigma1 : check.left_d * d + check.left_sigma * sigma1;
-      if (!(left < check.right_tree * t1 + check.right_j * j)) continue;
+      const double right = check.right_tree * t1 + check.right_j * j;
+      const bool ratio = static_cast<int>(plan_.slot[c]) < plan_.variant.ratios;
+      const bool reaches = !ratio ? check.left_d * d + check.left_sigma * sigma1 < right
+                           : plan_.variant.negative ? sigma1 > right
+                                                    : sigma1 < right;
+      if (!reaches) continue;
       const std::int64_t wx = side == 0 ? weights_.x_weight0 : weights_.x_weight1;
       const std::int64_t wy = side == 0 ? weights_.y_weight0 : weights_.y_weight1;
       const common::i128 num = narrow_ ? common::i128{narrow_numerator(v.x, v.y, wx, wy, pc + kind)}

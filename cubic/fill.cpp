@@ -6,6 +6,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "cubic/transform.hpp"
+
 namespace cubic {
 
 namespace {
@@ -32,6 +34,15 @@ constexpr auto sign_quads = [] {
       }
   return quads;
 }();
+
+// The passes of the six leaf bits on the 2^6 entries of a block, by the transform's own
+// butterfly (transform.hpp): exact integers, as every pass order gives them.
+std::array<Counts, leaf_count> leaf_passes(std::array<Counts, leaf_count> block) {
+  for (std::size_t bit = 1; bit < leaf_count; bit <<= 1)
+    for (std::size_t l = 0; l < leaf_count; ++l)
+      if ((l & bit) == 0) butterfly(block[l], block[l | bit]);
+  return block;
+}
 
 Components components_above(const common::Graph& graph, std::size_t mask, int bits) {
   Components c = Components::alone(graph.n);
@@ -77,6 +88,7 @@ void Fill::start(const common::Graph& graph, int bits) {
   }
   std::fill(keys_.begin(), keys_.end(), 0);
   used_ = 0;
+  blocks_.clear();
 }
 
 std::uint64_t Fill::partition(const Components& c) const {
@@ -121,7 +133,7 @@ Fill::Pattern Fill::pattern_of(std::uint64_t partition) const {
   return p;
 }
 
-const Fill::Pattern& Fill::cached(std::uint64_t partition) {
+Fill::Pattern& Fill::cached(std::uint64_t partition) {
   const std::uint64_t key = partition + 1;
   for (;;) {
     const std::size_t mask = keys_.size() - 1;
@@ -164,18 +176,62 @@ void Fill::leaves(const Components& c, double* sign, double* tree) {
     tree[std::countr_zero(trees)] = 1.0;
 }
 
-void Fill::row(std::size_t base, double* sign, double* tree) {
+void Fill::transformed_leaves(const Components& c, double* sign, double* tree) {
+  Pattern& p = cached(partition(c));
+  // A block is a linear image of the untransformed one: the signs of leaves() are the pattern's
+  // signs for an odd c.count, negated for an even one, and the trees those of one size or none.
+  if (p.signs < 0) {
+    std::array<Counts, leaf_count> block{};
+    for (std::size_t l = 0; l < leaf_count; ++l) block[l].sign = (p.odd_rank >> l) & 1 ? -1 : 1;
+    block = leaf_passes(block);
+    p.signs = static_cast<std::int32_t>(blocks_.size());
+    for (const Counts& e : block) blocks_.push_back(static_cast<double>(e.sign));
+    for (const Counts& e : block) blocks_.push_back(static_cast<double>(-e.sign));
+  }
+  const std::size_t signs =
+      static_cast<std::size_t>(p.signs) + ((c.count & 1) != 0 ? 0 : leaf_count);
+  std::memcpy(sign, blocks_.data() + signs, leaf_count * sizeof(double));
+  const int size = c.count - 1;  // |L| of a spanning tree
+  if (!c.forest || size < 0 || size > leaf_edges) {
+    std::memset(tree, 0, leaf_count * sizeof(double));
+    return;
+  }
+  std::int32_t& trees = p.trees[static_cast<std::size_t>(size)];
+  if (trees < 0) {
+    std::array<Counts, leaf_count> block{};
+    const std::uint64_t spanning = p.independent & by_size[static_cast<std::size_t>(size)];
+    for (std::size_t l = 0; l < leaf_count; ++l)
+      block[l].tree = static_cast<std::int64_t>((spanning >> l) & 1);
+    block = leaf_passes(block);
+    trees = static_cast<std::int32_t>(blocks_.size());
+    for (const Counts& e : block) blocks_.push_back(static_cast<double>(e.tree));
+  }
+  std::memcpy(tree, blocks_.data() + trees, leaf_count * sizeof(double));
+}
+
+template <class Leaf>
+void Fill::walk_row(std::size_t base, double* sign, double* tree, Leaf&& leaf) {
   const common::Edge* edges = graph_->edges.data();
   // The masks offset ... offset + 2^e - 1 of the row, on top of the components c of the edges
   // chosen at and above bit e.
   auto walk = [&](auto&& self, Components c, int e, std::size_t offset) -> void {
-    if (e == leaf_edges) return leaves(c, sign + offset, tree + offset);
+    if (e == leaf_edges) return leaf(c, sign + offset, tree + offset);
     const int top = e - 1;
     self(self, c, top, offset);
     c.join(edges[top][0], edges[top][1]);
     self(self, c, top, offset + (std::size_t{1} << top));
   };
   walk(walk, components_above(*graph_, base, bits_), bits_, 0);
+}
+
+void Fill::row(std::size_t base, double* sign, double* tree) {
+  walk_row(base, sign, tree,
+           [this](const Components& c, double* s, double* t) { leaves(c, s, t); });
+}
+
+void Fill::transformed_row(std::size_t base, double* sign, double* tree) {
+  walk_row(base, sign, tree,
+           [this](const Components& c, double* s, double* t) { transformed_leaves(c, s, t); });
 }
 
 }  // namespace cubic

@@ -36,18 +36,33 @@ class Fill {
   // 2^bits) and tree[0 ... 2^bits).
   void row(std::size_t base, double* sign, double* tree);
 
+  // The same masks as row(), each block of 2^6 from a multiple of 2^6 already through the
+  // transform's passes of the six leaf bits (transform.hpp): a pattern's transformed blocks are
+  // made once and copied wherever the pattern recurs. transform_low_from(sign, tree, 2^bits,
+  // leaf_edges) then gives the row's low passes.
+  void transformed_row(std::size_t base, double* sign, double* tree);
+
  private:
   struct Pattern {
     std::uint64_t odd_rank;     // bit L set when rank(L) is odd
     std::uint64_t independent;  // bit L set when rank(L) = |L|
+    // Where in blocks_ its transformed blocks begin, -1 until made: the signs of an odd number
+    // of components above (then those of an even number, negated, follow), and the trees of
+    // spanning trees with |L| = s at trees[s].
+    std::int32_t signs = -1;
+    std::array<std::int32_t, leaf_edges + 1> trees = {-1, -1, -1, -1, -1, -1, -1};
   };
 
   // The partition of the six edges' endpoints by c, as the index of the first endpoint with the
   // same label in each nibble.
   std::uint64_t partition(const Components& c) const;
   Pattern pattern_of(std::uint64_t partition) const;
-  const Pattern& cached(std::uint64_t partition);
+  Pattern& cached(std::uint64_t partition);
   void leaves(const Components& c, double* sign, double* tree);
+  void transformed_leaves(const Components& c, double* sign, double* tree);
+  // The walk of row() down to the leaves, each block of 2^6 given to leaf(c, sign, tree).
+  template <class Leaf>
+  void walk_row(std::size_t base, double* sign, double* tree, Leaf&& leaf);
 
   const common::Graph* graph_ = nullptr;
   int bits_ = 0;
@@ -59,6 +74,7 @@ class Fill {
   std::vector<std::uint64_t> keys_;
   std::vector<Pattern> patterns_;
   std::size_t used_ = 0;
+  std::vector<double> blocks_;  // the patterns' transformed blocks, 2^6 doubles each
 };
 
 }  // namespace cubic

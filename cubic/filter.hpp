@@ -23,17 +23,32 @@ struct SweepCheck {
   double left_d, left_sigma, right_tree, right_j;
 };
 
-// Which check runs: `active` candidates, and with `ratio`, every check has left_d = 0 and
-// left_sigma = 1 (divided out, all of them being positive): the left side is then sigma1 alone,
-// against the largest right side. The compiled variants are those that weights reach
-// (sweep_variant in scan_plan.hpp): 0 to 5 candidates, and 3 or 4 in the ratio form.
+// Which check runs: `active` candidates, of which the first `ratios` take the ratio form: their
+// checks have left_d = 0 and left_sigma = 1 (divided out, those candidates having alpha = gamma,
+// all positive, or all negative when `negative`), so that their left side is sigma1 alone, set
+// against the largest of their right sides (below it reaches the bound), or when `negative`
+// against the smallest (above it reaches). The compiled variants are those that weights reach
+// (sweep_variant in scan_plan.hpp, with the reason why no others).
 struct SweepVariant {
   int active;
-  bool ratio;
+  int ratios;
+  bool negative = false;
 };
 
+// A variant as one number, 100 negative + 10 ratios + active, for the table of those compiled.
+inline int variant_code(SweepVariant v) {
+  return 100 * static_cast<int>(v.negative) + 10 * v.ratios + v.active;
+}
+
+// Those that weights reach (sweep_variant in scan_plan.cpp says why no others).
+inline constexpr int compiled_variants[] = {0,   1,   2,   23,  24,  33,  34,  35,  44,  45, 111,
+                                            112, 113, 122, 123, 124, 133, 134, 135, 144, 145};
+
 inline bool compiled(SweepVariant v) {
-  return v.ratio ? v.active == 3 || v.active == 4 : v.active >= 0 && v.active <= 5;
+  if (v.active < 0 || v.ratios < 0) return false;
+  for (const int code : compiled_variants)
+    if (code == variant_code(v)) return true;
+  return false;
 }
 
 // A region of the table held in cache, its entries one after the other: entry b at sign[b] and

@@ -6,7 +6,8 @@
 //   d = sigma0 - sigma1 = U 2^pc,  a = sigma1 - 2 d = 2A 2^pc,  j = 2 T1 - T0 = 3J
 //   bad if a < 0 or d <= 0                    (A < 0 or U < 1: U is an integer)
 //   reach |= left_d d + left_sigma sigma1 < right_tree T1 + right_j j, for each active check
-// with, under `ratio`, sigma1 against the largest right side.
+// but those of the ratio form, whose sigma1 is set against the largest of their right sides (or
+// the smallest, for negative candidates, reaching above it).
 //
 // Exactness: |S| <= 2^42 and 0 <= T < 2^34 (transform.hpp), so d, a and j are integers below
 // 2^45 times a power of two: every operation that forms them, fused or not, is exact, and the
@@ -44,7 +45,7 @@ HWY_INLINE V right_side(D d, const SweepCheck& check, V t1, V j) {
 
 // The tests and the check of one vector of pairs; keeps the smallest a and d in min_a, min_d
 // and returns the lanes in which some candidate may reach the bound.
-template <int Active, bool Ratio, class D, class V = hn::Vec<D>>
+template <int Active, int Ratios, bool Negative, class D, class V = hn::Vec<D>>
 HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const SweepCheck* checks,
                                    V& min_a, V& min_d) {
   const V u = hn::Sub(sigma0, sigma1);
@@ -55,15 +56,16 @@ HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const Sw
   if constexpr (Active > 0) {
     const V j = hn::MulSub(hn::Set(d, 2.0), t1, t0);
     const auto right = [&](int t) { return right_side(d, checks[t], t1, j); };
-    if constexpr (Ratio) {
-      V largest = right(0);
-      for (int t = 1; t < Active; ++t) largest = hn::Max(largest, right(t));
-      reach = hn::Lt(sigma1, largest);
-    } else {
-      for (int t = 0; t < Active; ++t) {
-        const V left = left_side(d, checks[t], u, sigma1);
-        reach = hn::Or(reach, hn::Lt(left, right(t)));
-      }
+    if constexpr (Ratios > 0) {
+      // Below the largest right side, or above the smallest when the candidates are negative.
+      V bound = right(0);
+      for (int t = 1; t < Ratios; ++t)
+        bound = Negative ? hn::Min(bound, right(t)) : hn::Max(bound, right(t));
+      reach = Negative ? hn::Gt(sigma1, bound) : hn::Lt(sigma1, bound);
+    }
+    for (int t = Ratios; t < Active; ++t) {
+      const V left = left_side(d, checks[t], u, sigma1);
+      reach = hn::Or(reach, hn::Lt(left, right(t)));
     }
   }
   return reach;
@@ -71,19 +73,19 @@ HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const Sw
 
 // The lanes of the vector of pairs whose lower entries start at offset `at` in which some
 // candidate may reach the bound.
-template <int Active, bool Ratio, Lanes Form, class D>
+template <int Active, int Ratios, bool Negative, Lanes Form, class D>
 HWY_INLINE hn::Mask<D> reaching(D d, const PairsOfBit& pairs, std::size_t at,
                                 const SweepCheck* checks, hn::Vec<D>& min_a, hn::Vec<D>& min_d) {
   hn::Vec<D> s0, t0, s1, t1;
   load_plane<Form>(d, pairs.sign + at, pairs.upper, s0, s1);
   load_plane<Form>(d, pairs.tree + at, pairs.upper, t0, t1);
-  return check_lanes<Active, Ratio>(d, s0, t0, s1, t1, checks, min_a, min_d);
+  return check_lanes<Active, Ratios, Negative>(d, s0, t0, s1, t1, checks, min_a, min_d);
 }
 
 // The groups of `group` pairs from `from` to `count`, each as group / Lanes(d) vectors with one
 // test of them all. Returns the first p of a group where some candidate may reach the bound,
 // with its pairs' bits in hits, or count.
-template <int Active, bool Ratio, Lanes Form, class D>
+template <int Active, int Ratios, bool Negative, Lanes Form, class D>
 HWY_INLINE std::size_t sweep_groups(D d, const PairsOfBit& pairs, std::size_t group,
                                     std::size_t from, std::size_t count, const SweepCheck* checks,
                                     bool& failed, std::uint64_t& hits) {
@@ -94,10 +96,11 @@ HWY_INLINE std::size_t sweep_groups(D d, const PairsOfBit& pairs, std::size_t gr
   auto min_d = hn::Set(d, 1.0);
   std::size_t p = from;
   for (; p < count; p += group) {
-    auto reach = reaching<Active, Ratio, Form>(d, pairs, offset(p), checks, min_a, min_d);
+    auto reach =
+        reaching<Active, Ratios, Negative, Form>(d, pairs, offset(p), checks, min_a, min_d);
     for (std::size_t g = lanes; g < group; g += lanes)
-      reach = hn::Or(reach,
-                     reaching<Active, Ratio, Form>(d, pairs, offset(p + g), checks, min_a, min_d));
+      reach = hn::Or(reach, reaching<Active, Ratios, Negative, Form>(d, pairs, offset(p + g),
+                                                                     checks, min_a, min_d));
     if (!hn::AllFalse(d, reach)) break;
   }
   // a >= 0 and d > 0 at every pair visited.
@@ -108,14 +111,15 @@ HWY_INLINE std::size_t sweep_groups(D d, const PairsOfBit& pairs, std::size_t gr
   for (std::size_t g = 0; g < group; g += lanes) {
     std::uint8_t bits[8] = {};
     hn::StoreMaskBits(
-        d, reaching<Active, Ratio, Form>(d, pairs, offset(p + g), checks, min_a, min_d), bits);
+        d, reaching<Active, Ratios, Negative, Form>(d, pairs, offset(p + g), checks, min_a, min_d),
+        bits);
     for (std::size_t t = 0; t < lanes; ++t)
       hits |= std::uint64_t{(bits[t / 8] >> (t % 8)) & 1u} << (g + pair_of_lane<Form>(t, lanes));
   }
   return p;
 }
 
-template <int Active, bool Ratio>
+template <int Active, int Ratios, bool Negative>
 SweepStop SweepVariantKernel(const PairsOfBit& pairs, std::size_t from, std::size_t count,
                              const SweepCheck* checks) {
   const PairsOfBit local = pairs;  // a copy, which no output can alias
@@ -126,11 +130,11 @@ SweepStop SweepVariantKernel(const PairsOfBit& pairs, std::size_t from, std::siz
     // A chunk of two rows has 8 pairs of its lowest high bit: with 8 lanes of doubles, fewer
     // than a group, which is then those 8 (a fixed group stays fixed).
     if (group > 8 && count < group) {
-      return sweep_groups<Active, Ratio, decltype(form)::value>(d, local, count, from, count,
-                                                                checks, failed, hits);
+      return sweep_groups<Active, Ratios, Negative, decltype(form)::value>(
+          d, local, count, from, count, checks, failed, hits);
     }
-    return sweep_groups<Active, Ratio, decltype(form)::value>(d, local, group, from, count, checks,
-                                                              failed, hits);
+    return sweep_groups<Active, Ratios, Negative, decltype(form)::value>(
+        d, local, group, from, count, checks, failed, hits);
   });
   return {at, hits, failed};
 }
@@ -138,7 +142,7 @@ SweepStop SweepVariantKernel(const PairsOfBit& pairs, std::size_t from, std::siz
 // The smallest value approximately (smallest_value in filter.hpp): at each pair the active
 // candidates' left / right for checks made for the bound 1, whose right side is then the
 // candidate's denominator (right > 0 at a pair that passes its tests); with the four tests.
-template <int Active, bool Ratio, Lanes Form, class D, class V = hn::Vec<D>>
+template <int Active, int Ratios, Lanes Form, class D, class V = hn::Vec<D>>
 HWY_INLINE void smallest_of_bit(D d, const PairsOfBit& pairs, std::size_t count,
                                 const SweepCheck* checks, V& smallest, V& min_a, V& min_d, V& min_j,
                                 V& min_k) {
@@ -156,20 +160,21 @@ HWY_INLINE void smallest_of_bit(D d, const PairsOfBit& pairs, std::size_t count,
     min_j = hn::Min(min_j, j);
     min_k = hn::Min(min_k, k);
     const auto right = [&](int t) { return right_side(d, checks[t], t1, j); };
-    if constexpr (Ratio) {
+    if constexpr (Ratios > 0) {
+      // sigma1 / right of each, sigma1 > 0: the smallest at the largest right side, whose sign
+      // is the candidates'.
       V largest = right(0);
-      for (int t = 1; t < Active; ++t) largest = hn::Max(largest, right(t));
+      for (int t = 1; t < Ratios; ++t) largest = hn::Max(largest, right(t));
       smallest = hn::Min(smallest, hn::Div(sigma1, largest));
-    } else {
-      for (int t = 0; t < Active; ++t) {
-        const V left = left_side(d, checks[t], u, sigma1);
-        smallest = hn::Min(smallest, hn::Div(left, right(t)));
-      }
+    }
+    for (int t = Ratios; t < Active; ++t) {
+      const V left = left_side(d, checks[t], u, sigma1);
+      smallest = hn::Min(smallest, hn::Div(left, right(t)));
     }
   }
 }
 
-template <int Active, bool Ratio>
+template <int Active, int Ratios>
 std::optional<double> SmallestValueOf(const SweepRegion& region, int bits,
                                       const SweepCheck* checks) {
   // Accumulators for vectors of each width the bits take (with_lanes_of_bit).
@@ -185,11 +190,11 @@ std::optional<double> SmallestValueOf(const SweepRegion& region, int bits,
     with_lanes_of_bit(bit, [&](auto tag, auto form) {
       constexpr Lanes Form = decltype(form)::value;
       if constexpr (std::is_same_v<decltype(tag), decltype(d)>) {
-        smallest_of_bit<Active, Ratio, Form>(d, pairs, count, checks, smallest, min_a, min_d, min_j,
-                                             min_k);
+        smallest_of_bit<Active, Ratios, Form>(d, pairs, count, checks, smallest, min_a, min_d,
+                                              min_j, min_k);
       } else {
-        smallest_of_bit<Active, Ratio, Form>(d4, pairs, count, checks, smallest4, min_a4, min_d4,
-                                             min_j4, min_k4);
+        smallest_of_bit<Active, Ratios, Form>(d4, pairs, count, checks, smallest4, min_a4, min_d4,
+                                              min_j4, min_k4);
       }
     });
   }
@@ -205,35 +210,65 @@ std::optional<double> SmallestValueOf(const SweepRegion& region, int bits,
                   hn::GetLane(hn::MinOfLanes(d4, smallest4)));
 }
 
-// The variant's instance of a kernel template K<Active, Ratio>: the variants that weights reach
-// (sweep_variant in scan_plan.hpp), 0 to 5 checks and 3 or 4 with the ratio form.
-template <template <int, bool> class K>
+// The variant's instance of a kernel template K<Active, Ratios, Negative>: the variants that
+// weights reach (compiled in filter.hpp).
+template <template <int, int, bool> class K>
 auto instance_of(SweepVariant variant) {
   assert(compiled(variant));
-  if (variant.ratio) return variant.active == 3 ? K<3, true>::run : K<4, true>::run;
-  switch (variant.active) {
+  switch (variant_code(variant)) {
     case 1:
-      return K<1, false>::run;
+      return K<1, 0, false>::run;
     case 2:
-      return K<2, false>::run;
-    case 3:
-      return K<3, false>::run;
-    case 4:
-      return K<4, false>::run;
-    case 5:
-      return K<5, false>::run;
+      return K<2, 0, false>::run;
+    case 23:
+      return K<3, 2, false>::run;
+    case 24:
+      return K<4, 2, false>::run;
+    case 33:
+      return K<3, 3, false>::run;
+    case 34:
+      return K<4, 3, false>::run;
+    case 35:
+      return K<5, 3, false>::run;
+    case 44:
+      return K<4, 4, false>::run;
+    case 45:
+      return K<5, 4, false>::run;
+    case 111:
+      return K<1, 1, true>::run;
+    case 112:
+      return K<2, 1, true>::run;
+    case 113:
+      return K<3, 1, true>::run;
+    case 122:
+      return K<2, 2, true>::run;
+    case 123:
+      return K<3, 2, true>::run;
+    case 124:
+      return K<4, 2, true>::run;
+    case 133:
+      return K<3, 3, true>::run;
+    case 134:
+      return K<4, 3, true>::run;
+    case 135:
+      return K<5, 3, true>::run;
+    case 144:
+      return K<4, 4, true>::run;
+    case 145:
+      return K<5, 4, true>::run;
     default:
-      return K<0, false>::run;
+      return K<0, 0, false>::run;
   }
 }
 
-template <int Active, bool Ratio>
+// (The same for either sign of the ratio form: sigma1 over the largest right side.)
+template <int Active, int Ratios, bool Negative>
 struct SmallestValue {
-  static constexpr auto run = &SmallestValueOf<Active, Ratio>;
+  static constexpr auto run = &SmallestValueOf<Active, Ratios>;
 };
-template <int Active, bool Ratio>
+template <int Active, int Ratios, bool Negative>
 struct Sweep {
-  static constexpr auto run = &SweepVariantKernel<Active, Ratio>;
+  static constexpr auto run = &SweepVariantKernel<Active, Ratios, Negative>;
 };
 
 std::optional<double> SmallestValueKernel(const SweepRegion& region, int bits,

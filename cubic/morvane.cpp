@@ -1,6 +1,7 @@
 // The per-graph pipeline of morvane and its main loop.
 #include "cubic/morvane.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -24,17 +25,22 @@ template <class AfterChunk>
 Layout CubicEvaluator::prepare(const common::Graph& graph, AfterChunk&& after_chunk) {
   const Layout layout = Layout::padded(static_cast<int>(graph.edges.size()));
   // Every entry is written by the fill, so the memory needs no clearing between graphs.
-  // Both planes, then the chunk's: 2^high_bits chunk_width doubles each.
-  const std::size_t chunk_size = layout.rows() * layout.chunk_width();
+  // Both planes, then the chunk's: 2^high_bits chunk_width doubles each, or a row's where
+  // that is more (the chunk's memory holds each row as it is made, while there are rows).
+  const std::size_t chunk_size =
+      std::max(layout.rows() * layout.chunk_width(), layout.block_size());
   double* const base = memory_.reserve(2 * layout.stored_size() + 2 * chunk_size);
   planes_ = {base, base + layout.stored_size()};
   chunk_ = {base + 2 * layout.stored_size(), base + 2 * layout.stored_size() + chunk_size};
   fill_.start(graph, layout.low_bits);
   for (std::size_t row = 0; row < layout.rows(); ++row) {
-    double* const sign = planes_.sign + row * layout.stride;
-    double* const tree = planes_.tree + row * layout.stride;
-    fill_.row(row << layout.low_bits, sign, tree);
-    transform_low(sign, tree, layout.block_size());
+    const Planes stored{planes_.sign + row * layout.stride, planes_.tree + row * layout.stride};
+    // A table of several rows is larger than the caches: each row is made in the chunk's
+    // memory, in cache, and streamed to its place, whose lines are then never read for it.
+    const Planes made = layout.high_bits == 0 ? stored : chunk_;
+    fill_.transformed_row(row << layout.low_bits, made.sign, made.tree);
+    transform_low_from(made.sign, made.tree, layout.block_size(), leaf_edges);
+    if (layout.high_bits > 0) stream_row(made, stored, layout.block_size());
   }
   // Each entry's sign scaled for the scan once its last pass is done.
   if (layout.high_bits == 0) {

@@ -13,6 +13,12 @@ bool always_zero(const CandidateShape& c) {
   return c.alpha == 0 && c.gamma == 0;
 }
 
+// Whether the candidate's check can take the ratio form (SweepVariant) of that sign: alpha =
+// gamma, positive or negative.
+bool ratio_form(const CandidateShape& c, bool negative) {
+  return c.alpha == c.gamma && (negative ? c.alpha < 0 : c.alpha > 0);
+}
+
 // Whether d's value is at most c's at every pair (U, J, K >= 1, A >= 0), and below it when
 // `strict`: coefficient by coefficient of (alpha_d U + gamma_d A)(delta_c J + epsilon_c K)
 // against (alpha_c U + gamma_c A)(delta_d J + epsilon_d K), strictly in a U J or U K term;
@@ -86,19 +92,29 @@ std::array<bool, 6> swept_candidates(const common::Weights& weights) {
 SweepVariant sweep_variant(const common::Weights& weights) {
   const auto all = candidate_shapes(weights);
   const auto checked = swept_candidates(weights);
-  SweepVariant v{0, true};
+  SweepVariant v{0, 0};
+  int positive = 0, negative = 0;
   for (std::size_t c = 0; c < 6; ++c) {
     if (!checked[c]) continue;
     ++v.active;
-    v.ratio = v.ratio && all[c].alpha == all[c].gamma && all[c].alpha > 0;
+    positive += ratio_form(all[c], false) ? 1 : 0;
+    negative += ratio_form(all[c], true) ? 1 : 0;
   }
-  // The ratio form is a shortcut of the same check; where it has no compiled variant, the
-  // general one runs. At most 5 are swept: for x_weight0 = w != 0, kinds 1 and 2 of side 0
-  // are (6w, 6w, 2, 0) and (4w, 4w, 1, 0), values 3w R' / J and 4w R' / J (R' = 2^pc R > 0),
-  // so kind 1 is never above kind 2 for w > 0 and kind 2 is below kind 1 for w < 0: one of
-  // them is never swept; for w = 0 both are zero everywhere and neither is. So every weight
-  // vector reaches a compiled variant (tested over a grid of weights and at random).
-  v.ratio = v.ratio && compiled(v);
+  // Never both signs: a candidate with alpha = gamma < 0 is below one with alpha = gamma > 0 in
+  // every term (never_above, strictly: every delta is at least 1), so the positive one is not
+  // swept. Were both there, the general form would run.
+  v.negative = negative > 0 && positive == 0;
+  v.ratios = positive > 0 && negative > 0 ? 0 : positive + negative;
+  // The ratio form is a shortcut of the same check, candidate by candidate; where it has no
+  // compiled variant, the general one runs for all (and where that has none, the wide scan).
+  // Only kind 0 can be outside the ratio form (kinds 1 and 2 have alpha = gamma), so at most
+  // two candidates are: no general variant of three to five candidates is compiled. At most 5 are
+  // swept: for x_weight0 = w != 0, kinds 1 and 2 of side 0 are (6w, 6w, 2, 0) and (4w, 4w, 1, 0),
+  // values 3w R' / J and 4w R' / J (R' = 2^pc R > 0), so kind 1 is never above kind 2 for w > 0 and
+  // kind 2 is below kind 1 for w < 0: one of them is never swept; for w = 0 both are zero
+  // everywhere and neither is. So every weight vector reaches a compiled variant (tested over a
+  // grid of weights and at random).
+  if (!compiled(v)) v = {v.active, 0, false};
   return v;
 }
 
@@ -106,18 +122,22 @@ ScanPlan scan_plan(const common::Weights& weights) {
   ScanPlan plan;
   // Beyond the cap no m takes the fast scan, and 9 w might not fit in 64 bits: no variant.
   if (!within(weights, weight_cap)) {
-    plan.variant = {-1, false};
+    plan.variant = {-1, 0};
     return plan;
   }
   const auto all = candidate_shapes(weights);
   plan.zeros = std::any_of(all.begin(), all.end(), always_zero);
   plan.checked = swept_candidates(weights);
   plan.variant = sweep_variant(weights);
+  // The checks of the ratio form first, then the others, each in kind, side order.
   std::size_t n = 0;
-  for (std::size_t c = 0; c < 6; ++c) {
-    if (!plan.checked[c]) continue;
-    plan.slot[c] = n;
-    plan.shapes[n++] = all[c];
+  for (const bool first : {true, false}) {
+    for (std::size_t c = 0; c < 6; ++c) {
+      const bool ratio = plan.variant.ratios > 0 && ratio_form(all[c], plan.variant.negative);
+      if (!plan.checked[c] || ratio != first) continue;
+      plan.slot[c] = n;
+      plan.shapes[n++] = all[c];
+    }
   }
   return plan;
 }
@@ -140,9 +160,14 @@ ScanPlan scan_plan(const common::Weights& weights) {
 // reaches b, computed left < exact left <= exact right <= computed right, the first strictly as
 // some left coefficient is not zero (no swept candidate is zero everywhere). For b = 0 the right
 // coefficients and side are exactly 0.
-// Where every checked candidate has alpha = gamma > 0 the left side is (gamma / 2) sigma1:
-// the right coefficients divided by gamma / 2 (one more rounding, inside the 2^-50) leave
-// sigma1, exact, against the widened right.
+// Where a checked candidate has alpha = gamma > 0 (the first plan.variant.ratios) its left side
+// is (gamma / 2) sigma1: the right coefficients divided by gamma / 2 (one more rounding, inside
+// the 2^-50) leave sigma1, exact, against the widened right. Where alpha = gamma < 0 (the first
+// ones of a negative variant) the division turns the check over: the candidate reaches b exactly
+// when sigma1 >= r, r the right side over gamma / 2, and the checks pass sigma1 > r computed from
+// coefficients moved down by s, below r by the same argument wherever some coefficient is not
+// zero (b != 0); for b = 0, r is exactly 0 and sigma1 > 0 at every pair that passes its tests, as
+// every such candidate reaches 0 there (its value is at most 0).
 // Besides, the margins only let through pairs within about 2^-39 (|c_x| x + |c_y| y) of the
 // bound; the right's terms may cancel, but for the six candidates |c_j| j + |c_t| T1 is at most
 // 3 times |b D| (side 0 has epsilon = 0; kind 0 of side 1 gives 4 (3J + K) |b| against
@@ -170,7 +195,9 @@ std::array<SweepCheck, 6> sweep_checks(const ScanPlan& plan, double best) {
     const double right_tree = best * static_cast<double>(shape.epsilon);
     const double right_j = best * static_cast<double>(shape.delta - 2 * shape.epsilon) / 3;
     const double half_gamma = static_cast<double>(shape.gamma) / 2;
-    if (plan.variant.ratio) {
+    if (static_cast<int>(c) < plan.variant.ratios && plan.variant.negative) {
+      result[c] = {0, 1, down(right_tree / half_gamma), down(right_j / half_gamma)};
+    } else if (static_cast<int>(c) < plan.variant.ratios) {
       result[c] = {0, 1, up(right_tree / half_gamma), up(right_j / half_gamma)};
     } else {
       result[c] = {down(static_cast<double>(shape.alpha - shape.gamma)), down(half_gamma),

@@ -67,11 +67,12 @@ std::array<bool, 6> swept_candidates(const common::Weights& weights);
 SweepVariant sweep_variant(const common::Weights& weights);
 
 struct ScanPlan {
-  bool zeros = false;                      // some candidate is zero at every pair
-  std::array<bool, 6> checked{};           // swept_candidates(weights)
-  SweepVariant variant{0, false};          // {-1, false} for weights beyond 2^56, which no m takes
-  std::array<CandidateShape, 6> shapes{};  // the swept candidates, the first variant.active
-  std::array<std::size_t, 6> slot{};       // where each swept candidate is in shapes
+  bool zeros = false;             // some candidate is zero at every pair
+  std::array<bool, 6> checked{};  // swept_candidates(weights)
+  SweepVariant variant{0, 0};     // {-1, 0} for weights beyond 2^56, which no m takes
+  // The swept candidates, the first variant.active: those of the ratio form first.
+  std::array<CandidateShape, 6> shapes{};
+  std::array<std::size_t, 6> slot{};  // where each swept candidate is in shapes
 };
 ScanPlan scan_plan(const common::Weights& weights);
 

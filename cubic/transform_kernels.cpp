@@ -7,12 +7,14 @@
 // fused or not, are exact, so the passes may be grouped and ordered freely.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "cubic/transform_kernels.cpp"
+#include <hwy/cache_control.h>
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cstdint>
 
 #include "common/exact/popcount.hpp"
 #include "cubic/transform.hpp"
@@ -244,9 +246,25 @@ void CopyRowsKernel(const double* from, std::size_t from_stride, double* to, std
       hn::StoreU(hn::LoadU(d, from + r * from_stride + c), d, to + r * to_stride + c);
 }
 
+// A row of `width` doubles (a multiple of 8) to `to`, on a 64-byte boundary, past the caches:
+// no line of `to` is read first. (Vectors of at most 8 lanes, which that boundary aligns.)
+void StreamRowKernel(const double* from, double* to, std::size_t width) {
+  const hn::CappedTag<double, 8> d;
+  for (std::size_t c = 0; c < width; c += hn::Lanes(d))
+    hn::Stream(hn::LoadU(d, from + c), d, to + c);
+}
+
 void TransformLowKernel(double* sign, double* tree, std::size_t size) {
   row_passes<SignFly>(sign, size);
   row_passes<TreeFly>(tree, size);
+}
+
+void TransformLowFromKernel(double* sign, double* tree, std::size_t size, int from) {
+  const hn::ScalableTag<double> d;
+  // 2^from >= 64 >= Lanes(d) (at most 32 lanes of doubles, 2048-bit SVE): runs of whole vectors.
+  HWY_DASSERT((std::size_t{1} << from) >= hn::Lanes(d));
+  passes_from(d, SignFly<decltype(d)>(d), sign, from, size, 1, false, 0);
+  passes_from(d, TreeFly<decltype(d)>(d), tree, from, size, 1, false, 0);
 }
 
 void TransformChunkKernel(const double* sign, const double* tree, std::size_t stride,
@@ -293,6 +311,22 @@ void scale_signs(double* sign, std::size_t rows, std::size_t stride, std::size_t
 void transform_low(double* sign, double* tree, std::size_t size) {
   assert(size >= 64 && std::has_single_bit(size));
   HWY_DYNAMIC_DISPATCH(TransformLowKernel)(sign, tree, size);
+}
+
+HWY_EXPORT(TransformLowFromKernel);
+HWY_EXPORT(StreamRowKernel);
+
+void stream_row(const Planes& from, const Planes& to, std::size_t width) {
+  assert(width % 8 == 0 && reinterpret_cast<std::uintptr_t>(to.sign) % 64 == 0 &&
+         reinterpret_cast<std::uintptr_t>(to.tree) % 64 == 0);
+  HWY_DYNAMIC_DISPATCH(StreamRowKernel)(from.sign, to.sign, width);
+  HWY_DYNAMIC_DISPATCH(StreamRowKernel)(from.tree, to.tree, width);
+  hwy::FlushStream();  // the stores ordered before any later one, as plain stores are
+}
+
+void transform_low_from(double* sign, double* tree, std::size_t size, int from) {
+  assert(from >= 6 && std::has_single_bit(size) && size >= (std::size_t{1} << from));
+  HWY_DYNAMIC_DISPATCH(TransformLowFromKernel)(sign, tree, size, from);
 }
 
 }  // namespace cubic

@@ -1,29 +1,26 @@
-// pellux's evaluation of one graph: fill and transform the subset table (one sweep), scan it,
-// write the line. The table and the labels are kept from graph to graph (at most 16384 rows),
-// and the scan's plan from the run's weights.
+// pellux's evaluation of one graph and its main loop: evaluate, write the line.
 #include "graphlist/pellux.hpp"
 
-#include <optional>
-
 #include "common/evaluator/winner_value.hpp"
-#include "graphlist/fill.hpp"
 #include "graphlist/limits.hpp"
-#include "graphlist/scan.hpp"
-#include "graphlist/table.hpp"
 
 namespace graphlist {
 
+bool GraphListEvaluator::evaluate(const common::Graph& graph, const common::Weights& weights,
+                                  Winner& winner, std::string& why) {
+  const int m = static_cast<int>(graph.edges.size());
+  const std::span<const Block> table = subsets_.fill(graph, true);
+  if (!plan_ || plan_->weights != weights) plan_.emplace(weights);
+  return scan(table, m, *plan_, winner, why);
+}
+
 common::Outcome run_pellux(std::streambuf& in, std::ostream& out,
                            const common::RunControl& control) {
-  SubsetTable subsets;
-  std::optional<ScanPlan> plan;  // for the run's weights
+  GraphListEvaluator evaluator;
   auto evaluate = [&](const common::Graph& graph, const common::Weights& weights,
                       common::WinnerFields& fields, std::string& why) {
-    const int m = static_cast<int>(graph.edges.size());
-    const std::span<const Block> table = subsets.fill(graph, true);
     Winner winner;
-    if (!plan || plan->weights != weights) plan.emplace(weights);
-    if (!scan(table, m, *plan, winner, why)) return false;
+    if (!evaluator.evaluate(graph, weights, winner, why)) return false;
     fields = winner_fields(winner);
     write_result_line(out, winner, control.values ? common::exact_value(weights, fields) : "");
     return true;

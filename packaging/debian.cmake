@@ -40,8 +40,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The shard tool is Python 3 (its standard library alone); dpkg-shlibdeps adds the programs'.
+# The module small_graph_suite is compiled for the one Python version it was built with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "nauty, parallel")
+if(SUITE_PYTHON)
+  string(REGEX MATCH "^([0-9]+)\\.([0-9]+)$" python_version "${SUITE_PYTHON_VERSION}")
+  math(EXPR python_next "${CMAKE_MATCH_2} + 1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "python3 (>= ${SUITE_PYTHON_VERSION}~), python3 (<< ${CMAKE_MATCH_1}.${python_next})")
+  string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", python3-networkx")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "slurm-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -20,5 +20,7 @@ if(SUITE_DEBIAN_BUILD_FLAGS)
   endforeach()
   string(APPEND CMAKE_CXX_FLAGS " ${debian_CPPFLAGS} ${debian_CXXFLAGS}")
   string(APPEND CMAKE_EXE_LINKER_FLAGS " ${debian_LDFLAGS}")
+  # The Python module too.
+  string(APPEND CMAKE_MODULE_LINKER_FLAGS " ${debian_LDFLAGS}")
   message(STATUS "Debian build flags: ${debian_CPPFLAGS} ${debian_CXXFLAGS} ${debian_LDFLAGS}")
 endif()

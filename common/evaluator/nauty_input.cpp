@@ -27,7 +27,8 @@ NautyInput::LineStatus NautyInput::read_line() {
     any = true;
     const char* const begin = GetArea::next(*in_);
     const char* const end = GetArea::end(*in_);
-    const auto* const lf = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+    const auto* const lf =
+        static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
     const char* const stop = lf != nullptr ? lf : end;
     if (lf != nullptr && held_.empty() && !too_long &&
         static_cast<std::size_t>(stop - begin) <= max_line) {

@@ -129,7 +129,9 @@ std::vector<char> named_pairs(const std::vector<Region>& regions,
 const std::vector<common::Weights> variant_weights = {
     {0, 0, 0, 0},     {-8, -8, -8, -8}, {-4, -8, -8, -8}, {-2, -8, -6, -8}, {1, 0, 1, 1},
     {-2, -8, -8, -8}, {1, 1, 3, 3},     {-1, -8, -8, -8}, {1, 2, 4, -4},    {1, -2, 1, -2},
-    {2, 1, -1, 3},    {-1, 2, 3, 4},    {0, 1, 0, 1}};
+    {2, 1, -1, 3},    {-1, 2, 3, 4},    {0, 1, 0, 1},     {1, -1, 1, -6},   {1, -6, 1, 1},
+    {1, 2, 4, 4},     {0, -6, 0, -6},   {0, -5, 0, -6},   {-3, -6, -6, -5}, {-1, -6, -4, -6},
+    {-1, -2, -4, -4}, {-1, -6, -6, -5}, {-1, -2, -6, -6}};
 
 void check_filter(const common::Graph& g, const Layout& layout, const common::Weights& w,
                   std::mt19937_64& rng) {
@@ -217,32 +219,32 @@ TEST(SweepFilter, NamesEveryPairAtMostTheThresholdAndFewOthers) {
 // Every weight vector of a grid and at random (up to 2^56) reaches a compiled variant, and the
 // weights above reach each of them.
 TEST(SweepFilter, ReachableVariants) {
-  const std::set<std::pair<int, bool>> compiled_variants = {
-      {0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {5, false}, {3, true}, {4, true}};
-  std::set<std::pair<int, bool>> reached, listed;
+  std::set<int> reached, listed;
+  const auto reach = [&](const common::Weights& w) {
+    const SweepVariant v = sweep_variant(w);
+    EXPECT_TRUE(compiled(v));
+    reached.insert(variant_code(v));
+  };
   for (std::int64_t a = -6; a <= 6; ++a)
     for (std::int64_t b = -6; b <= 6; ++b)
       for (std::int64_t c = -6; c <= 6; ++c)
-        for (std::int64_t d = -6; d <= 6; ++d) {
-          const SweepVariant v = sweep_variant({a, b, c, d});
-          reached.insert({v.active, v.ratio});
-        }
+        for (std::int64_t d = -6; d <= 6; ++d) reach({a, b, c, d});
   std::mt19937_64 rng(22);
   for (int t = 0; t < 20000; ++t) {
     const std::int64_t limit = std::int64_t{1} << (rng() % 57);
     const auto weight = [&] {
       return static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(2 * limit + 1)) - limit;
     };
-    const SweepVariant v = sweep_variant({weight(), weight(), weight(), weight()});
-    reached.insert({v.active, v.ratio});
+    reach({weight(), weight(), weight(), weight()});
   }
-  EXPECT_EQ(reached, compiled_variants);
+  const std::set<int> expected(std::begin(compiled_variants), std::end(compiled_variants));
+  EXPECT_EQ(reached, expected);
   for (const common::Weights& w : variant_weights) {
     const SweepVariant v = sweep_variant(w);
-    listed.insert({v.active, v.ratio});
+    listed.insert(variant_code(v));
     EXPECT_TRUE(compiled(v));
   }
-  EXPECT_EQ(listed, compiled_variants);
+  EXPECT_EQ(listed, expected);
   EXPECT_EQ(sweep_variant({1, 2, 4, -4}).active, 5);
 }
 

@@ -1,5 +1,6 @@
 // The filled Counts table: K4's rows and spanning trees, the packed components against the
-// union-find, and the fill against a graph search on every mask of random graphs.
+// union-find, the fill against a graph search on every mask of random graphs, and its rows
+// with transformed leaf blocks against the plain rows transformed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 #include "cubic/components.hpp"
 #include "cubic/fill.hpp"
 #include "cubic/layout.hpp"
+#include "cubic/transform.hpp"
 #include "tests/cubic/definitions.hpp"
 #include "tests/reference/morvane.hpp"
+#include "tests/support/each_target.hpp"
 
 namespace cubic {
 
@@ -120,6 +123,39 @@ TEST(Fill, PatternsKeptFromGraphToGraph) {
       }
     }
   }
+}
+
+// The rows with their leaf blocks transformed from the patterns, then the passes above them,
+// against the plain rows and every low pass, on every target: one Fill over graphs that begin
+// alike and over graphs that do not, so that transformed blocks are kept and dropped as in
+// morvane, including the smallest table (one leaf block, no pass above it).
+TEST(Fill, TransformedRowsMatchThePlainRowsTransformed) {
+  std::mt19937_64 rng(4);
+  common::for_each_target([&] {
+    Fill fill;
+    Fill plain;
+    for (int run = 0; run < 4; ++run) {
+      const common::Graph first = random_multigraph(run == 0 ? 4 : 12, rng);
+      common::Graph alike = random_bridgeless(run == 0 ? 4 : 13, rng);
+      std::copy(first.edges.begin(), first.edges.begin() + leaf_edges, alike.edges.begin());
+      for (const common::Graph* g : std::array<const common::Graph*, 2>{&first, &alike}) {
+        const Layout layout(static_cast<int>(g->edges.size()));
+        const std::size_t size = table_size(layout.m);
+        std::vector<double> sign(size), tree(size), want_sign(size), want_tree(size);
+        fill.start(*g, layout.low_bits);
+        plain.start(*g, layout.low_bits);
+        for (std::size_t base = 0; base < size; base += layout.block_size()) {
+          fill.transformed_row(base, sign.data() + base, tree.data() + base);
+          transform_low_from(sign.data() + base, tree.data() + base, layout.block_size(),
+                             leaf_edges);
+          plain.row(base, want_sign.data() + base, want_tree.data() + base);
+          transform_low(want_sign.data() + base, want_tree.data() + base, layout.block_size());
+        }
+        ASSERT_EQ(sign, want_sign) << input_text("", {*g});
+        ASSERT_EQ(tree, want_tree) << input_text("", {*g});
+      }
+    }
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the tool itself: counts that do not fit, names written raw, a full temporary disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -97,6 +98,13 @@ TEST_F(ShardFaults, CountsThatDoNotFitAreUsageErrors) {
       {"--geng=-q 5 0/2", "--parts=2"},
       {"--geng=-q {} 5", "--parts=2"},
       {"--sbatch=--array=1", "--slurm"},
+      {"--sbatch=-a8", "--slurm"},
+      {"--sbatch=-o/path", "--slurm"},
+      {"--sbatch=-D/", "--slurm"},
+      {"--sbatch=--out=x", "--slurm"},
+      {"--sbatch=--export=NONE", "--slurm"},
+      {"-S", "localhost;touch pwned"},
+      {"-S", "x/:"},
   };
   for (const auto& options : cases) {
     std::vector<std::string> args = options;
@@ -109,9 +117,10 @@ TEST_F(ShardFaults, CountsThatDoNotFitAreUsageErrors) {
     EXPECT_NE(r.err.find("\nTry 'shard-graphs --help' for more information.\n"), std::string::npos)
         << r.err;
   }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/pwned"));
 }
 
-// -j far above the chunks runs no more jobs than there are chunks.
+// -j far above the chunks runs no more jobs than there are chunks, nor than the processors.
 TEST_F(ShardFaults, JobsAreCappedAtTheChunks) {
   const std::string file = write("f.g6", line_range(family_graphs(), 0, 40));
   const std::string real = run_shell("command -v parallel").out;
@@ -124,8 +133,15 @@ TEST_F(ShardFaults, JobsAreCappedAtTheChunks) {
                                "PATH=" + shell_quoted(dir_ + "/bin") + ":\"$PATH\"");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(same_text(r.out, single(file).out));
-  EXPECT_NE(read_file(dir_ + "/args").find(" --jobs 40 "), std::string::npos)
+  const std::size_t processors = std::stoul(run_shell("nproc").out);
+  const std::size_t most = std::min<std::size_t>(40, processors);
+  EXPECT_NE(read_file(dir_ + "/args").find(" --jobs " + std::to_string(most) + " "),
+            std::string::npos)
       << read_file(dir_ + "/args");
+  EXPECT_NE(r.err.find("shard-graphs: -j 999999999 is more than the " + std::to_string(processors) +
+                       " processors here: "),
+            std::string::npos)
+      << r.err;
 }
 
 TEST_F(ShardFaults, NamesAreWrittenAsTheProgramsWriteThem) {

@@ -185,5 +185,63 @@ TEST_F(ShardSlurm, ReadmeClusterExamplesRunAsPrinted) {
   EXPECT_TRUE(no_jobs_within(30)) << cluster_->jobs();
 }
 
+// The tool killed with SIGKILL leaves its array job running; the resume ends that job first and
+// waits for it, so that no two jobs write one chunk (the program writes its lines slowly, so that
+// two tasks of one chunk would overlap), and completes as one run with no job left.
+TEST_F(ShardSlurm, ResumeAfterTheToolWasKilledEndsItsJob) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string one = single(file).out;
+  const std::string work = dir_ + "/work";
+  const std::string slowed = fake_program(
+      "slow", ": > \"$0.started.$$\"; sleep 1; " + shell_quoted(program_path("pellux")) +
+                  " \"$@\" | while IFS= read -r l; do printf '%s\\n' \"$l\"; "
+                  "sleep 0.05; done");
+  std::vector<std::string> args = {"--slurm", "-n",      "25", "-j", "2", "--work-dir=" + work,
+                                   slowed,    "1 1 1 1", file};
+  const ProgramResult killed = run_and_stop(
+      args,
+      [&](pid_t pid) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (finished(work) < 1 && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kill(pid, SIGKILL);
+      },
+      cluster_->environment());
+  EXPECT_EQ(killed.status, 137);
+  EXPECT_FALSE(cluster_->jobs().empty()) << "the job ended with the tool";
+  args[5] = "--resume=" + work;
+  const ProgramResult resumed = slurm({args.begin() + 1, args.end()});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_TRUE(same_text(resumed.out, one));
+  EXPECT_EQ(resumed.out.find('\0'), std::string::npos);
+  EXPECT_NE(resumed.err.find("of an earlier run of " + work + " still run"), std::string::npos)
+      << resumed.err;
+  EXPECT_TRUE(no_jobs_within(20)) << cluster_->jobs();
+}
+
+// A job that cannot start (its only node drained) is said once to be pending, with squeue's
+// reason, without --progress; once the node is back the run completes as one run.
+TEST_F(ShardSlurm, APendingJobIsSaid) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string env = cluster_->environment();
+  ASSERT_EQ(
+      run_shell("env " + env + " scontrol update nodename=shardnode state=drain reason=shard-test")
+          .status,
+      0);
+  const std::string err = dir_ + "/pending.err";
+  const ProgramResult r =
+      run_shell("cd " + shell_quoted(dir_) + " && { env " + env + " TMPDIR=" + shell_quoted(tmp_) +
+                " " + shell_quoted(tool_) + " --slurm -n 100 " +
+                shell_quoted(program_path("pellux")) + " '1 1 1 1' " + shell_quoted(file) + " 2> " +
+                shell_quoted(err) + " & p=$!; i=0; until grep -q 'is pending' " +
+                shell_quoted(err) + " || [ $i -ge 600 ]; do sleep 0.1; i=$((i + 1)); done; env " +
+                env + " scontrol update nodename=shardnode state=resume >&2; wait $p; }");
+  EXPECT_EQ(r.status, 0) << read_file(err) << r.err;
+  EXPECT_TRUE(same_text(r.out, single(file).out));
+  const std::string said = read_file(err);
+  EXPECT_NE(said.find(" is pending, no task has started: "), std::string::npos) << said;
+  EXPECT_EQ(said.find("is pending"), said.rfind("is pending")) << said;
+}
+
 }  // namespace
 }  // namespace common

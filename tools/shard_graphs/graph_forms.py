@@ -5,6 +5,8 @@ from nauty-listg's own reading of the family, so the chunk's reader holds what o
 that line; the encodings follow nauty's formats.txt (sparse6 with its padding rule for n = 2^k).
 """
 import subprocess
+from collections.abc import Iterator
+from typing import IO
 
 from .lines import Cursor
 from .messages import fail, system_reason
@@ -12,7 +14,7 @@ from .messages import fail, system_reason
 HEADERS = (b">>graph6<<", b">>sparse6<<", b">>digraph6<<")
 
 
-def size_code(n):
+def size_code(n: int) -> bytes:
     if n <= 62:
         return bytes([n + 63])
     if n <= 258047:
@@ -20,21 +22,22 @@ def size_code(n):
     return bytes([126, 126] + [((n >> shift) & 63) + 63 for shift in (30, 24, 18, 12, 6, 0)])
 
 
-def packed(bits):
+def packed(bits: list[int]) -> bytes:
     """Six bits a byte, from 63 on; `bits` is a multiple of six long."""
     return bytes(int("".join(map(str, bits[at:at + 6])), 2) + 63 for at in range(0, len(bits), 6))
 
 
-def sparse6(n, edges):
+def sparse6(n: int, edges: list[tuple[int, int]]) -> bytes:
     """`edges` as (u, w) with u <= w, loops allowed, each once."""
     k = 0  # bits of a vertex number: the fewest that hold n - 1
     while (1 << k) < n:
         k += 1
 
-    def vertex(value):
+    def vertex(value: int) -> list[int]:
         return [(value >> (k - 1 - bit)) & 1 for bit in range(k)]
 
-    bits, current = [], 0
+    bits: list[int] = []
+    current = 0
     for u, w in sorted(edges, key=lambda edge: (edge[1], edge[0])):
         if w == current:
             bits += [0] + vertex(u)
@@ -52,14 +55,14 @@ def sparse6(n, edges):
     return b":" + size_code(n) + packed(bits + [1] * padding)
 
 
-def digraph6(n, arcs):
+def digraph6(n: int, arcs: list[tuple[int, int]]) -> bytes:
     bits = [0] * (n * n)
     for u, w in arcs:
         bits[u * n + w] = 1
     return b"&" + size_code(n) + packed(bits + [0] * (-len(bits) % 6))
 
 
-def directed(line, first):
+def directed(line: bytes, first: bool) -> bool | None:
     """Whether the graph of this line is directed, or None for an incremental line."""
     if first:
         for header in HEADERS:
@@ -71,7 +74,7 @@ def directed(line, first):
     return line.startswith(b"&")
 
 
-def records(stream):
+def records(stream: IO[bytes]) -> Iterator[tuple[int, list[tuple[int, int]]]]:
     """(n, pairs) for each graph nauty-listg -e -q writes: "n m", then 2m numbers on one or more
     lines (one empty line when m = 0)."""
     while True:
@@ -79,7 +82,7 @@ def records(stream):
         if not header:
             return
         n, m = (int(word) for word in header.split())
-        numbers = []
+        numbers: list[bytes] = []
         while True:
             numbers += stream.readline().split()
             if len(numbers) >= 2 * m:
@@ -87,10 +90,10 @@ def records(stream):
         yield n, [(int(numbers[at]), int(numbers[at + 1])) for at in range(0, 2 * m, 2)]
 
 
-def full_lines(graphs_path, wanted):
+def full_lines(graphs_path: str, wanted: set[int]) -> dict[int, bytes]:
     """{line number: the graph of that line in full} for the wanted lines up to the first that
     nauty-listg refuses (one run reads no further, and neither do these)."""
-    found = {}
+    found: dict[int, bytes] = {}
     if not wanted:
         return found
     last = max(wanted)
@@ -100,6 +103,7 @@ def full_lines(graphs_path, wanted):
     except OSError as error:
         fail("cannot run nauty-listg to read the incremental sparse6 lines: %s"
              % system_reason(error))
+    assert reader.stdout is not None  # a pipe, as asked
     cursor = Cursor(graphs_path)
     try:
         is_directed = False

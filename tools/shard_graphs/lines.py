@@ -4,6 +4,8 @@ holding a whole chunk in memory."""
 import hashlib
 import os
 import stat
+from collections.abc import Callable, Iterator
+from typing import IO
 
 from .messages import fail, printable, system_reason
 
@@ -14,7 +16,7 @@ class Copy:
     """What the copy of a family found: its lines, a digest of them, its first line and how many
     lines are incremental sparse6 (';')."""
 
-    def __init__(self):
+    def __init__(self) -> None:
         self.lines = 0
         self.incremental = 0
         self.digest = hashlib.sha256()
@@ -22,7 +24,7 @@ class Copy:
         self.first_done = False
         self.last = b"\n"  # the byte before the next block
 
-    def add(self, data):
+    def add(self, data: bytes) -> None:
         if not data:
             return
         self.digest.update(data)
@@ -35,7 +37,7 @@ class Copy:
         self.last = data[-1:]
 
 
-def open_family(name):
+def open_family(name: str) -> int:
     """A descriptor for FILE, '-' being standard input; refuses a folder with its own reason."""
     if name == "-":
         return os.dup(0)
@@ -49,13 +51,13 @@ def open_family(name):
     return fd
 
 
-def copy_family(name, target, stopped):
+def copy_family(name: str, target: str | None, stopped: Callable[[], None]) -> Copy:
     """Reads FILE (or standard input for '-') once, into `target` when it is a path, and returns
     its Copy. `stopped` is called between blocks, so that a stop signal ends a long copy."""
     shown = "standard input" if name == "-" else printable(name)
     fd = open_family(name)
     found = Copy()
-    out = None
+    out: IO[bytes] | None = None
     try:
         if target is not None:
             try:
@@ -100,12 +102,12 @@ def copy_family(name, target, stopped):
     return found
 
 
-def copy_failed(shown, target, error):
+def copy_failed(shown: str, target: str | None, error: OSError) -> str:
     return "cannot write the copy of %s in %s: %s" % (
-        shown, printable(os.path.dirname(target)), system_reason(error))
+        shown, printable(os.path.dirname(target or "")), system_reason(error))
 
 
-def write(out, data, shown, target):
+def write(out: IO[bytes] | None, data: bytes, shown: str, target: str | None) -> None:
     if out is None:
         return
     try:
@@ -114,32 +116,38 @@ def write(out, data, shown, target):
         fail(copy_failed(shown, target, error))
 
 
+def piped(stream: IO[bytes] | None) -> IO[bytes]:
+    """A pipe of a child started with it (subprocess.PIPE), as it is."""
+    assert stream is not None
+    return stream
+
+
 class Cursor:
     """Reads a file of lines front to back. Line numbers count from 1."""
 
-    def __init__(self, path):
+    def __init__(self, path: str | IO[bytes]) -> None:
         """`path` names a file, or is a binary stream already open (a pipe)."""
         self.file = open(path, "rb") if isinstance(path, str) else path
         self.buffer = b""
         self.at = 0
         self.next_line = 1
 
-    def close(self):
+    def close(self) -> None:
         self.file.close()
 
-    def fill(self):
+    def fill(self) -> bool:
         block = self.file.read(BLOCK)
         self.buffer = self.buffer[self.at:] + block
         self.at = 0
         return bool(block)
 
-    def peek(self):
+    def peek(self) -> bytes:
         """The first byte of the next line, or b'' at the end of the file."""
         if self.at >= len(self.buffer) and not self.fill():
             return b""
         return self.buffer[self.at:self.at + 1]
 
-    def pieces(self, count):
+    def pieces(self, count: int) -> Iterator[bytes]:
         """The bytes of the next `count` lines, in pieces; the cursor moves past them."""
         self.next_line += count
         while count > 0:
@@ -160,10 +168,10 @@ class Cursor:
             count = 0
             yield piece
 
-    def skip(self, count):
+    def skip(self, count: int) -> None:
         for _ in self.pieces(count):
             pass
 
-    def line(self):
+    def line(self) -> bytes:
         """The next line, without its LF."""
         return b"".join(self.pieces(1)).rstrip(b"\n")

@@ -5,7 +5,7 @@ import os
 LOCAL = ":"
 
 
-def parts(login):
+def parts(login: str) -> list[str]:
     """The logins of one --sshlogin value, each without its host group."""
     found = []
     for part in login.split(","):
@@ -15,13 +15,18 @@ def parts(login):
     return found
 
 
-def local(login):
+def local(login: str) -> bool:
     """Whether a login is this machine alone (':' or 'N/:')."""
     words = login.split("/")
     return words[-1] == LOCAL and (len(words) == 1 or (len(words) == 2 and words[0].isdigit()))
 
 
-def slots(logins, jobs):
+def processors() -> int:
+    """The processors this process may run on."""
+    return len(os.sched_getaffinity(0)) or 1
+
+
+def slots(logins: list[str], jobs: int) -> int:
     """Job slots: -j for every machine, else a login's own count ("8/host"), else this machine's
     processors (the guess for a remote machine too)."""
     total = 0
@@ -37,7 +42,7 @@ def slots(logins, jobs):
     return max(total, 1)
 
 
-def capped(login, most):
+def capped(login: str, most: int) -> str:
     """The login with each of its job counts at most `most`."""
     capped_parts = []
     for part in login.split(","):

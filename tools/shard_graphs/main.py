@@ -4,16 +4,16 @@ import os
 import signal
 import time
 
-from .messages import NAME, Failure, say, stderr
+from .messages import NAME, Failure, printable, say, stderr, system_reason
 from .options import BUG_ADDRESS, BUG_LINE, USAGE, VERSION, VERSION_TEXT, parse
 from .run import Run
 from .stopping import OutputGone, Stopped, Stopper, end_by
 
 
-def guard_descriptors():
+def guard_descriptors() -> bool:
     """Standard input and error, when closed, get /dev/null, so that no file the tool opens
     takes their place; returns whether standard output was closed (which it then gets too)."""
-    closed = []
+    closed: list[int] = []
     for fd in (0, 1, 2):
         try:
             os.fstat(fd)
@@ -27,7 +27,7 @@ def guard_descriptors():
     return 1 in closed
 
 
-def write_text(text, stdout_closed):
+def write_text(text: str, stdout_closed: bool) -> int:
     if stdout_closed:
         return 3
     data = text.encode()
@@ -39,7 +39,7 @@ def write_text(text, stdout_closed):
     return 0
 
 
-def main(arguments):
+def main(arguments: list[str]) -> int:
     stdout_closed = guard_descriptors()
     stopper = Stopper()
     started = time.monotonic()
@@ -51,6 +51,9 @@ def main(arguments):
         if options.version:
             return write_text(VERSION_TEXT.format(name=NAME, version=VERSION), stdout_closed)
         return Run(options, stopper, started, stdout_closed).go()
+    except OSError as error:  # before a run began: the tool's own failure too
+        say("%s: %s" % (printable(str(error.filename or "")), system_reason(error)))
+        return 3
     except Failure as failure:
         say(failure.message)
         if failure.usage:

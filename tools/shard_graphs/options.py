@@ -123,22 +123,27 @@ VALUED = {"-n": "chunk", "--chunk": "chunk", "-j": "jobs", "--jobs": "jobs",
 FLAGS = {"--keep-going": "keep_going", "--explain": "explain", "--summary": "summary",
          "--progress": "progress", "--slurm": "slurm", "--keep-work": "keep_work",
          "-h": "help", "--help": "help", "--version": "version"}
-# sbatch options that the tool sets itself, or that would take the job out of its hands.
-SBATCH_OWN = re.compile(r"(-a|--array|-W|--wait|--wrap|-o|--output|-e|--error|-D|--chdir"
-                        r"|-J|--job-name|--parsable)(=.*)?")
+# sbatch options that the tool sets itself, or that would take the job out of its hands, and
+# sbatch's short options that take no value (a cluster of them may hide one of the former).
+SBATCH_OWN_LONG = ("--array", "--wait", "--wrap", "--output", "--error", "--chdir", "--job-name",
+                   "--parsable", "--export")
+SBATCH_OWN_SHORT = "aWoeDJ"
+SBATCH_FLAGS = "QvHIOhsV"
+# A login: a host, user@host, or an ssh command in words, with no character a shell reads.
+LOGIN = re.compile(r"[A-Za-z0-9@.:/_+=,%~ -]+")
 
 
 @dataclass
 class Options:
     chunk: int = 0  # 0: the default
     jobs: int = 0  # 0: the default
-    sshlogins: list = field(default_factory=list)
-    geng: list = None  # the words of ARGS
+    sshlogins: list[str] = field(default_factory=list)
+    geng: list[str] | None = None  # the words of ARGS
     parts: int = 0
-    sbatch: list = field(default_factory=list)
-    work_dir: str = None
-    resume: str = None
-    worst: str = None
+    sbatch: list[str] = field(default_factory=list)
+    work_dir: str | None = None
+    resume: str | None = None
+    worst: str | None = None
     keep_going: bool = False
     explain: bool = False
     summary: bool = False
@@ -149,32 +154,39 @@ class Options:
     version: bool = False
     program: str = ""
     weights: str = ""  # four integers, single spaces
-    file: str = None
-    arguments: list = field(default_factory=list)  # as given, for the resume command
+    file: str | None = None
+    arguments: list[str] = field(default_factory=list)  # as given, for the resume command
 
-    def program_options(self):
+    def program_options(self) -> list[str]:
         """What PROGRAM gets on its command line besides the input."""
         return [name for name, on in (("--keep-going", self.keep_going),
                                       ("--explain", self.explain)) if on]
 
-    def collects_summary(self):
+    def collects_summary(self) -> bool:
         return self.summary or self.worst is not None
 
 
-def count(option, value):
+def count(option: str, value: str) -> int:
     if not COUNT.fullmatch(value):
         usage_error("%s needs a count from 1 to %d, not '%s'"
                     % (option, LARGEST_COUNT, printable(value)))
     return int(value)
 
 
-def sshlogin(value):
+def sshlogin(value: str) -> str:
     """A login in parallel's form: [@group/][N/]login[,...], N a count when given."""
     # '' runs nothing and '-' would read logins from the graphs on standard input.
     if value in ("", "-"):
         usage_error("'%s' is not an sshlogin" % value)
+    if not LOGIN.fullmatch(value):
+        usage_error("'%s' is not an sshlogin: a login holds no character a shell reads"
+                    % printable(value))
     for part in value.split(","):
         part = re.sub(r"^@[^/]*/", "", part)
+        count_text = part.split(" ")[0].partition("/")
+        if count_text[1] and count_text[0] and not count_text[0].isdigit():
+            usage_error("'%s' is not an sshlogin: what comes before '/' is a job count"
+                        % printable(value))
         slots = re.match(r"([0-9]+)/", part)
         if slots and not COUNT.fullmatch(slots.group(1)):
             usage_error("the job count of the sshlogin '%s' must be from 1 to %d"
@@ -182,7 +194,22 @@ def sshlogin(value):
     return value
 
 
-def geng_words(value):
+def sbatch_own(value: str) -> bool:
+    """Whether an sbatch word sets what the tool sets: one of those options, in full, as a
+    prefix getopt takes for it, or as a short option alone, attached or in a cluster."""
+    if value.startswith("--"):
+        name = value.split("=", 1)[0]
+        return len(name) > 2 and any(own.startswith(name) for own in SBATCH_OWN_LONG)
+    if value.startswith("-"):
+        for letter in value[1:]:
+            if letter in SBATCH_OWN_SHORT:
+                return True
+            if letter not in SBATCH_FLAGS:
+                return False  # an option with a value: the rest is that value
+    return False
+
+
+def geng_words(value: str) -> list[str]:
     words = value.split()
     if not words:
         usage_error("--geng needs the arguments of nauty-geng")
@@ -190,12 +217,12 @@ def geng_words(value):
         if RES_MOD.fullmatch(word):
             usage_error("--geng makes the parts itself: '%s' cannot be a res/mod of ARGS"
                         % printable(word))
-        if "{" in word or "}" in word:
+        if "{" in word or "}" in word:  # no nauty-geng argument holds one
             usage_error("'%s' cannot be an argument of nauty-geng here" % printable(word))
     return words
 
 
-def take(options, key, option, value):
+def take(options: Options, key: str, option: str, value: str) -> None:
     if key == "chunk":
         options.chunk = count(option, value)
     elif key == "jobs":
@@ -207,7 +234,7 @@ def take(options, key, option, value):
     elif key == "geng":
         options.geng = geng_words(value)
     elif key == "sbatch":
-        if not value or SBATCH_OWN.fullmatch(value):
+        if not value or sbatch_own(value):
             usage_error("'%s' cannot be passed to sbatch: %s sets it"
                         % (printable(value), NAME) if value else "--sbatch needs an option")
         options.sbatch.append(value)
@@ -217,7 +244,7 @@ def take(options, key, option, value):
         setattr(options, key, value)
 
 
-def split(argument):
+def split(argument: str) -> tuple[str, str | None]:
     """An option word as (option, value or None): --name=value, -nVALUE or the option alone."""
     if argument.startswith("--") and "=" in argument:
         name, value = argument.split("=", 1)
@@ -227,7 +254,7 @@ def split(argument):
     return argument, None
 
 
-def parse(arguments):
+def parse(arguments: list[str]) -> Options:
     options = Options(arguments=list(arguments))
     rest = list(arguments)
     while rest:
@@ -258,15 +285,13 @@ def parse(arguments):
     return options
 
 
-def operands(options, rest):
+def operands(options: Options, rest: list[str]) -> None:
     expected = 2 if options.geng is not None else 3
     if len(rest) != expected:
         usage_error("expected PROGRAM WEIGHTS%s, found %d arguments"
                     % ("" if expected == 2 else " FILE", len(rest)))
     program, weights = rest[0], rest[1]
-    # The program is quoted into a shell command that parallel reads as well: braces are its
-    # replacement strings, so they are refused rather than escaped.
-    if not program or "{" in program or "}" in program:
+    if not program:
         usage_error("'%s' cannot be a PROGRAM here" % printable(program))
     if not WEIGHTS.fullmatch(weights):
         usage_error("the weights must be four integers in one argument, not '%s'"
@@ -277,7 +302,7 @@ def operands(options, rest):
         options.file = rest[2]
 
 
-def combinations(options):
+def combinations(options: Options) -> None:
     if (options.geng is None) != (options.parts == 0):
         usage_error("--geng and --parts go together")
     if options.geng is not None and options.chunk:

@@ -4,46 +4,52 @@ that --explain names counted over the whole family) to standard error. Graph pos
 generated part follow from the parts before it: a part that ran to its end has a line for each
 of its graphs; for one that did not, its graphs are counted by making the part again here."""
 import os
+from collections.abc import Callable
 
 from . import job, summary
+from .family import Family
+from .options import Options
+from .result import Result
+from .stopping import Output
+from .work_folder import WorkFolder
 from .messages import say, stderr
 
 BLOCK = 1 << 20
 
 
 class OrderedOutput:
-    def __init__(self, family, folder, options, output, program_name):
+    def __init__(self, family: Family, folder: WorkFolder, options: Options,
+                 output: Output | None, program_name: str) -> None:
         self.family = family
         self.folder = folder
         self.options = options
         self.output = output
         self.next = 0  # the first chunk not written yet
-        self.offsets = [0]  # graphs before each chunk, as far as known (None: unknown)
+        # Graphs before each chunk, as far as known (None: unknown).
+        self.offsets: list[int | None] = [0]
         self.merged = summary.Merged(program_name)
-        self.summaries = {}  # each written chunk's own summary, when it gave one
+        # Each written chunk's own summary, when it gave one.
+        self.summaries: dict[int, summary.ChunkSummary | None] = {}
         self.uncertain = False
 
-    def offset(self, index):
-        if hasattr(self.family, "graphs_path"):
-            return self.family.first(index) - 1
-        return self.offsets[index] if index < len(self.offsets) else None
+    def offset(self, index: int) -> int | None:
+        return self.family.offset(index, self.offsets)
 
-    def advance(self, has_result):
+    def advance(self, has_result: Callable[[int], bool]) -> None:
         """Writes each chunk from the next one on that has a result."""
         while self.next < self.family.count and has_result(self.next):
             self.write(self.next)
             self.next += 1
 
-    def rest(self, has_result):
-        """After the engine ended: every chunk left that has a result, in order."""
-        while self.next < self.family.count:
-            if has_result(self.next):
-                self.write(self.next)
-            else:
-                self.count_part(self.next, None, 0)
+    def rest(self, has_result: Callable[[int], bool]) -> None:
+        """After the engine ended: the chunks left that have a result, in order, up to the first
+        that has none; the lines after it would stand at other graphs' places, so the output
+        stops there, as a prefix of the whole family's."""
+        while self.next < self.family.count and has_result(self.next):
+            self.write(self.next)
             self.next += 1
 
-    def write(self, index):
+    def write(self, index: int) -> None:
         lines = self.copy(self.folder.output(index))
         if not self.folder.kept:
             try:
@@ -66,24 +72,34 @@ class OrderedOutput:
             self.summaries[index] = chunk_summary
         self.count_part(index, result, lines)
 
-    def copy(self, path):
-        """Writes the file to standard output; returns its number of lines."""
+    def copy(self, path: str) -> int:
+        """Writes the file to standard output in blocks of whole lines (a last line without its
+        LF goes alone); returns its number of lines."""
+        assert self.output is not None  # a family with chunks has its output
         lines = 0
         try:
             source = open(path, "rb")
         except OSError:
             return 0
+        carry = b""
         with source:
             while True:
                 data = source.read(BLOCK)
                 if not data:
-                    return lines
+                    break
                 lines += data.count(b"\n")
-                self.output.write(data)
+                data = carry + data
+                end = data.rfind(b"\n") + 1
+                carry = data[end:]
+                if end:
+                    self.output.write(data[:end])
+        if carry:
+            self.output.write(carry)
+        return lines
 
-    def count_part(self, index, result, lines):
+    def count_part(self, index: int, result: Result | None, lines: int) -> None:
         """The offset of the part after `index`."""
-        if hasattr(self.family, "graphs_path") or index + 1 != len(self.offsets):
+        if not self.family.counted_by_output() or index + 1 != len(self.offsets):
             return
         before = self.offsets[index]
         if before is None:
@@ -94,7 +110,7 @@ class OrderedOutput:
         if status == 0 or (status == 2 and self.options.keep_going):
             self.offsets.append(before + lines)
             return
-        made = self.family.part_line(index)
+        made = self.family.part_count(index)
         if made is None:
             if not self.uncertain:
                 say("graph positions after part %d/%d are not known: nauty-geng could not "
@@ -104,7 +120,7 @@ class OrderedOutput:
         else:
             self.offsets.append(before + made)
 
-    def position(self, graph):
+    def position(self, graph: int) -> tuple[int, int] | None:
         """(part, line in it) of a graph counted over a generated family, or None."""
         for index in range(len(self.offsets) - 1):
             low, high = self.offsets[index], self.offsets[index + 1]

@@ -2,7 +2,10 @@
 records on its standard input (a file's chunks) or the part numbers as arguments (generated
 parts), runs the chunk pipeline for each, keeps each job's output and standard error in files
 of its own (--results) and logs its end (--joblog), which the tool follows to record the chunk.
-Nothing of parallel's comes from the environment: its PARALLEL* variables are left out."""
+Nothing of parallel's comes from the environment: its PARALLEL* variables are left out, and its
+own files (PARALLEL_HOME) are in the work folder. parallel runs in the work folder and is given
+only names relative to it, so that no name of the user's is ever read as one of its
+replacement strings; the user's words reach the jobs in the environment (job.variables)."""
 import os
 import secrets
 import select
@@ -10,39 +13,58 @@ import shutil
 import signal
 import subprocess
 import time
+from collections.abc import Iterator
+from typing import IO
 
+from . import job
+from .engine import Engine
+from .family import Family, Inputs
+from .lifeline import tied_to
+from .lines import piped
 from .messages import fail, printable, stderr, system_reason
+from .stopping import Stopper
+from .work_folder import WorkFolder
 
 
-def job_environment():
-    """The environment less what would change a command: parallel's settings, shell start-up
-    files and exported functions."""
+def job_environment(folder: WorkFolder, variables: dict[str, str]) -> dict[str, str]:
+    """The environment less what would change a command (parallel's settings, shell start-up
+    files and exported functions), with the pipeline's `variables`."""
     environment = {name: value for name, value in os.environ.items()
                    if not name.startswith(("PARALLEL", "BASH_FUNC_")) and
                    name not in ("BASH_ENV", "ENV")}
     environment["PARALLEL_SHELL"] = "/bin/sh"
+    environment["PARALLEL_HOME"] = folder.sub("parallel")
+    environment.update(variables)
     return environment
 
 
-class ParallelEngine:
-    name = "parallel"
+class ParallelEngine(Engine):
 
-    def __init__(self, folder, family, job, logins, jobs, stopper):
+    def __init__(self, folder: WorkFolder, family: Family, pipeline: str,
+                 variables: dict[str, str], logins: list[str], jobs: int,
+                 stopper: Stopper) -> None:
         self.folder = folder
         self.family = family
-        self.job = job  # the chunk pipeline; {} stands for a part's number
+        self.job = pipeline  # the chunk pipeline; {} stands for a part's number
+        self.variables = variables
         self.logins = logins
         self.jobs = jobs
         self.stopper = stopper
-        self.process = None
-        self.pending = []
-        self.feed = None
+        self.process: subprocess.Popen[bytes] | None = None
+        self.stdin: IO[bytes] | None = None
+        self.pending: list[int] = []
+        self.feed: Iterator[bytes] | None = None
         self.left = b""
         self.log_text = b""  # logged, not yet recorded: a line cut short
         self.log_done = 0  # bytes of the log recorded
         self.errors_done = 0  # bytes of parallel's standard error passed on
 
-    def start(self, pending):
+    def child(self) -> "subprocess.Popen[bytes]":
+        """The engine's process, once started."""
+        assert self.process is not None
+        return self.process
+
+    def start(self, pending: list[int]) -> None:
         self.pending = pending
         results = self.folder.sub("results")
         shutil.rmtree(results, ignore_errors=True)
@@ -54,13 +76,15 @@ class ParallelEngine:
             fail("cannot write in the work folder %s: %s"
                  % (printable(self.folder.path), system_reason(error)))
         command = ["env", "--default-signal=" + self.stopper.defaults(), "parallel", "--plain",
-                   "--halt", "never", "--joblog", self.folder.sub("joblog"),
-                   "--results", os.path.join(results, "{#}"), "--tmpdir", self.folder.path]
-        if hasattr(self.family, "graphs_path"):
+                   "--halt", "never", "--joblog", "joblog", "--results", "results/{#}",
+                   "--tmpdir", "."]
+        for name in sorted(self.variables):
+            command += ["--env", name]
+        inputs = self.family.inputs(pending)
+        if inputs is not None:
             mark = secrets.token_hex(16).encode()
-            command += ["--pipe", "-N", "1", "--recend", mark.decode() + "\n", "--rrs",
-                        ]
-            self.feed = self.records(mark)
+            command += ["--pipe", "-N", "1", "--recend", mark.decode() + "\n", "--rrs"]
+            self.feed = records(inputs, mark)
         else:
             self.feed = (b"%d\n" % index for index in pending)
         if self.jobs:
@@ -69,31 +93,31 @@ class ParallelEngine:
             command += ["--sshlogin", login]
         command.append(self.job)
         try:
+            # parallel holds the folder's lock as well, so that the folder stays taken until
+            # it and its jobs have ended, and it is told to end when the tool does.
             self.process = subprocess.Popen(
                 command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=errors,
-                env=job_environment())
+                cwd=self.folder.path, env=job_environment(self.folder, self.variables),
+                pass_fds=self.folder.lock_descriptors(),
+                preexec_fn=tied_to(os.getpid(), signal.SIGINT))
         except OSError as error:
             fail("cannot run parallel: %s" % system_reason(error))
         finally:
             errors.close()
-        os.set_blocking(self.process.stdin.fileno(), False)
+        self.stdin = piped(self.process.stdin)
+        os.set_blocking(self.stdin.fileno(), False)
 
-    def records(self, mark):
-        for _, pieces in self.family.inputs(self.pending):
-            for piece in pieces:
-                yield piece
-            yield mark + b"\n"
-
-    def send(self, timeout):
+    def send(self, timeout: float) -> None:
         """Writes what parallel takes of the records within `timeout` seconds."""
-        pipe = self.process.stdin
+        pipe = piped(self.stdin)
         deadline = time.monotonic() + timeout
         while self.feed is not None:
             if not self.left:
-                self.left = next(self.feed, None)
-                if self.left is None:
+                piece = next(self.feed, None)
+                if piece is None:
                     self.close_feed()
                     return
+                self.left = piece
             with self.stopper.wait():
                 ready = select.select([], [pipe], [], max(deadline - time.monotonic(), 0))[1]
             if not ready:
@@ -107,28 +131,28 @@ class ParallelEngine:
                 return
             self.left = self.left[written:]
 
-    def close_feed(self):
+    def close_feed(self) -> None:
         self.feed = None
         self.left = b""
         try:
-            self.process.stdin.close()
+            piped(self.stdin).close()
         except OSError:
             pass
 
-    def poll(self, timeout):
+    def poll(self, timeout: float) -> list[int]:
         """Sends records for up to `timeout` seconds, then records the jobs that ended."""
         if self.feed is not None:
             self.send(timeout)
         else:
             with self.stopper.wait():
                 try:
-                    self.process.wait(timeout)
+                    self.child().wait(timeout)
                 except subprocess.TimeoutExpired:
                     pass
         self.pass_errors()
         return self.read_log()
 
-    def read_log(self):
+    def read_log(self) -> list[int]:
         """Records each job that parallel logged since the last look."""
         self.log_text += read_from(self.folder.sub("joblog"), len(self.log_text) + self.log_done)
         end = self.log_text.rfind(b"\n") + 1
@@ -146,24 +170,33 @@ class ParallelEngine:
             chunk = self.pending[seq - 1]
             base = os.path.join(self.folder.sub("results"), str(seq))
             host = fields[1].decode("utf-8", "surrogateescape")
-            self.folder.record(chunk, base, base + ".err", int(fields[6]), int(fields[7]), host)
+            exit_value, signal_number = int(fields[6]), int(fields[7])
+            if exit_value != -1 and not signal_number and not os.path.exists(base):
+                # No output file: whatever the job said, its lines are not here.
+                exit_value, signal_number = job.LOST, 0
+            self.folder.record(chunk, base, base + ".err", exit_value, signal_number, host)
             ended.append(chunk)
         return ended
 
-    def pass_errors(self):
+    def pass_errors(self) -> None:
         """parallel's own messages, as they come."""
         data = read_from(self.folder.sub("parallel.err"), self.errors_done)
         self.errors_done += len(data)
         stderr.raw(data)
 
-    def running(self):
+    def running(self) -> bool:
         return self.process is not None and (self.process.poll() is None or self.feed is not None)
 
-    def status(self):
-        code = self.process.returncode
+    def status(self) -> int:
+        code = self.child().returncode
         return 128 - code if code < 0 else code
 
-    def halt(self):
+    def failure(self) -> str | None:
+        if self.process is not None and self.status() == 255:
+            return "parallel ended with status 255"
+        return None
+
+    def halt(self) -> None:
         """Ends parallel: its INT handler stops every job's process group and waits for them. INT
         is sent again each second, in case parallel had not set its handler yet, and KILL after
         ten."""
@@ -182,17 +215,24 @@ class ParallelEngine:
         self.process.kill()
         self.process.wait()
 
-    def finish(self):
+    def finish(self) -> list[int]:
         """After parallel ended: the last jobs it logged."""
         self.pass_errors()
         return self.read_log()
 
-    def missing_line(self, missing, count, first):
+    def missing_line(self, missing: int, count: int, first: str) -> str:
         return "parallel ended with status %d before %d of the %d chunks finished, the first %s" % (
             self.status(), missing, count, first)
 
 
-def read_from(path, offset):
+def records(inputs: Inputs, mark: bytes) -> Iterator[bytes]:
+    """The chunks' inputs as parallel's records, each ended by `mark`."""
+    for _, pieces in inputs:
+        yield from pieces
+        yield mark + b"\n"
+
+
+def read_from(path: str, offset: int) -> bytes:
     """What a file holds from `offset` on (b"" when it cannot be read)."""
     try:
         with open(path, "rb") as f:

@@ -10,21 +10,22 @@ from .messages import NAME, stderr
 
 
 class Progress:
-    def __init__(self, chunks, graphs, started):
+    def __init__(self, chunks: int, graphs: int | None, started: float) -> None:
         self.chunks = chunks
         self.graphs = graphs  # the family's graphs, or None while unknown (generated parts)
         self.started = started
-        self.last = None
+        self.last: float | None = None
         self.in_place = os.isatty(2) and not os.isatty(1)
 
-    def report(self, chunks_done, graphs_done, graphs_this_run, chunks_this_run, tasks=None,
-               last=False):
+    def report(self, chunks_done: int, graphs_done: int, graphs_this_run: int,
+               chunks_this_run: int, tasks: tuple[int, int] | None = None,
+               last: bool = False) -> None:
         now = time.monotonic()
         if not last and self.last is not None and now - self.last < 1:
             return
         self.last = now
         seconds = now - self.started
-        rate = graphs_this_run / seconds if seconds > 0 else 0
+        rate = graphs_this_run / seconds if seconds > 0 else 0.0
         text = "%s: %d of %d chunks, %d graphs, %d graphs/s, %.3f s" % (
             NAME, chunks_done, self.chunks, graphs_done, math.floor(rate), seconds)
         left = self.left(seconds, chunks_done, graphs_done, graphs_this_run, chunks_this_run)
@@ -34,7 +35,8 @@ class Progress:
             text += ", %d tasks pending, %d running" % tasks
         stderr.progress(text, self.in_place, last)
 
-    def left(self, seconds, chunks_done, graphs_done, graphs_this_run, chunks_this_run):
+    def left(self, seconds: float, chunks_done: int, graphs_done: int, graphs_this_run: int,
+             chunks_this_run: int) -> float | None:
         if self.graphs is not None and graphs_this_run > 0:
             return seconds * (self.graphs - graphs_done) / graphs_this_run
         if self.graphs is None and chunks_this_run > 0:

@@ -1,42 +1,75 @@
 """One run: the checks, the family and its chunks in the work folder, the engine, the outputs in
 order while it runs, the report (report.py), and what becomes of the work folder."""
+import hashlib
 import os
 import shutil
+from collections.abc import Iterable
+from typing import Any
 
-from . import job, logins, work_folder
-from .family import FileFamily, GengFamily
-from .lines import copy_family
-from .messages import NAME, Failure, fail, printable, say, stderr
+from . import job, logins, report, slurm_engine, work_folder
+from .engine import Engine
+from .family import Family, FileFamily, GengFamily
+from .lines import Copy, copy_family
+from .messages import NAME, Failure, fail, printable, say, stderr, system_reason
 from .ordered_output import OrderedOutput
 from .parallel_engine import ParallelEngine
 from .progress import Progress
 from .report import Report
+from .options import Options
 from .slurm_engine import SlurmEngine
-from .stopping import Output, OutputGone, Stopped
+from .stopping import Output, OutputGone, Stopped, Stopper
+from .work_folder import WorkFolder
 
 POLL_SECONDS = 0.05
 
 
+def system_failure(error: OSError) -> str:
+    """The line for an OSError that no step of the run named itself."""
+    where = error.filename if error.filename is not None else "the work folder"
+    return "%s: %s; the run was stopped" % (printable(str(where)), system_reason(error))
+
+
+def program_identity(program: str) -> dict[str, str]:
+    """The program as a run records it: the file it resolves to here and a digest of that file,
+    so that a resume with another build of it is refused; the name alone where it is not here
+    (a program only the remote machines have)."""
+    found = shutil.which(program)
+    if found is None:
+        return {"name": os.path.basename(program)}
+    path = os.path.realpath(found)
+    digest = hashlib.sha256()
+    try:
+        with open(path, "rb") as binary:
+            for block in iter(lambda: binary.read(1 << 20), b""):
+                digest.update(block)
+    except OSError as error:
+        fail("cannot read %s: %s" % (printable(path), system_reason(error)))
+    return {"path": path, "sha256": digest.hexdigest()}
+
+
 class Run:
-    def __init__(self, options, stopper, started, stdout_closed):
+    def __init__(self, options: Options, stopper: Stopper, started: float,
+                 stdout_closed: bool) -> None:
         self.options = options
         self.stopper = stopper
         self.started = started
         self.stdout_closed = stdout_closed
-        self.folder = None
-        self.engine = None
-        self.family = None
-        self.available = set()  # chunks whose results stand
-        self.this_run = set()  # the chunks that ended in this run
+        self.folder: WorkFolder  # made first thing in go()
+        self.engine: Engine | None = None
+        self.family: Family | None = None
+        self.available: set[int] = set()  # chunks whose results stand
+        self.this_run: set[int] = set()  # the chunks that ended in this run
         self.ran = False  # whether an engine started
-        self.writer = None
-        self.progress = None
-        self.program_name = os.path.basename(options.program)  # as the run records it
-        self.program_shown = printable(self.program_name)  # as messages name it
+        self.writer: OrderedOutput | None = None
+        self.progress: Progress | None = None
+        self.jobs_told = False  # whether -j was said to be capped
+        self.graphs_done = 0  # for --progress: of the whole family, and in this run
+        self.graphs_this_run = 0
+        self.program_shown = printable(os.path.basename(options.program))  # as messages name it
 
     # --- Checks ---------------------------------------------------------------------------
 
-    def check_tools(self):
+    def check_tools(self) -> None:
         options = self.options
         if options.slurm:
             if shutil.which("sbatch") is None:
@@ -52,90 +85,92 @@ class Run:
             if shutil.which(options.program) is None:
                 fail("%s is not a program here" % printable(options.program))
 
-    def slots(self):
+    def slots(self) -> int:
         if self.options.slurm:
             return self.options.jobs or os.cpu_count() or 1
-        return logins.slots(self.options.sshlogins, self.options.jobs)
+        return logins.slots(self.options.sshlogins, self.jobs())
+
+    def jobs(self) -> int:
+        """-j as it runs: on this machine alone at most its processors, which is all it can run
+        at once (said once); 0 for the default."""
+        jobs = self.options.jobs
+        if self.options.slurm or not jobs or not all(
+                logins.local(login) for login in self.options.sshlogins or [logins.LOCAL]):
+            return jobs
+        processors = logins.processors()
+        if jobs > processors:
+            if not self.jobs_told:
+                say("-j %d is more than the %d processors here: %d jobs at a time"
+                    % (jobs, processors, processors))
+                self.jobs_told = True
+            return processors
+        return jobs
 
     # --- The family and the folder --------------------------------------------------------
 
-    def make_family(self):
+    def make_family(self) -> tuple[Family, Copy | None]:
         options = self.options
         if options.geng is not None:
             return GengFamily(options.geng, options.parts), None
         target = None if options.resume is not None else self.folder.sub("graphs")
+        assert options.file is not None  # the operands hold FILE without --geng
         found = copy_family(options.file, target, self.stopper.check)
         family = FileFamily(options.file, self.folder.sub("graphs"), found.lines,
                             found.incremental)
         return family, found
 
-    def describe_run(self, family, found):
+    def describe_run(self, family: Family, found: Copy | None) -> dict[str, Any]:
         source = family.record()
         if found is not None:
             source["sha256"] = found.digest.hexdigest()
-        return {"program": self.program_name, "weights": self.options.weights,
+        return {"program": program_identity(self.options.program),
+                "weights": self.options.weights,
                 "options": self.options.program_options(),
                 "summary": self.options.collects_summary(), "source": source}
 
-    def settle_chunks(self, family, found):
+    def settle_chunks(self, family: Family, found: Copy | None) -> None:
         """Cuts the family as the folder's run did, or as the options say for a new run."""
         run = self.describe_run(family, found)
         if self.options.resume is not None:
             saved = self.folder.load_run()
-            if isinstance(family, FileFamily):
-                run["chunk"] = self.options.chunk or None
+            run.update(family.resumed_cut(self.options.chunk))
             work_folder.same_run(saved, run, self.options.resume)
-            if isinstance(family, FileFamily):
-                if not isinstance(saved.get("chunk"), int) or saved["chunk"] < 1:
-                    fail("%s holds no run of %s to resume" % (printable(self.options.resume),
-                                                            NAME))
-                family.cut(saved["chunk"])
+            if not family.cut_as(saved):
+                fail("%s holds no run of %s to resume" % (printable(self.options.resume), NAME))
             return
-        if isinstance(family, FileFamily):
-            chunk = self.options.chunk or -(-family.lines // (4 * self.slots()))
-            family.cut(max(chunk, 1))
-            run["chunk"] = family.chunk
+        run.update(family.cut(self.options.chunk, self.slots()))
         self.folder.save_run(run)
-
-    def check_first_line(self, family):
-        """A file whose first line nauty-listg refuses is not a family at all: one line says so
-        and nothing runs, as one run over it writes nothing and ends with status 1."""
-        if shutil.which("nauty-listg") is None:
-            return
-        checked = family.read_by_listg(["-q", "-s"], family.first_line_pieces())
-        if checked is not None and checked[0] != 0:
-            reason = checked[2].decode("utf-8", "replace").strip().split("\n")[-1]
-            if reason.startswith(">E "):
-                reason = reason[3:]
-            raise Failure("%s: line 1 is not graph6, sparse6 or digraph6 (nauty-listg: %s); "
-                          "nothing was run" % (family.shown, printable(reason)), status=1)
 
     # --- The engine -----------------------------------------------------------------------
 
-    def make_engine(self, family):
+    def make_engine(self, family: Family) -> Engine:
         options = self.options
         program = options.program
-        if options.slurm and "/" in program:
+        if "/" in program:  # the jobs run in the work folder, or on a node
             program = os.path.abspath(program)
         part = None
         if options.geng is not None:
             part = ('"$c"' if options.slurm else "{}") + "/%d" % options.parts
         passed = options.program_options() + (["--summary"] if options.collects_summary() else [])
-        pipeline = job.script(program, passed, options.weights, options.geng, part)
-        jobs = min(options.jobs, family.count) if options.jobs else 0
+        pipeline = job.script(passed, options.geng is not None, part)
+        variables = job.variables(program, options.weights, options.geng)
+        jobs = min(self.jobs(), family.count) if options.jobs else 0
         if options.slurm:
-            return SlurmEngine(self.folder, family, pipeline, jobs, options.sbatch, self.stopper)
-        capped = [logins.capped(login, family.count) for login in options.sshlogins]
-        return ParallelEngine(self.folder, family, pipeline, capped, jobs, self.stopper)
+            return SlurmEngine(self.folder, family, pipeline, variables, jobs, options.sbatch,
+                               self.stopper)
+        capped = [logins.capped(login, min(family.count, logins.processors()) if logins.local(login)
+                                else family.count) for login in options.sshlogins]
+        return ParallelEngine(self.folder, family, pipeline, variables, capped, jobs,
+                              self.stopper)
 
-    def final(self, chunk):
+    def final(self, chunk: int) -> bool:
         result = self.folder.result(chunk)
         return result is not None and job.describe(
             result.exit_value, result.signal, result.host, "")[0] in (0, 1, 2)
 
     # --- The run --------------------------------------------------------------------------
 
-    def go(self):
+    def go(self) -> int:
         self.check_tools()
         if self.stdout_closed:
             fail("standard output is closed")
@@ -145,26 +180,26 @@ class Run:
         except (Failure, Stopped, OutputGone) as ending:
             self.abandon(ending)
             raise
+        except OSError as error:  # one of the tool's own, not foreseen where it came
+            self.abandon(error)
+            raise Failure(system_failure(error))
         self.close(finished)
         return status
 
-    def run(self):
+    def run(self) -> tuple[int, bool]:
         options = self.options
         family, found = self.make_family()
         self.family = family
-        if isinstance(family, FileFamily) and family.lines == 0:
+        if family.graphs() == 0:
             self.writer = OrderedOutput(family, self.folder, options, None, self.program_shown)
-            Report(self).summary(None)
-            return 0, True
+            return report.write(self.report().outcome(), options.worst), True
         self.settle_chunks(family, found)
-        if isinstance(family, FileFamily):
-            self.check_first_line(family)
-            family.prepare()
-        else:
-            family.check()
+        family.check()
         if options.resume is None:
             pending = list(range(family.count))
         else:
+            if options.slurm or os.path.exists(self.folder.sub("slurm", slurm_engine.JOBS)):
+                slurm_engine.end_earlier_jobs(self.folder, self.stopper)
             pending = [chunk for chunk in range(family.count) if not self.final(chunk)]
             for chunk in pending:
                 self.folder.forget(chunk)
@@ -173,29 +208,29 @@ class Run:
         self.writer = OrderedOutput(family, self.folder, options, Output(self.stopper),
                                     self.program_shown)
         if options.progress:
-            self.progress = Progress(family.count, getattr(family, "lines", None), self.started)
+            self.progress = Progress(family.count, family.graphs(), self.started)
             self.graphs_done = sum(self.graphs_of(chunk) for chunk in self.available)
-            self.graphs_this_run = 0
+        writer = self.writer
         if pending:
-            self.engine = self.make_engine(family)
+            self.engine = engine = self.make_engine(family)
             self.ran = True
-            self.engine.start(pending)
-            self.follow()
-        self.writer.rest(self.available.__contains__)
+            engine.start(pending)
+            self.follow(engine, writer)
+        writer.rest(self.available.__contains__)
         self.report_progress(last=True)
-        status = Report(self).status()
+        status = report.write(self.report().outcome(), options.worst)
         return status, all(self.final(chunk) for chunk in range(family.count))
 
-    def follow(self):
+    def follow(self, engine: Engine, writer: OrderedOutput) -> None:
         """Runs the engine to its end, writing the outputs in order as they come."""
-        while self.engine.running():
-            self.take(self.engine.poll(POLL_SECONDS))
-            self.writer.advance(self.available.__contains__)
+        while engine.running():
+            self.take(engine.poll(POLL_SECONDS))
+            writer.advance(self.available.__contains__)
             self.report_progress()
-        self.take(self.engine.finish())
-        self.writer.advance(self.available.__contains__)
+        self.take(engine.finish())
+        writer.advance(self.available.__contains__)
 
-    def take(self, ended):
+    def take(self, ended: Iterable[int]) -> None:
         for chunk in ended:
             self.available.add(chunk)
             self.this_run.add(chunk)
@@ -204,34 +239,30 @@ class Run:
                 self.graphs_done += graphs
                 self.graphs_this_run += graphs
 
-    def graphs_of(self, chunk):
-        if isinstance(self.family, FileFamily):
-            return self.family.size(chunk)
-        try:
-            with open(self.folder.output(chunk), "rb") as output:
-                return sum(block.count(b"\n") for block in iter(lambda: output.read(1 << 20),
-                                                                 b""))
-        except OSError:
-            return 0
+    def graphs_of(self, chunk: int) -> int:
+        assert self.family is not None
+        return self.family.graphs_of(chunk, self.folder.output(chunk))
 
-    def report_progress(self, last=False):
+    def report_progress(self, last: bool = False) -> None:
         if self.progress is None:
             return
-        tasks = self.engine.counts() if isinstance(self.engine, SlurmEngine) and not last \
-            else None
+        tasks = None if last or self.engine is None else self.engine.counts()
         self.progress.report(len(self.available), self.graphs_done, self.graphs_this_run,
                              len(self.this_run), tasks, last)
 
-    def warn_one_chunk(self, family):
-        slots = self.slots()
-        if (isinstance(family, FileFamily) and family.count == 1 and slots > 1 and
-                family.lines > 1):
-            say("warning: the %d graphs make one chunk of -n %d, so one of %d job slots works"
-                % (family.lines, family.chunk, slots))
+    def report(self) -> Report:
+        assert self.family is not None and self.writer is not None
+        return Report(self.options, self.family, self.folder, self.engine, self.writer,
+                      self.available, self.started, self.program_shown)
+
+    def warn_one_chunk(self, family: Family) -> None:
+        warning = family.warning(self.slots())
+        if warning is not None:
+            say(warning)
 
     # --- Ends -----------------------------------------------------------------------------
 
-    def abandon(self, ending):
+    def abandon(self, ending: Exception) -> None:
         """A run that stops on the way: the engine ends, the folder stays for --resume where it
         is kept, and the summary says where the output stops."""
         self.stopper.ignore()
@@ -241,9 +272,15 @@ class Run:
                 self.take(self.engine.finish())
             except Failure:
                 pass
-        if isinstance(ending, Stopped) and self.writer is not None:
+        if self.writer is not None and not isinstance(ending, OutputGone):
             stderr.clear()
-            Report(self).summary(None, ending.number)
+            if isinstance(ending, Stopped):
+                stopped = self.report().stopped_outcome(128 + ending.number,
+                                                        "signal %d" % ending.number)
+            else:
+                why = ending.why if isinstance(ending, Failure) else "error"
+                stopped = self.report().stopped_outcome(3, why)
+            report.write(stopped, None)
         if not self.ran:
             if self.options.resume is None:
                 self.folder.remove()
@@ -252,7 +289,7 @@ class Run:
         else:
             self.folder.remove()
 
-    def close(self, finished):
+    def close(self, finished: bool) -> None:
         if finished and not self.options.keep_work:
             self.folder.remove()
         elif finished:
@@ -263,7 +300,7 @@ class Run:
         elif not self.folder.kept:
             self.folder.remove()
 
-    def resume_hint(self):
+    def resume_hint(self) -> None:
         say("the run did not finish; %s keeps what it did; to go on, run: %s"
             % (printable(self.folder.path),
                printable(work_folder.resume_command(self.options, self.folder.path))))

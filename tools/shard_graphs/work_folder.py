@@ -11,43 +11,42 @@ import os
 import shlex
 import shutil
 import tempfile
+from typing import Any
 
-from .messages import NAME, fail, printable, system_reason
-from .options import VERSION
+from . import folder_lock
+from .messages import NAME, Failure, fail, printable, system_reason
+from .options import VERSION, Options
+from .result import Result
 
 RECORD = "run.json"
 
 
-class Result:
-    """A finished job: its exit value and signal as the engine saw them, and where it ran."""
-
-    def __init__(self, exit_value, signal, host):
-        self.exit_value = exit_value
-        self.signal = signal
-        self.host = host
-
-
 class WorkFolder:
-    def __init__(self, path, kept, temporary):
+    def __init__(self, path: str, kept: bool, temporary: bool) -> None:
         self.path = path
         self.kept = kept  # left for --resume when the run does not finish
         self.temporary = temporary
         self.done = os.path.join(path, "done")
-        self.known = {}  # chunk: its Result, as recorded or read
+        self.known: dict[int, Result] = {}  # chunk: its Result, as recorded or read
+        self.lock = folder_lock.take(path)
 
-    def sub(self, *names):
+    def lock_descriptors(self) -> tuple[int, ...]:
+        """What a child must hold for the folder to stay taken while it runs."""
+        return (self.lock,)
+
+    def sub(self, *names: str) -> str:
         return os.path.join(self.path, *names)
 
-    def output(self, chunk):
+    def output(self, chunk: int) -> str:
         return os.path.join(self.done, "%d.out" % chunk)
 
-    def errors(self, chunk):
+    def errors(self, chunk: int) -> str:
         return os.path.join(self.done, "%d.err" % chunk)
 
-    def status(self, chunk):
+    def status(self, chunk: int) -> str:
         return os.path.join(self.done, "%d.status" % chunk)
 
-    def result(self, chunk):
+    def result(self, chunk: int) -> Result | None:
         """The chunk's Result, or None while it has none."""
         if chunk in self.known:
             return self.known[chunk]
@@ -60,7 +59,7 @@ class WorkFolder:
         self.known[chunk] = result
         return result
 
-    def forget(self, chunk):
+    def forget(self, chunk: int) -> None:
         """Removes what the chunk left, to run it again."""
         self.known.pop(chunk, None)
         for path in (self.status(chunk), self.output(chunk), self.errors(chunk)):
@@ -69,7 +68,8 @@ class WorkFolder:
             except FileNotFoundError:
                 pass
 
-    def record(self, chunk, output, errors, exit_value, signal, host):
+    def record(self, chunk: int, output: str, errors: str, exit_value: int, signal: int,
+               host: str) -> None:
         """Moves a job's output and standard error in, then writes its status."""
         for source, target in ((output, self.output(chunk)), (errors, self.errors(chunk))):
             try:
@@ -79,7 +79,7 @@ class WorkFolder:
         self.write_status(chunk, "%d %d %s\n" % (exit_value, signal, host))
         self.known[chunk] = Result(exit_value, signal, host)
 
-    def write_status(self, chunk, text):
+    def write_status(self, chunk: int, text: str) -> None:
         part = self.status(chunk) + ".part"
         try:
             with open(part, "w", encoding="utf-8", errors="surrogateescape") as status:
@@ -89,7 +89,7 @@ class WorkFolder:
             fail("cannot write in the work folder %s: %s"
                  % (printable(self.path), system_reason(error)))
 
-    def save_run(self, run):
+    def save_run(self, run: dict[str, Any]) -> None:
         try:
             with open(self.sub(RECORD), "w", encoding="utf-8", errors="surrogateescape") as f:
                 json.dump(dict(run, version=VERSION), f, indent=1, sort_keys=True)
@@ -98,7 +98,7 @@ class WorkFolder:
             fail("cannot write in the work folder %s: %s"
                  % (printable(self.path), system_reason(error)))
 
-    def load_run(self):
+    def load_run(self) -> dict[str, Any]:
         try:
             with open(self.sub(RECORD), encoding="utf-8", errors="surrogateescape") as f:
                 run = json.load(f)
@@ -108,15 +108,15 @@ class WorkFolder:
         except (OSError, ValueError):
             fail("%s holds no run of %s to resume" % (printable(self.path), NAME))
 
-    def remove(self):
+    def remove(self) -> None:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
-def make_folder(path):
+def make_folder(path: str) -> None:
     os.makedirs(path, exist_ok=True)
 
 
-def create(options, engine_is_slurm):
+def create(options: Options, engine_is_slurm: bool) -> WorkFolder:
     """The run's folder: --resume's, --work-dir's (new or empty), or a new one."""
     if options.resume is not None:
         path = os.path.abspath(options.resume)
@@ -127,14 +127,22 @@ def create(options, engine_is_slurm):
         path = os.path.abspath(options.work_dir)
         try:
             os.mkdir(path)
+            folder = WorkFolder(path, True, False)
         except FileExistsError:
-            if not os.path.isdir(path) or os.listdir(path):
+            if not os.path.isdir(path):
+                fail("%s is not an empty folder; --resume=%s goes on with a run in it"
+                     % (printable(options.work_dir), printable(options.work_dir)))
+            # A run that holds the folder is named before the folder is found not empty.
+            existed = os.path.exists(os.path.join(path, folder_lock.LOCK))
+            folder = WorkFolder(path, True, False)
+            if existed or set(os.listdir(path)) != {folder_lock.LOCK}:
+                if not existed:
+                    os.unlink(os.path.join(path, folder_lock.LOCK))
                 fail("%s is not an empty folder; --resume=%s goes on with a run in it"
                      % (printable(options.work_dir), printable(options.work_dir)))
         except OSError as error:
             fail("cannot make the work folder %s: %s"
                  % (printable(options.work_dir), system_reason(error)))
-        folder = WorkFolder(path, True, False)
     else:
         # The nodes of a cluster do not share /tmp; a folder here is what they most likely see.
         where = os.getcwd() if engine_is_slurm else os.environ.get("TMPDIR") or "/tmp"
@@ -144,7 +152,11 @@ def create(options, engine_is_slurm):
             fail("cannot make a %s folder in %s: %s"
                  % ("work" if engine_is_slurm else "temporary", printable(where),
                     system_reason(error)))
-        folder = WorkFolder(path, engine_is_slurm or options.keep_work, not engine_is_slurm)
+        try:
+            folder = WorkFolder(path, engine_is_slurm or options.keep_work, not engine_is_slurm)
+        except Failure:
+            shutil.rmtree(path, ignore_errors=True)
+            raise
     try:
         make_folder(folder.done)
     except OSError as error:
@@ -152,7 +164,7 @@ def create(options, engine_is_slurm):
     return folder
 
 
-def same_run(saved, run, folder_name):
+def same_run(saved: dict[str, Any], run: dict[str, Any], folder_name: str) -> None:
     """Refuses a folder made for another program, weights, family or options."""
     names = {"program": "the program", "weights": "the weights", "source": "the family",
              "options": "PROGRAM's options", "summary": "--summary or --worst", "chunk": "-n"}
@@ -160,11 +172,24 @@ def same_run(saved, run, folder_name):
         if key == "chunk" and run.get(key) is None:
             continue
         if saved.get(key) != run.get(key):
-            fail("%s was made for another run: %s differ%s" % (
-                printable(folder_name), what, "" if what.endswith("s") else "s"))
+            fail("%s was made for another run: %s differ%s%s" % (
+                printable(folder_name), what, "" if what.endswith("s") else "s",
+                programs_told(saved.get(key), run.get(key)) if key == "program" else ""))
 
 
-def resume_command(options, path):
+def programs_told(saved: Any, now: Any) -> str:
+    """The two programs of a refused resume, as far as the records name them."""
+    def told(program: Any) -> str:
+        if not isinstance(program, dict):
+            return "?"
+        if "path" in program:
+            return "%s, sha256 %s" % (printable(str(program["path"])),
+                                      str(program.get("sha256", "?"))[:16])
+        return printable(str(program.get("name", "?")))
+    return " (the folder's: %s; this one: %s)" % (told(saved), told(now))
+
+
+def resume_command(options: Options, path: str) -> str:
     """The command that goes on with the run in the folder at `path`: the run's own options and
     operands, with --resume in place of --work-dir."""
     words = [NAME, "--resume=" + path]

@@ -93,9 +93,11 @@ TEST(NautyLine, RandomGraphsReadBackInListedOrder) {
     const int n = static_cast<int>(random() % 63);
     const bool simple = trial % 2 == 0;
     std::vector<Edge> edges;
-    const int m = n == 0 ? 0 : static_cast<int>(random() % (simple ? 3 * n + 1 : 20));
+    const int m =
+        n == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(simple ? 3 * n + 1 : 20));
     for (int e = 0; e < m; ++e) {
-      int u = static_cast<int>(random() % n), w = static_cast<int>(random() % n);
+      int u = static_cast<int>(random() % static_cast<unsigned>(n)),
+          w = static_cast<int>(random() % static_cast<unsigned>(n));
       if (simple && u == w) continue;
       if (simple && std::count(edges.begin(), edges.end(), Edge{std::min(u, w), std::max(u, w)}))
         continue;
@@ -121,10 +123,10 @@ TEST(NautyLine, IncrementalLinesToggleEdges) {
     const int n = 2 + static_cast<int>(random() % 20);
     std::vector<Edge> edges, toggles;
     for (int e = 0; e < 6; ++e) {
-      edges.push_back(
-          listed({{static_cast<int>(random() % n), static_cast<int>(random() % n)}})[0]);
-      toggles.push_back(
-          listed({{static_cast<int>(random() % n), static_cast<int>(random() % n)}})[0]);
+      edges.push_back(listed({{static_cast<int>(random() % static_cast<unsigned>(n)),
+                               static_cast<int>(random() % static_cast<unsigned>(n))}})[0]);
+      toggles.push_back(listed({{static_cast<int>(random() % static_cast<unsigned>(n)),
+                                 static_cast<int>(random() % static_cast<unsigned>(n))}})[0]);
     }
     const Graph before =
         decoded(std::string(":") + order_bytes(n) + sparse6_pairs(n, listed(edges)));
