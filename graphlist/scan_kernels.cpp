@@ -373,8 +373,9 @@ bool offer_tiny_table(std::span<const Block> table, std::size_t masks,
 
 // The scan of a large table in the fraction's arithmetic (64 bits where narrow_enough, else
 // 128). It begins at scan_start (scan_start.hpp: the masks before it cannot change the
-// outcome). While min_num is 0 every candidate is taken whatever its value, so masks are then
-// offered one by one. Otherwise the threshold only falls as candidates are taken, so the open
+// outcome), its filter at the smaller of the fraction held and a bound from the last
+// candidate (below). While min_num is 0 every candidate is taken whatever its value, so masks are
+// then offered one by one. Otherwise the threshold only falls as candidates are taken, so the open
 // masks of a block stay a safe superset; should min_num become 0 at the end of an open mask
 // (past the start it cannot, but the scan does not rely on that), the masks after it are
 // offered one by one again. The filter runs on this same target (open_block), with no
@@ -387,9 +388,26 @@ bool scan_large_table(std::span<const Block> table, int m, const common::Weights
   Fraction& smallest = state.smallest;
   const CandidateFilter filter(weights);
   CandidateFilter::Threshold threshold{};
-  common::i128 threshold_num = 0;
-  std::int64_t threshold_den = 1;
+  decltype(smallest.min_num) held_num = 0;  // the fraction held when the threshold was last set
+  std::int64_t held_den = 1;
   const std::size_t start = scan_start(table, m, weights);
+  // A bound from the start: with both x-weights nonzero (start 0), c, the table's last
+  // candidate (kind 2, side 1 of the last mask), when its mask passes the tests and its value V
+  // is not 0. The winner is then at most V (in the rule of scan_start.hpp it is c itself or
+  // the first smallest after R, and c follows R), and the outcome is that of the scan over only
+  // the masks that fail a test or hold a candidate of at most V: for V > 0 these hold every
+  // zero and negative candidate, so n1 and R stay; for V < 0 the winner is negative and every
+  // candidate before R is >= 0, so any R' the shorter scan finds lies before the winner and
+  // leaves it the first smallest after R'. The filter at min(held, V) leaves open every mask
+  // with a candidate equal to V (V != 0 keeps its bounds strictly apart, filter.hpp).
+  Fraction bound;
+  if (start == 0 && weights.x_weight0 != 0 && weights.x_weight1 != 0) {
+    const MaskValues values = mask_values(table, static_cast<unsigned>(masks - 1));
+    if (passes_tests(values)) {
+      const KindValues k = kind_values(values, 2);
+      bound.offer(Scan<Fraction>::numerator(weights.x_weight1, weights.y_weight1, k), k.den1);
+    }
+  }
   for (std::size_t base = start / filter_block * filter_block; base < masks; base += filter_block) {
     const std::size_t end = std::min(masks, base + filter_block);
     // Table blocks of the filter block; for fewer than 64 masks the bits from `end` on are
@@ -405,10 +423,12 @@ bool scan_large_table(std::span<const Block> table, int m, const common::Weights
         ++next;
         continue;
       }
-      if (smallest.min_num != threshold_num || smallest.min_den != threshold_den) {
-        threshold_num = smallest.min_num;
-        threshold_den = smallest.min_den;
-        threshold = CandidateFilter::raised(threshold_num, threshold_den);
+      if (smallest.min_num != held_num || smallest.min_den != held_den) {
+        held_num = smallest.min_num;
+        held_den = smallest.min_den;
+        Fraction lower = bound;
+        if (lower.min_num == 0 || lower.offer(held_num, held_den)) lower = smallest;
+        threshold = CandidateFilter::raised(lower.min_num, lower.min_den);
       }
       std::uint64_t open =
           open_block(filter.coefficients(), threshold.value, blocks.data(), blocks.size(), base) &

@@ -62,6 +62,43 @@ TEST(ScanStart, EverySignClassAgreesWithDirectReading) {
   });
 }
 
+// With both x-weights nonzero the scan's filter starts at the value of the table's last
+// candidate (kind 2, side 1 of the last mask) instead of at the first mask's: the winner is
+// the last candidate itself, or an earlier one at most its value, or the last mask fails a
+// test and the bound is not used; small weights of every sign for y make ties common.
+TEST(ScanStart, LastCandidateBoundAgreesWithDirectReading) {
+  common::for_each_target([&] {
+    std::mt19937_64 rng(4099);
+    int last_wins = 0, earlier_wins = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+      const std::int64_t x0 =
+          (trial % 2 == 0 ? 1 : -1) * (1 + static_cast<std::int64_t>(rng() % 3));
+      const std::int64_t x1 = (trial % 4 < 2 ? 1 : -1) * (1 + static_cast<std::int64_t>(rng() % 3));
+      const std::int64_t y0 = static_cast<std::int64_t>(rng() % 7) - 3;
+      const std::int64_t y1 = static_cast<std::int64_t>(rng() % 7) - 3;
+      const int n = 2 + static_cast<int>(rng() % 7);
+      const int m = std::max(5, n - 1 + static_cast<int>(rng() % 6));  // more than 16 masks
+      const common::Graph graph = random_multigraph(rng, n, m, trial % 10 != 0);
+      const std::string input = std::to_string(x0) + " " + std::to_string(y0) + " " +
+                                std::to_string(x1) + " " + std::to_string(y1) + "\n" +
+                                graph_text(graph);
+      const common::EvaluatorResult fast = common::run_in_process(run_pellux, input);
+      const common::EvaluatorResult direct = common::run_in_process(run_pellux_reference, input);
+      ASSERT_EQ(fast.out, direct.out) << input;
+      ASSERT_EQ(fast.outcome.status, direct.outcome.status) << input;
+      ASSERT_EQ(fast.outcome.reason, direct.outcome.reason) << input;
+      const std::string last = std::to_string((1 << m) - 1) + " 2 1 ";
+      if (direct.out.rfind(last, 0) == 0) {
+        ++last_wins;
+      } else if (direct.outcome.status == 0) {
+        ++earlier_wins;
+      }
+    }
+    EXPECT_GT(last_wins, 5);     // the bound's own value wins: the filter keeps it
+    EXPECT_GT(earlier_wins, 5);  // an earlier candidate below it wins
+  });
+}
+
 }  // namespace
 
 }  // namespace graphlist

@@ -120,6 +120,27 @@ TEST_F(ShardFaults, CountsThatDoNotFitAreUsageErrors) {
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/pwned"));
 }
 
+// A weight the programs refuse is refused once, before any chunk runs, with one run's status.
+TEST_F(ShardFaults, WeightsOutOfRangeAreRefusedOnce) {
+  const std::string file = write("f.g6", family_graphs());
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"9223372036854775808 1 1 1", "weight 1 of 4, 9223372036854775808"},
+      {"1 1 1 -9223372036854775809", "weight 4 of 4, -9223372036854775809"},
+  };
+  for (const auto& [weights, named] : cases) {
+    const ProgramResult r = tool({"-n", "5", program_path("pellux"), weights, file});
+    EXPECT_EQ(r.status, 1) << weights;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "shard-graphs: " + named +
+                         ", is out of range (-9223372036854775808 to 9223372036854775807); "
+                         "nothing was run\n");
+  }
+  const ProgramResult edge = tool(
+      {"-n", "5", program_path("pellux"), "-9223372036854775808 1 1 9223372036854775807", file});
+  EXPECT_EQ(edge.err, "");
+  EXPECT_NE(edge.status, 1);
+}
+
 // -j far above the chunks runs no more jobs than there are chunks, nor than the processors.
 TEST_F(ShardFaults, JobsAreCappedAtTheChunks) {
   const std::string file = write("f.g6", line_range(family_graphs(), 0, 40));

@@ -225,5 +225,113 @@ TEST_F(ShardGuard, TheJobsDieWithAKilledTool) {
   EXPECT_FALSE(marked("late"));
 }
 
+// parallel killed with SIGKILL once two chunks of eight are done: the run ends with status 3,
+// its output is those two chunks' lines, and its summary counts them and says where it stopped.
+TEST_F(ShardGuard, AnUnfinishedRunsSummarySaysWhereItStopped) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string one = single(file).out;
+  const std::string program = fake_program(
+      "slow", "if mkdir \"$0.1\" 2>/dev/null || mkdir \"$0.2\" 2>/dev/null; then exec " +
+                  shell_quoted(program_path("pellux")) +
+                  " \"$@\"; fi; cat >/dev/null; : > \"$0.started.$$\"; exec sleep 5");
+  const ProgramResult r =
+      run_and_stop({"-n", "50", "-j", "1", "--summary", program, "1 1 1 1", file}, [](pid_t pid) {
+        std::string children = read_file("/proc/" + std::to_string(pid) + "/task/" +
+                                         std::to_string(pid) + "/children");
+        for (std::size_t at = 0; at < children.size();) {
+          const std::size_t end = children.find(' ', at);
+          const std::string child = children.substr(at, end - at);
+          if (read_file("/proc/" + child + "/cmdline").find("parallel") != std::string::npos)
+            kill(std::stoi(child), SIGKILL);
+          at = end == std::string::npos ? end : end + 1;
+        }
+      });
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_TRUE(same_text(r.out, line_range(one, 0, 100)));
+  EXPECT_NE(r.err.find("pellux: 100 graphs, 0 failed, "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(", stopped at graph 101: not all chunks finished"), std::string::npos)
+      << r.err;
+}
+
+// With standard output on a full disk the summary still comes, and says why the run stopped, as
+// the programs' own does.
+TEST_F(ShardGuard, AFullOutputStillGetsItsSummary) {
+  const std::string file = write("family.g6", family_graphs());
+  const ProgramResult r =
+      tool({"--summary", program_path("pellux"), "1 1 1 1", file}, "> /dev/full");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("pellux: 0 graphs, 0 failed, "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(", stopped at graph 1: write error\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("shard-graphs: could not write the output: No space left on device"),
+            std::string::npos)
+      << r.err;
+}
+
+// Options after the operands, as GNU getopt takes them; a resume compares weights as numbers.
+TEST_F(ShardGuard, OptionsAfterTheOperandsAndWeightsAsNumbers) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string one = single(file).out;
+  const std::string work = dir_ + "/work";
+  const ProgramResult r = tool({"-n", "100", program_path("pellux"), "1 1 1 1", file, "--summary",
+                                "--keep-work", "--work-dir=" + work});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(same_text(r.out, one));
+  EXPECT_NE(r.err.find("pellux: 391 graphs, 0 failed, "), std::string::npos) << r.err;
+  const ProgramResult resumed = tool(
+      {"--resume=" + work, program_path("pellux"), " 1  1 1 +1", file, "--summary", "--keep-work"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_TRUE(same_text(resumed.out, one));
+  const ProgramResult other =
+      tool({"--resume=" + work, program_path("pellux"), "1 1 1 2", file, "--summary"});
+  EXPECT_EQ(other.status, 3);
+  EXPECT_NE(other.err.find("the weights differ"), std::string::npos) << other.err;
+}
+
+// nauty-listg killed while it checks the first line is the tool's failure (status 3), not a
+// line that is not graph6 (status 1).
+TEST_F(ShardGuard, AKilledFirstLineCheckIsNamed) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string real = run_shell("command -v nauty-listg").out;
+  std::filesystem::create_directory(dir_ + "/bin");
+  write("bin/nauty-listg",
+        "#!/bin/sh\ncase \" $* \" in *' -s '*) kill -9 $$;; esac\nexec " +
+            real.substr(0, real.size() - 1) + " \"$@\"\n",
+        true);
+  const ProgramResult r = tool({program_path("pellux"), "1 1 1 1", file}, "",
+                               "PATH=" + shell_quoted(dir_ + "/bin") + ":\"$PATH\"");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_EQ(r.err, "shard-graphs: nauty-listg was killed by signal 9 while it read line 1 of " +
+                       file + "; nothing was run\n");
+}
+
+// --resume=DIR alone goes on with the run that DIR holds: its program, weights and family.
+TEST_F(ShardGuard, AResumeAloneGoesOnWithTheRecordedRun) {
+  const std::string file = write("family.g6", family_graphs());
+  const std::string one = single(file).out;
+  const std::string work = dir_ + "/work";
+  const std::string slowed =
+      fake_program("slow", ": > \"$0.started.$$\"; " + shell_quoted(program_path("pellux")) +
+                               " \"$@\"; s=$?; sleep 2; exit $s");
+  const ProgramResult stopped =
+      run_and_stop({"-n", "50", "-j", "2", "--work-dir=" + work, slowed, "1 1 1 1", file},
+                   [](pid_t pid) { kill(pid, SIGTERM); });
+  ASSERT_EQ(stopped.status, 143) << stopped.err;
+  const ProgramResult resumed = tool({"--resume=" + work});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_TRUE(same_text(resumed.out, one));
+  EXPECT_FALSE(std::filesystem::exists(work));
+}
+
+// GNU parallel keeps its files in the work folder: a run writes nothing in the user's home.
+TEST_F(ShardGuard, NothingIsWrittenInTheHome) {
+  const std::string file = write("family.g6", family_graphs());
+  std::filesystem::create_directory(dir_ + "/home");
+  const ProgramResult r = tool({"-n", "100", program_path("pellux"), "1 1 1 1", file}, "",
+                               "HOME=" + shell_quoted(dir_ + "/home"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/home"));
+}
+
 }  // namespace
 }  // namespace common

@@ -243,5 +243,22 @@ TEST_F(ShardSlurm, APendingJobIsSaid) {
   EXPECT_EQ(said.find("is pending"), said.rfind("is pending")) << said;
 }
 
+// A work folder whose name holds Slurm's file name pattern characters is refused at once, as
+// every task of it would fail.
+TEST_F(ShardSlurm, AFolderNameWithPatternCharactersIsRefused) {
+  const std::string file = write("family.g6", family_graphs());
+  for (const std::string name : {"w%A_%a", "w\\x"}) {
+    const std::string work = dir_ + "/" + name;
+    const ProgramResult r =
+        slurm({"-n", "100", "--work-dir=" + work, program_path("pellux"), "1 1 1 1", file});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("with --slurm the work folder's name may not hold '%' or '\\': "),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(work));
+  }
+}
+
 }  // namespace
 }  // namespace common

@@ -131,6 +131,10 @@ class FileFamily(Family):
         and nothing runs, as one run over it writes nothing and ends with status 1."""
         if shutil.which("nauty-listg") is not None:
             checked = self.read_by_listg(["-q", "-s"], self.first_line_pieces())
+            if checked is not None and checked[0] not in (0, 1):
+                fail("nauty-listg %s while it read line 1 of %s; nothing was run" % (
+                    "was killed by signal %d" % -checked[0] if checked[0] < 0 else
+                    "ended with status %d" % checked[0], self.shown))
             if checked is not None and checked[0] != 0:
                 reason = checked[2].decode("utf-8", "replace").strip().split("\n")[-1]
                 if reason.startswith(">E "):

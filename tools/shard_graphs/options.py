@@ -1,10 +1,10 @@
-"""The command line: options before the operands, each checked here, so that nothing a user types
-reaches a command unchecked. Counts run from 1 to 999999999."""
+"""The command line: options and operands in any order, each checked here, so that nothing a
+user types reaches a command unchecked. Counts run from 1 to 999999999."""
 import os
 import re
 from dataclasses import dataclass, field
 
-from .messages import NAME, printable, usage_error
+from .messages import NAME, Failure, printable, usage_error
 
 
 def configured_bug_address() -> str | None:
@@ -64,7 +64,8 @@ Options:
                          the current directory)
       --resume=DIR       go on with the run that DIR holds: run the chunks
                          without a finished result, then write the whole
-                         output (same PROGRAM, WEIGHTS, FILE and options)
+                         output (same PROGRAM, WEIGHTS, FILE and options;
+                         alone, without them, those of DIR's run)
       --keep-work        keep the work folder after a finished run as well
       --summary          at the end, one line on standard error as PROGRAM
                          writes it, over the whole family
@@ -156,6 +157,12 @@ class Options:
     weights: str = ""  # four integers, single spaces
     file: str | None = None
     arguments: list[str] = field(default_factory=list)  # as given, for the resume command
+    # --resume=DIR alone: PROGRAM, WEIGHTS and the family as DIR's run recorded them.
+    from_record: bool = False
+
+    def weight_values(self) -> list[int]:
+        """The weights as numbers, as a run records them: " 1  1 1 +1" is 1 1 1 1."""
+        return [int(word) for word in self.weights.split(" ")]
 
     def program_options(self) -> list[str]:
         """What PROGRAM gets on its command line besides the input."""
@@ -255,15 +262,22 @@ def split(argument: str) -> tuple[str, str | None]:
 
 
 def parse(arguments: list[str]) -> Options:
+    """Options and operands in any order, as GNU getopt takes them: "--" ends the options, and
+    a word that begins with '-' is an operand where it is '-' (standard input), four
+    integers (weights such as "-1 1 1 1"), or no option and after PROGRAM and WEIGHTS."""
     options = Options(arguments=list(arguments))
     rest = list(arguments)
+    found: list[str] = []
     while rest:
         argument = rest[0]
         if argument == "--":
             rest.pop(0)
+            found += rest
+            rest = []
             break
-        if not argument.startswith("-") or argument == "-":
-            break
+        if not argument.startswith("-") or argument == "-" or WEIGHTS.fullmatch(argument):
+            found.append(rest.pop(0))
+            continue
         rest.pop(0)
         option, value = split(argument)
         if option in VALUED:
@@ -278,14 +292,19 @@ def parse(arguments: list[str]) -> Options:
             setattr(options, FLAGS[option], True)
             if option in ("-h", "--help", "--version"):
                 return options
+        elif len(found) >= 2:  # after PROGRAM and WEIGHTS: FILE, whose name begins with '-'
+            found.append(argument)
         else:
             usage_error("unknown option '%s'" % printable(argument))
-    operands(options, rest)
+    operands(options, found)
     combinations(options)
     return options
 
 
 def operands(options: Options, rest: list[str]) -> None:
+    if not rest and options.resume is not None and options.geng is None:
+        options.from_record = True  # the folder's run.json names them
+        return
     expected = 2 if options.geng is not None else 3
     if len(rest) != expected:
         usage_error("expected PROGRAM WEIGHTS%s, found %d arguments"
@@ -298,8 +317,23 @@ def operands(options: Options, rest: list[str]) -> None:
                     % printable(weights))
     options.program = program
     options.weights = " ".join(re.split(SPACE + "+", weights.strip(" \t\n\v\f\r")))
+    weights_in_range(options.weight_values())
     if expected == 3:
         options.file = rest[2]
+
+
+# The programs read each weight as a signed 64-bit integer and refuse any other.
+WEIGHT_RANGE = (-2**63, 2**63 - 1)
+
+
+def weights_in_range(values: list[int]) -> None:
+    """A weight the programs refuse is refused once, before any chunk runs, with the status of
+    one run over the family (1, bad input), not once a chunk."""
+    low, high = WEIGHT_RANGE
+    for place, value in enumerate(values, start=1):
+        if not low <= value <= high:
+            raise Failure("weight %d of 4, %d, is out of range (%d to %d); nothing was run"
+                          % (place, value, low, high), status=1)
 
 
 def combinations(options: Options) -> None:

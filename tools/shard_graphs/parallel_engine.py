@@ -67,8 +67,11 @@ class ParallelEngine(Engine):
     def start(self, pending: list[int]) -> None:
         self.pending = pending
         results = self.folder.sub("results")
-        shutil.rmtree(results, ignore_errors=True)
         try:
+            try:
+                shutil.rmtree(results)  # an earlier run's
+            except FileNotFoundError:
+                pass
             os.makedirs(results)
             open(self.folder.sub("joblog"), "wb").close()
             errors = open(self.folder.sub("parallel.err"), "wb")
@@ -192,9 +195,17 @@ class ParallelEngine(Engine):
         return 128 - code if code < 0 else code
 
     def failure(self) -> str | None:
-        if self.process is not None and self.status() == 255:
-            return "parallel ended with status 255"
-        return None
+        if self.process is None or self.status() != 255:
+            return None
+        try:
+            space = os.statvfs(self.folder.path)
+            full = space.f_bavail == 0 or space.f_favail == 0
+        except OSError:
+            full = False
+        if full:
+            return "parallel ended with status 255: the disk of the work folder %s is full" % (
+                printable(self.folder.path))
+        return "parallel ended with status 255, a failure of its own"
 
     def halt(self) -> None:
         """Ends parallel: its INT handler stops every job's process group and waits for them. INT

@@ -124,7 +124,7 @@ class Run:
         if found is not None:
             source["sha256"] = found.digest.hexdigest()
         return {"program": program_identity(self.options.program),
-                "weights": self.options.weights,
+                "weights": self.options.weight_values(),
                 "options": self.options.program_options(),
                 "summary": self.options.collects_summary(), "source": source}
 
@@ -171,10 +171,15 @@ class Run:
     # --- The run --------------------------------------------------------------------------
 
     def go(self) -> int:
+        if self.options.from_record:
+            self.folder = work_folder.create(self.options, self.options.slurm)
+            work_folder.take_operands(self.options, self.folder)
+            self.program_shown = printable(os.path.basename(self.options.program))
         self.check_tools()
         if self.stdout_closed:
             fail("standard output is closed")
-        self.folder = work_folder.create(self.options, self.options.slurm)
+        if not self.options.from_record:
+            self.folder = work_folder.create(self.options, self.options.slurm)
         try:
             status, finished = self.run()
         except (Failure, Stopped, OutputGone) as ending:

@@ -6,8 +6,10 @@ absent and a task killed on the way leaves no status: its chunk counts as not ru
 follows done/ while the job runs, and a stop cancels the job (scancel). Every job id is noted
 in the folder (slurm/jobs), so that a resume first ends a job an earlier run left running.
 
-The task runs in the work folder (sbatch --chdir), so its script names nothing but relative
-paths, and the user's words reach it in the environment (sbatch --export=ALL)."""
+sbatch runs in the work folder, which is then the job's working folder, and is given only names
+relative to it: no '%' or '\\' of the folder's name is read as one of sbatch's file name
+patterns. The task's script names nothing but relative paths, and the user's words reach it in
+the environment (sbatch --export=ALL)."""
 import os
 import select
 import signal
@@ -105,15 +107,16 @@ class SlurmEngine(Engine):
                  % (printable(self.folder.path), system_reason(error)))
         array = ranges(sorted(pending)) + ("%%%d" % self.jobs if self.jobs else "")
         command = ["sbatch", "--parsable", "--wait", "--array=" + array,
-                   "--job-name=shard-graphs", "--chdir=" + self.folder.path,
-                   "--output=" + self.folder.sub("slurm", "%A_%a.log"), "--export=ALL"]
-        command += self.sbatch_options + [task]
+                   "--job-name=shard-graphs",
+                   "--output=slurm/%A_%a.log", "--export=ALL"]
+        command += self.sbatch_options + ["task.sh"]
         environment = dict(os.environ)
         environment.update(self.variables)
         try:
             self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
                                             stdout=subprocess.PIPE, stderr=errors,
-                                            env=environment, start_new_session=True,
+                                            env=environment, cwd=self.folder.path,
+                                            start_new_session=True,
                                             preexec_fn=tied_to(os.getpid(), signal.SIGTERM))
         except OSError as error:
             fail("cannot run sbatch: %s" % system_reason(error))

@@ -118,6 +118,11 @@ def make_folder(path: str) -> None:
 
 def create(options: Options, engine_is_slurm: bool) -> WorkFolder:
     """The run's folder: --resume's, --work-dir's (new or empty), or a new one."""
+    named = options.resume if options.resume is not None else options.work_dir
+    if engine_is_slurm and named is not None and any(c in os.path.abspath(named) for c in "%\\"):
+        # Slurm reads them as file name patterns in the job's folder and its files.
+        fail("with --slurm the work folder's name may not hold '%%' or '\\': %s"
+             % printable(os.path.abspath(named)))
     if options.resume is not None:
         path = os.path.abspath(options.resume)
         if not os.path.isdir(path):
@@ -162,6 +167,28 @@ def create(options: Options, engine_is_slurm: bool) -> WorkFolder:
     except OSError as error:
         fail("cannot write in the work folder %s: %s" % (printable(path), system_reason(error)))
     return folder
+
+
+def take_operands(options: Options, folder: WorkFolder) -> None:
+    """For --resume=DIR alone: PROGRAM, the weights, the family and PROGRAM's options as the
+    folder's run recorded them; the family of a file is the folder's copy of it."""
+    saved = folder.load_run()
+    try:
+        program = saved["program"]
+        options.program = str(program.get("path") or program["name"])
+        options.weights = " ".join(str(int(value)) for value in saved["weights"])
+        source = saved["source"]
+        if "geng" in source:
+            options.geng = [str(word) for word in source["geng"]]
+            options.parts = int(source["parts"])
+        else:
+            options.file = folder.sub("graphs")
+        passed = saved["options"]
+        options.keep_going = options.keep_going or "--keep-going" in passed
+        options.explain = options.explain or "--explain" in passed
+        options.summary = options.summary or (bool(saved["summary"]) and options.worst is None)
+    except (KeyError, TypeError, ValueError, AttributeError):
+        fail("%s holds no run of %s to resume" % (printable(folder.path), NAME))
 
 
 def same_run(saved: dict[str, Any], run: dict[str, Any], folder_name: str) -> None:
