@@ -5,7 +5,8 @@ import signal
 import time
 
 from .messages import NAME, Failure, printable, say, stderr, system_reason
-from .options import BUG_ADDRESS, USAGE, VERSION, VERSION_TEXT, Options, parse, weights_refused
+from .options import (BUG_ADDRESS, BUG_LINE, USAGE, VERSION, VERSION_TEXT, Options, parse,
+                      weights_refused)
 from .run import Run
 from .stopping import OutputGone, Stopped, Stopper, end_by
 
@@ -57,7 +58,8 @@ def main(arguments: list[str]) -> int:
     try:
         options = parse(arguments)
         if options.help:
-            return write_text(USAGE.format(name=NAME, bug_address=BUG_ADDRESS), stdout_closed)
+            bugs = BUG_LINE.format(bug_address=BUG_ADDRESS) if BUG_ADDRESS else ""
+            return write_text(USAGE.format(name=NAME) + bugs, stdout_closed)
         if options.version:
             return write_text(VERSION_TEXT.format(name=NAME, version=VERSION), stdout_closed)
         if options.weights:

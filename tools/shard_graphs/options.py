@@ -1,14 +1,27 @@
 """The command line: options and operands in any order, each checked here, so that nothing a
 user types reaches a command unchecked. Counts run from 1 to 999999999."""
+import os
 import re
 from dataclasses import dataclass, field
 
 from .messages import NAME, printable, usage_error
 
+
+def configured_bug_address() -> str | None:
+    """Where to report bugs, as the programs print it: the build's setting, which the build and
+    the install put in the file bug-address beside this package; None (no such line) without."""
+    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bug-address")
+    try:
+        with open(path, encoding="utf-8") as setting:
+            return setting.read().strip() or None
+    except OSError:
+        return None
+
+
 # The project's version, the address for bug reports and the copyright holder, as the programs
 # print them (CMakeLists.txt sets theirs; the shard tests compare the two).
 VERSION = "1.0.0"
-BUG_ADDRESS = "small-graph-suite@example.org"
+BUG_ADDRESS = configured_bug_address()
 LARGEST_COUNT = 999999999
 
 USAGE = """\
@@ -86,9 +99,8 @@ Each failing chunk gets one line on standard error that names it, its graphs
 and the stage that failed. A run that does not finish keeps a work folder
 named by --work-dir, or made for --slurm, and names the command that resumes
 it.
-
-Report bugs to: {bug_address}
 """
+BUG_LINE = "\nReport bugs to: {bug_address}\n"
 
 VERSION_TEXT = """\
 {name} (small-graph-suite) {version}
