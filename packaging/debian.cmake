@@ -26,7 +26,9 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME small-graph-suite)
 set(CPACK_PACKAGE_VENDOR "small-graph-suite developers")
-set(CPACK_PACKAGE_CONTACT ${SUITE_PACKAGE_CONTACT})
+# The maintainer must be someone real: without SUITE_PACKAGE_CONTACT no package is made.
+set(CPACK_PACKAGE_CONTACT "${SUITE_PACKAGE_CONTACT}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_contact_check.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact exhaustive computations on small graphs")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_LIST_DIR}/description.txt)
 set(CPACK_STRIP_FILES ON)

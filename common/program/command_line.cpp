@@ -97,7 +97,10 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, const P
     }
   }
   if (help) {
-    out << info.usage << "\nReport bugs to: " SUITE_BUG_ADDRESS "\n";
+    out << info.usage;
+    // The build's setting; without one there is no such line.
+    if (constexpr std::string_view bug_address = SUITE_BUG_ADDRESS; !bug_address.empty())
+      out << "\nReport bugs to: " << bug_address << "\n";
     return 0;
   }
   if (version) {

@@ -44,6 +44,7 @@ std::size_t whole_lines_within(const char* data, std::size_t size, std::size_t l
 LineOutput::LineOutput(int fd) : fd_(fd), buffer_(buffer_size) {
   struct stat info {};
   regular_file_ = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular_file_) size_at_start_ = info.st_size;
   setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
@@ -96,6 +97,11 @@ bool LineOutput::write_all(const char* data, std::size_t size) {
     const ssize_t count = write(fd_, data, piece);
     if (count > 0) {
       lines_written_ += std::count(data, data + count, '\n');
+      const char* const end = data + count;
+      const auto last =
+          std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(data), '\n');
+      unfinished_ = last.base() == data ? unfinished_ + static_cast<std::size_t>(count)
+                                        : static_cast<std::size_t>(end - last.base());
       data += count;
       size -= static_cast<std::size_t>(count);
     } else if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -118,8 +124,20 @@ bool LineOutput::write_all(const char* data, std::size_t size) {
 
 void LineOutput::fail(int error) {
   error_ = error;
+  if (regular_file_) cut_unfinished_line();
   // No put area: every later character reaches overflow, which refuses it.
   setp(nullptr, nullptr);
+}
+
+void LineOutput::cut_unfinished_line() {
+  if (unfinished_ == 0) return;
+  struct stat info {};
+  const off_t end = lseek(fd_, 0, SEEK_CUR);
+  if (end < 0 || fstat(fd_, &info) != 0) return;
+  // end >= unfinished_: the offset has moved past every byte written through it.
+  const off_t cut = end - static_cast<off_t>(unfinished_);
+  if (info.st_size != end || cut < size_at_start_) return;
+  if (ftruncate(fd_, cut) == 0 && lseek(fd_, cut, SEEK_SET) == cut) unfinished_ = 0;
 }
 
 }  // namespace common

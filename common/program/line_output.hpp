@@ -15,7 +15,17 @@
 // The first failed write is recorded with its errno; from then on nothing more is written, and
 // every further output fails, so a stream on this buffer goes bad at its next write. EPIPE (the
 // reader has gone) ends the process by SIGPIPE instead where end_by_sigpipe() was called.
+//
+// A regular file may take part of a write and then fail (a full disk, a file size limit): the
+// file is then cut back to the end of its last whole line, with ftruncate, and the descriptor's
+// offset set there, so that a later writer on it (the rest of a shell's `{ ...; } > file`)
+// follows on without a gap. Only bytes this buffer wrote are cut, and only while they are the
+// end of the file and lie past the size the file had when the buffer was made: never what was
+// there before (a file opened with >> or <>, or at an offset by the shell), and never what
+// another writer appended after them.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <streambuf>
@@ -54,10 +64,14 @@ class LineOutput : public std::streambuf {
   bool flush_held(bool all);
   bool write_all(const char* data, std::size_t size);
   void fail(int error);
+  // After a failed write to a regular file: the file without the line it ends inside.
+  void cut_unfinished_line();
 
   int fd_;
   int error_ = 0;
   bool regular_file_ = false;
+  off_t size_at_start_ = 0;     // a regular file's size when the buffer was made
+  std::size_t unfinished_ = 0;  // bytes written since the last newline written
   bool end_by_sigpipe_ = false;
   bool (*give_up_)() = nullptr;
   std::int64_t lines_written_ = 0;

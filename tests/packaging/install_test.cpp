@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "tests/support/program_run.hpp"
 
@@ -45,17 +46,38 @@ TEST(Install, EveryCommandHasItsManualPageAndTheDocsAreThere) {
     const std::string header_line =
         page_text.out.substr(header, page_text.out.find('\n', header) - header);
     EXPECT_NE(header_line.find(" " SUITE_VERSION "\""), std::string::npos) << header_line;
-    for (const char* section : {"\n.SH EXAMPLES\n", "\n.SH \"REPORTING BUGS\"\n",
-                                "\n.SH COPYRIGHT\n", "\n.SH \"SEE ALSO\"\n"})
+    for (const char* section : {"\n.SH EXAMPLES\n", "\n.SH COPYRIGHT\n", "\n.SH \"SEE ALSO\"\n"})
       EXPECT_NE(page_text.out.find(section), std::string::npos) << section;
+    // Where to report bugs, as the build sets it, or no such section.
+    const std::string heading = "\n.SH \"REPORTING BUGS\"\n";
+    const std::size_t bugs = page_text.out.find(heading);
+    if (std::string_view(SUITE_BUG_ADDRESS).empty()) {
+      EXPECT_EQ(bugs, std::string::npos);
+    } else {
+      ASSERT_NE(bugs, std::string::npos);
+      // The section's line as roff writes it, with "\-" for each hyphen.
+      std::string line = page_text.out.substr(bugs + heading.size());
+      line = line.substr(0, line.find('\n'));
+      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+      EXPECT_EQ(line, "Report bugs to: " SUITE_BUG_ADDRESS);
+    }
   }
   // Each installed tool finds its Python package where it was put, and nothing compiled was
-  // installed with it.
+  // installed with it; its --help ends as the programs' does, with their line on where to report
+  // bugs or without one.
+  const auto bug_line = [](const std::string& text) {
+    const std::size_t at = text.rfind("\nReport bugs to: ");
+    return at == std::string::npos ? std::string() : text.substr(at);
+  };
+  const std::string program_help = run_shell((prefix / "bin/pellux").string() + " --help").out;
+  EXPECT_EQ(bug_line(program_help).empty(), std::string_view(SUITE_BUG_ADDRESS).empty());
   for (const std::string tool : {"shard-graphs", "draw-result"}) {
     SCOPED_TRACE(tool);
     const ProgramResult version = run_shell((prefix / "bin" / tool).string() + " --version");
     EXPECT_EQ(version.status, 0) << version.err;
     EXPECT_EQ(version.out.rfind(tool + " (small-graph-suite) " SUITE_VERSION "\n", 0), 0u);
+    const ProgramResult help = run_shell((prefix / "bin" / tool).string() + " --help");
+    EXPECT_EQ(bug_line(help.out), bug_line(program_help));
     std::string package = tool;
     package[package.find('-')] = '_';
     const fs::path installed = prefix / "share/small-graph-suite" / package;

@@ -79,10 +79,15 @@ TEST(ManualPages, ExamplesRunAsPrinted) {
       if (e.command.find("parallel ") != std::string::npos && !on_path("parallel")) continue;
       if (e.command.find("| dot ") != std::string::npos && !on_path("dot")) continue;
       const bool slurm = e.command.starts_with("sbatch ");
-      const std::string path = bin + (tool ? ":" + source_path("tools") : "");
-      const ProgramResult r = run_shell("d=$(mktemp -d) && cd \"$d\" && { PATH='" + path +
-                                        "':$PATH; " + (slurm ? array_tasks(e.command) : e.command) +
-                                        "; } 2>&1; s=$?; rm -rf \"$d\"; exit $s");
+      // Appended piece by piece: GCC 12 at -O2 and above warns (-Wrestrict, wrongly) on the
+      // insert that `"..." + std::string(...)` makes.
+      std::string path = bin;
+      if (tool) path.append(":").append(source_path("tools"));
+      std::string command = "d=$(mktemp -d) && cd \"$d\" && { PATH='";
+      command.append(path).append("':$PATH; ");
+      command.append(slurm ? array_tasks(e.command) : e.command);
+      command.append("; } 2>&1; s=$?; rm -rf \"$d\"; exit $s");
+      const ProgramResult r = run_shell(command);
       EXPECT_EQ(r.status, 0) << r.out;
       if (!slurm) {
         EXPECT_EQ(masked_times(r.out), masked_times(e.output));

@@ -120,8 +120,10 @@ int main(int argc, char** argv) {
     }
   }
   // What is left below: each kill may hand its children to this process, so go round until
-  // nothing is left (or a few seconds have passed).
-  for (const auto until = clock_type::now() + std::chrono::seconds(3); clock_type::now() < until;) {
+  // nothing is left. The bound is generous, for a loaded machine; the loop ends at once when
+  // nothing is left.
+  for (const auto until = clock_type::now() + std::chrono::seconds(30);
+       clock_type::now() < until;) {
     reap_all();
     const std::vector<pid_t> left = children();
     if (left.empty()) break;

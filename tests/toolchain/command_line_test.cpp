@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/program_run.hpp"
@@ -19,7 +20,8 @@ constexpr const char* input = "1 1 1 1\n4 6\n0 1 0 2 0 3 1 2 1 3 2 3\n";
 class CommandLine : public ::testing::TestWithParam<const char*> {};
 
 // The GNU layout that help2man reads: a Usage line, an options list and the exit statuses,
-// every line within 80 columns, and last the line on where to report bugs.
+// every line within 80 columns, and last the line on where to report bugs where the build set
+// one (none otherwise).
 TEST_P(CommandLine, HelpIsAUsageTextOnStandardOutput) {
   for (const char* flag : {"--help", "-h"}) {
     const ProgramResult r = run_program(program_path(GetParam()), {flag}, input);
@@ -30,7 +32,12 @@ TEST_P(CommandLine, HelpIsAUsageTextOnStandardOutput) {
       EXPECT_NE(r.out.find(section), std::string::npos) << section << " in\n" << r.out;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-    EXPECT_TRUE(r.out.ends_with("\n\nReport bugs to: " SUITE_BUG_ADDRESS "\n")) << r.out;
+    if (std::string_view(SUITE_BUG_ADDRESS).empty()) {
+      EXPECT_EQ(r.out.find("Report bugs"), std::string::npos) << r.out;
+      EXPECT_FALSE(r.out.ends_with("\n\n")) << r.out;
+    } else {
+      EXPECT_TRUE(r.out.ends_with("\n\nReport bugs to: " SUITE_BUG_ADDRESS "\n")) << r.out;
+    }
     EXPECT_EQ(r.err, "");
   }
 }

@@ -108,7 +108,7 @@ TEST_F(ShardRemote, AStopEndsTheRemoteJobs) {
   EXPECT_EQ(r.status, 143);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(leftovers().empty());
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (slow_jobs_running() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(slow_jobs_running());

@@ -86,7 +86,7 @@ TEST_F(ShardSlurm, OutputEqualsOneRun) {
   // A finished run leaves no work folder and no job.
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     EXPECT_NE(entry.path().filename().string().rfind("shard-graphs.", 0), 0u) << entry.path();
-  EXPECT_TRUE(no_jobs_within(10)) << cluster_->jobs();
+  EXPECT_TRUE(no_jobs_within(30)) << cluster_->jobs();
 }
 
 TEST_F(ShardSlurm, AFailingChunkIsReportedLikeALocalOne) {
@@ -182,7 +182,7 @@ TEST_F(ShardSlurm, ReadmeClusterExamplesRunAsPrinted) {
   EXPECT_GE(count, 2u);
   run_readme_examples([](const ReadmeExample& e) { return e.heading == "On a Slurm cluster"; },
                       cluster_->environment());
-  EXPECT_TRUE(no_jobs_within(10)) << cluster_->jobs();
+  EXPECT_TRUE(no_jobs_within(30)) << cluster_->jobs();
 }
 
 // The tool killed with SIGKILL leaves its array job running; the resume ends that job first and

@@ -288,10 +288,18 @@ TEST_F(Shard, HelpAndVersion) {
        begin = end + 1)
     EXPECT_LE(end - begin, 80u) << help.out.substr(begin, end - begin);
   EXPECT_EQ(tool({"-h"}).out, help.out);
-  // It ends with the programs' line on where to report bugs.
+  // Laid out as installed (staged-tools/ of the build tree), it ends as the programs do: with their
+  // line on where to report bugs, or without one where the build sets none.
   const std::string program_help = run_program(program_path("pellux"), {"--help"}, "").out;
-  const std::string bugs = program_help.substr(program_help.rfind("\nReport bugs to: "));
-  EXPECT_EQ(help.out.substr(help.out.size() - std::min(help.out.size(), bugs.size())), bugs);
+  const std::string staged =
+      run_shell(shell_quoted(program_path("../staged-tools/bin/shard-graphs")) + " --help").out;
+  const std::size_t bugs = program_help.rfind("\nReport bugs to: ");
+  if (bugs == std::string::npos) {
+    EXPECT_EQ(staged, help.out);
+    EXPECT_EQ(help.out.find("Report bugs"), std::string::npos);
+  } else {
+    EXPECT_EQ(staged, help.out + program_help.substr(bugs));
+  }
   const ProgramResult version = tool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("shard-graphs (small-graph-suite) " SUITE_VERSION "\n", 0), 0u);

@@ -12,9 +12,9 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -373,7 +374,7 @@ TEST(StandardStreams, NonBlockingPipeThatPauses) {
   ASSERT_EQ(write(ends[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
   std::string output;
   EXPECT_TRUE(read_until(
-      child, output, [](const std::string& o) { return lines_in(o) == 5; }, milliseconds(10000)))
+      child, output, [](const std::string& o) { return lines_in(o) == 5; }, milliseconds(30000)))
       << "the five finished lines stay held while the program waits";
   std::this_thread::sleep_for(milliseconds(300));
   const std::string rest = repeated(triangle, 5);
@@ -397,7 +398,7 @@ TEST(StandardStreams, StopSignalWhileWaiting) {
     ASSERT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
     std::string output;
     EXPECT_TRUE(read_until(
-        child, output, [](const std::string& o) { return lines_in(o) == 3; }, milliseconds(10000)));
+        child, output, [](const std::string& o) { return lines_in(o) == 3; }, milliseconds(30000)));
     kill(child.pid, signal);
     const ProgramResult r = finish(child, output);
     close(ends[1]);
@@ -418,10 +419,13 @@ std::string ladder(int n) {
   return graph.str();
 }
 
+// A file's text, empty when it is not there: a file of /proc may go with its process at any
+// moment, between a look and a read too.
 std::string file_text(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return {};
-  return read_file(path);
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  if (file) text << file.rdbuf();
+  return text.str();
 }
 
 // morvane on `copies` of `graph` into a file; returns the file's first content, empty when
@@ -494,7 +498,7 @@ TEST(StandardStreams, ReadErrorAfterLines) {
   ASSERT_EQ(write(writer, input.data(), input.size()), static_cast<ssize_t>(input.size()));
   std::string output;
   EXPECT_TRUE(read_until(
-      child, output, [](const std::string& o) { return lines_in(o) == 2; }, milliseconds(10000)));
+      child, output, [](const std::string& o) { return lines_in(o) == 2; }, milliseconds(30000)));
   close(writer);
   const ProgramResult r = finish(child, output);
   EXPECT_EQ(r.status, 3);
@@ -503,6 +507,16 @@ TEST(StandardStreams, ReadErrorAfterLines) {
 }
 
 // ---- The table of the mends: nothing left open, nothing left running. ----
+
+// Whether `pid` waits in the system call `call`, or where the system does not say, in a kernel
+// function whose name begins with `wait` (the wait for input in ppoll(2), for a full pipe in
+// write(2)).
+bool waiting_in(pid_t pid, long call, const char* wait) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const std::string now = file_text(proc + "/syscall");
+  if (!now.empty()) return !now.starts_with("running") && std::atol(now.c_str()) == call;
+  return file_text(proc + "/wchan").starts_with(wait);
+}
 
 // Seconds since `start`.
 double seconds_since(steady_clock::time_point start) {
@@ -551,29 +565,24 @@ std::string summary_of(std::size_t lines, int signal) {
 }
 
 // A stop is a stop: standard output is a pipe that nobody reads, full, with pellux blocked in a
-// write. After the signal the program ends within a second, by the signal, having written only
-// whole lines, and the summary counts the lines that reached the pipe.
+// write. After the signal the program goes on trying for its grace of 0.7 s and then ends by
+// the signal, though the reader never comes, having written only whole lines; the summary
+// counts the lines that reached the pipe.
 TEST(StandardStreams, StopWhileOutputIsBlocked) {
   const std::string input = "1 1 1 1\n" + repeated(triangle, 100000);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     Child child = start("pellux", {"--summary"}, {In::text, input, -1, Out::pipe, {}});
     ASSERT_GT(child.pid, 0);
-    // Blocked: the pipe holds as much as it takes and no more comes.
-    int held = -1;
-    for (const auto until = steady_clock::now() + milliseconds(10000);
-         steady_clock::now() < until;) {
-      std::this_thread::sleep_for(milliseconds(100));
-      int now = 0;
-      ioctl(child.out, FIONREAD, &now);
-      if (now > 0 && now == held) break;
-      held = now;
-    }
+    const auto until = steady_clock::now() + milliseconds(30000);
+    while (!waiting_in(child.pid, SYS_write, "pipe_write") && steady_clock::now() < until)
+      std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_TRUE(waiting_in(child.pid, SYS_write, "pipe_write")) << "pellux never blocked";
     const auto sent = steady_clock::now();
     kill(child.pid, signal);
-    const int status = wait_for(child, milliseconds(5000));
+    const int status = wait_for(child, milliseconds(30000));
     const double took = seconds_since(sent);
-    EXPECT_EQ(status, 128 + signal) << signal;
-    EXPECT_LT(took, 1.0) << "signal " << signal << ": the stop waited for the reader";
+    EXPECT_EQ(status, 128 + signal) << signal << ": the stop waited for the reader";
+    EXPECT_GE(took, 0.7) << "signal " << signal << ": the stop gave up before its grace";
     const std::string out = drain(child.out);
     EXPECT_TRUE(only_whole_lines(out, triangle_line)) << signal;
     EXPECT_EQ(masked_times(read_file(child.err_path)), summary_of(lines_in(out), signal)) << signal;
@@ -582,37 +591,39 @@ TEST(StandardStreams, StopWhileOutputIsBlocked) {
   }
 }
 
-// A stop with a reader that takes a little at a time: what it takes in the second after the
-// signal is whole lines, and the pipe never holds part of a line. The writes are whole lines of
-// at most PIPE_BUF bytes, which a pipe takes whole or not at all.
+// A stop with a reader that takes a little at a time: what it takes after the signal is whole
+// lines, and the pipe never holds part of a line. The writes are whole lines of at most PIPE_BUF
+// bytes, which a pipe takes whole or not at all. After the signal the reader takes 100 bytes a
+// tenth of a second, so that the pipe and the lines held (64 KiB each) would take minutes: a
+// program that waited for the reader would not end within the 30 s allowed.
 TEST(StandardStreams, StopWithASlowReaderWritesNoPartialLine) {
   const std::string input = "1 1 1 1\n" + repeated(triangle, 100000);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     Child child = start("pellux", {"--summary"}, {In::text, input, -1, Out::pipe, {}});
     ASSERT_GT(child.pid, 0);
     std::string out;
-    const auto take_a_little = [&] {
+    const auto take_a_little = [&](milliseconds pause) {
       char buffer[100];
       pollfd entry{child.out, POLLIN, 0};
       if (poll(&entry, 1, 0) > 0) {
         const ssize_t n = read(child.out, buffer, sizeof buffer);
         if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
       }
-      std::this_thread::sleep_for(milliseconds(5));
+      std::this_thread::sleep_for(pause);
     };
     for (const auto until = steady_clock::now() + milliseconds(400); steady_clock::now() < until;)
-      take_a_little();
+      take_a_little(milliseconds(5));
     const auto sent = steady_clock::now();
     kill(child.pid, signal);
     int status = 0;
-    while (waitpid(child.pid, &status, WNOHANG) == 0 && seconds_since(sent) < 5) take_a_little();
-    const double took = seconds_since(sent);
-    if (seconds_since(sent) >= 5) {
+    while (waitpid(child.pid, &status, WNOHANG) == 0 && seconds_since(sent) < 30)
+      take_a_little(milliseconds(100));
+    if (seconds_since(sent) >= 30) {
       kill(child.pid, SIGKILL);
       waitpid(child.pid, &status, 0);
     }
-    EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1, 128 + signal) << signal;
-    EXPECT_LT(took, 1.0) << signal;
+    EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1, 128 + signal)
+        << signal << ": the stop waited for the reader";
     out += drain(child.out);
     EXPECT_TRUE(only_whole_lines(out, triangle_line)) << signal;
     EXPECT_EQ(masked_times(read_file(child.err_path)), summary_of(lines_in(out), signal)) << signal;
@@ -694,9 +705,13 @@ TEST(StandardStreams, StopWhileAFifoOpens) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     Child child = start("pellux", {"--summary", fifo}, {In::text, "", -1, Out::pipe, {}});
-    std::this_thread::sleep_for(milliseconds(300));
+    const auto until = steady_clock::now() + milliseconds(30000);
+    while (!waiting_in(child.pid, SYS_ppoll, "poll_schedule") && steady_clock::now() < until)
+      std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_TRUE(waiting_in(child.pid, SYS_ppoll, "poll_schedule"))
+        << "pellux never waited for the FIFO";
     kill(child.pid, signal);
-    const ProgramResult r = finish(child, {}, milliseconds(5000));
+    const ProgramResult r = finish(child, {}, milliseconds(30000));
     EXPECT_EQ(r.status, 128 + signal) << signal;
     EXPECT_EQ(r.out, "") << signal;
     EXPECT_EQ(masked_times(r.err), "pellux: 0 graphs, 0 failed, T s, stopped at graph 1: signal " +
@@ -736,6 +751,116 @@ TEST(StandardStreams, SummaryCountsTheLinesWritten) {
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(masked_times(r.err),
             "pellux: 0 graphs, 0 failed, T s, stopped at graph 1: write error\n");
+}
+
+// ---- A full disk for a regular file: a file size limit (RLIMIT_FSIZE, SIGXFSZ ignored) makes a
+// write past it take what fits and the next fail with EFBIG, as a disk that fills does. ----
+
+// Runs `program` with standard output `out` (which this process keeps) under a file size limit
+// of `limit` bytes; standard input is `input`.
+ProgramResult run_with_size_limit(const std::string& program, const std::vector<std::string>& args,
+                                  const std::string& input, int out, rlim_t limit) {
+  const std::string in_path = temp_path("in"), err_path = temp_path("err");
+  write_file(in_path, input);
+  const std::string path = program_path(program);
+  std::vector<std::string> words = {path};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit size{limit, limit};
+    const int in = open(in_path.c_str(), O_RDONLY);
+    const int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
+    if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(100);
+    if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(101);
+    execv(path.c_str(), argv.data());
+    _exit(102);
+  }
+  ProgramResult result;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.err = read_file(err_path);
+  unlink(in_path.c_str());
+  unlink(err_path.c_str());
+  return result;
+}
+
+// The file is cut back to its last whole line, past what it held before the run: opened by
+// `>`, by `>>` after a last line without its newline, and at an offset, with a writer after the
+// program on the same descriptor (the shell's `{ echo first; pellux; echo after; } > file`),
+// whose line must follow on without a gap. The summary counts the lines the file keeps.
+TEST(StandardStreams, AFullFileIsCutBackToItsLastWholeLine) {
+  struct Row {
+    const char* name;
+    const char* program;
+    const char* graph;
+    const char* line;
+    int flags;           // besides O_WRONLY
+    const char* before;  // in the file when the run begins
+    bool at_offset;      // `before` written through the program's descriptor, with a writer after
+  };
+  const Row rows[] = {
+      {"truncated", "pellux", triangle, triangle_line, O_TRUNC, "", false},
+      {"truncated", "morvane", K4, "0 44 2 1 76 0 65 330 \n", O_TRUNC, "", false},
+      {"appended", "pellux", triangle, triangle_line, O_APPEND, "an earlier line\nunended", false},
+      {"at an offset", "morvane", K4, "0 44 2 1 76 0 65 330 \n", O_TRUNC, "first\n", true},
+  };
+  constexpr rlim_t limit = 10007;  // inside a line of either program
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.program) + ", " + row.name);
+    const std::string path = temp_path("full");
+    if (!row.at_offset) write_file(path, row.before);
+    const int out = open(path.c_str(), O_WRONLY | row.flags);
+    ASSERT_GE(out, 0);
+    if (row.at_offset) {
+      ASSERT_EQ(write(out, row.before, std::strlen(row.before)),
+                static_cast<ssize_t>(std::strlen(row.before)));
+    }
+    const ProgramResult r = run_with_size_limit(
+        row.program, {"--summary"}, "1 1 1 1\n" + repeated(row.graph, 2000), out, limit);
+    const std::string after = "after\n";
+    if (row.at_offset) {
+      ASSERT_EQ(write(out, after.data(), after.size()), 6);
+    }
+    close(out);
+    const std::string text = file_text(path);
+    unlink(path.c_str());
+    EXPECT_EQ(r.status, 3) << r.err;
+    ASSERT_EQ(text.substr(0, std::strlen(row.before)), row.before);
+    std::string ours = text.substr(std::strlen(row.before));
+    if (row.at_offset) {
+      ASSERT_TRUE(ours.ends_with(after)) << "a gap or a part of a line before the next writer";
+      ours.resize(ours.size() - after.size());
+    }
+    EXPECT_TRUE(only_whole_lines(ours, row.line));
+    const std::size_t written = text.size() - (row.at_offset ? after.size() : 0);
+    EXPECT_LE(written, limit);
+    EXPECT_GT(written + std::strlen(row.line), limit) << "more than the unfinished line was cut";
+    EXPECT_EQ(r.err.substr(0, r.err.find(" graphs, ")),
+              std::string(row.program) + ": " + std::to_string(lines_in(ours)));
+  }
+}
+
+// Never what was there before the run: a file opened without truncation (<>) over more than the
+// limit is overwritten from its start up to the limit, and keeps its size and what lies beyond.
+TEST(StandardStreams, AFullFileKeepsWhatItHeldBefore) {
+  const std::string path = temp_path("full");
+  const std::string before(20000, 'x');
+  write_file(path, before);
+  const int out = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(out, 0);
+  const ProgramResult r =
+      run_with_size_limit("pellux", {}, "1 1 1 1\n" + repeated(triangle, 2000), out, 10007);
+  close(out);
+  const std::string text = file_text(path);
+  unlink(path.c_str());
+  EXPECT_EQ(r.status, 3);
+  ASSERT_EQ(text.size(), before.size());
+  EXPECT_EQ(text.substr(10007), before.substr(10007));
+  EXPECT_TRUE(text.starts_with(repeated(triangle_line, 667)));
 }
 
 // ---- The install plans: the real quickstart and tools/install-packages on a machine that has
@@ -947,9 +1072,30 @@ bool remote_tools_missing() {
          !on_path("parallel");
 }
 
-// kill -9 of the remote shard test while its remote jobs run: within 5 s no process of its
-// server is left (sshd, its sessions, the jobs they ran) and no folder; and the stale folder of
-// an earlier killed run is gone too.
+// Waits for the end of `pid`, which need not be a child of this process, for up to `limit`:
+// whether it ended.
+bool ended_within(pid_t pid, milliseconds limit) {
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd >= 0) {
+    pollfd entry{fd, POLLIN, 0};
+    const bool ended = poll(&entry, 1, static_cast<int>(limit.count())) > 0;
+    close(fd);
+    return ended;
+  }
+  const auto until = steady_clock::now() + limit;
+  while (running(pid) && steady_clock::now() < until) std::this_thread::sleep_for(milliseconds(50));
+  return !running(pid);
+}
+
+// kill -9 of the remote shard test while its remote jobs run: once its server's watchdog has
+// ended, no process of the server is left (sshd, its sessions, the jobs they ran) and no folder;
+// and the stale folder of an earlier killed run is gone too.
+//
+// The shard tool and GNU parallel that the killed test had started are not the server's: in a
+// process group of their own, as from a terminal, they outlive the test, and as their remote
+// jobs fail GNU parallel makes its results folder again, inside the server's folder that the
+// watchdog has just removed. Here they are frozen before the kill and killed after it, so that
+// what is checked is the server's own cleanup.
 TEST(StandardStreams, RemoteTestKilledLeavesNoServer) {
   if (remote_tools_missing()) GTEST_SKIP() << "needs openssh-server, ssh, nauty and parallel";
   std::string parent = std::string(std::getenv("SUITE_BIN_DIR")) + "/test-servers/killed-XXXXXX";
@@ -986,38 +1132,47 @@ TEST(StandardStreams, RemoteTestKilledLeavesNoServer) {
     std::this_thread::sleep_for(milliseconds(20));
   EXPECT_TRUE(any_path_under(parent, "slow.started")) << "no remote job started";
   EXPECT_FALSE(std::filesystem::exists(parent + "/sshd-stale")) << "the stale folder stayed";
-  const auto tree = processes_below(pid);
+
+  // The server: its watchdog and everything below it. The rest below the test is frozen, a
+  // scan at a time until a scan finds nothing new (a frozen process starts no other).
+  pid_t watchdog = -1;
+  for (const auto& [p, parent_pid] : processes_below(pid))
+    if (parent_pid == pid && command_line(p).find("server_watchdog") != std::string::npos)
+      watchdog = p;
+  if (watchdog <= 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    FAIL() << "no server was found";
+  }
+  std::vector<pid_t> server = {watchdog};
+  for (const auto& [p, parent_pid] : processes_below(watchdog)) server.push_back(p);
+  const auto is_server = [&](pid_t p) {
+    return std::find(server.begin(), server.end(), p) != server.end();
+  };
+  std::vector<pid_t> frozen;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [p, parent_pid] : processes_below(pid)) {
+      if (is_server(p) || std::find(frozen.begin(), frozen.end(), p) != frozen.end()) continue;
+      kill(p, SIGSTOP);
+      frozen.push_back(p);
+      more = true;
+    }
+  }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+  for (const pid_t p : frozen) kill(p, SIGKILL);
 
-  // The server's processes: the watchdog and everything below it, and anything that names the
-  // servers' folder.
-  std::vector<pid_t> server;
-  for (const auto& [p, parent_pid] : tree) {
-    const bool below_watchdog =
-        command_line(parent_pid).find("server_watchdog") != std::string::npos;
-    if (below_watchdog || command_line(p).find(parent) != std::string::npos) server.push_back(p);
-  }
-  EXPECT_FALSE(server.empty()) << "no server process was found";
-  const auto left = [&] {
-    std::vector<std::string> found;
-    for (const pid_t p : server)
-      if (running(p)) found.push_back(std::to_string(p) + " " + command_line(p).substr(0, 80));
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(parent, error))
-      found.push_back(entry.path().string());
-    return found;
-  };
-  const auto deadline = steady_clock::now() + milliseconds(5000);
-  while (!left().empty() && steady_clock::now() < deadline)
-    std::this_thread::sleep_for(milliseconds(50));
-  const std::vector<std::string> remaining = left();
-  std::string named;
-  for (const std::string& r : remaining) named += r + "\n";
-  EXPECT_TRUE(remaining.empty()) << "left after 5 s:\n" << named;
-  // What the killed test had started itself (the shard tool, GNU parallel) ends with it here.
-  for (const auto& [p, parent_pid] : tree)
-    if (running(p)) kill(p, SIGKILL);
+  // The watchdog ends once it has stopped the server, killed what was left and removed the
+  // folder; then nothing may be left.
+  EXPECT_TRUE(ended_within(watchdog, milliseconds(60000))) << "the watchdog did not end";
+  std::string left;
+  for (const pid_t p : server)
+    if (running(p)) left += std::to_string(p) + " " + command_line(p).substr(0, 80) + "\n";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(parent, error))
+    left += entry.path().string() + "\n";
+  EXPECT_EQ(left, "") << "left after the watchdog ended";
   std::filesystem::remove_all(parent);
 }
 

@@ -1,6 +1,7 @@
 """The command line: options before the operands, each checked here."""
 from __future__ import annotations
 
+import os
 from dataclasses import dataclass
 from typing import Optional
 
@@ -8,9 +9,21 @@ from .failure import NAME, printable, usage_error
 from .programs import PROGRAMS, Program
 from .value import Weights, parse_weights
 
+
+def configured_bug_address() -> Optional[str]:
+    """Where to report bugs, as the programs print it: the build's setting, which the build and
+    the install put in the file bug-address beside this package; None (no such line) without."""
+    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bug-address")
+    try:
+        with open(path, encoding="utf-8") as setting:
+            return setting.read().strip() or None
+    except OSError:
+        return None
+
+
 # The project's version and the address for bug reports, as the programs print them.
 VERSION = "1.0.0"
-BUG_ADDRESS = "small-graph-suite@example.org"
+BUG_ADDRESS = configured_bug_address()
 
 USAGE = """\
 Usage: {name} --weights='W0 W1 W2 W3' [OPTION]... PROGRAM GRAPH [LINE]
@@ -49,9 +62,8 @@ Exit status:
      with bits beyond the graph's edges, a value field that disagrees, the
      line '-' of --keep-going
   3  GRAPH or LINE could not be read, or the drawing not written
-
-Report bugs to: {bug_address}
 """
+BUG_LINE = "\nReport bugs to: {bug_address}\n"
 
 VERSION_TEXT = """\
 {name} (small-graph-suite) {version}
@@ -111,7 +123,8 @@ def parse(arguments: list[str]) -> Request:
                 raise usage_error("option '%s' takes no value" % option)
             if option == "--version":
                 return Request(text=VERSION_TEXT.format(name=NAME, version=VERSION))
-            return Request(text=USAGE.format(name=NAME, bug_address=BUG_ADDRESS))
+            bugs = BUG_LINE.format(bug_address=BUG_ADDRESS) if BUG_ADDRESS else ""
+            return Request(text=USAGE.format(name=NAME) + bugs)
         if option not in ("--weights", "-o", "--output"):
             raise usage_error("unknown option '%s'" % printable(option))
         if value is None:

@@ -5,7 +5,8 @@ import signal
 import time
 
 from .messages import NAME, Failure, printable, say, stderr, system_reason
-from .options import BUG_ADDRESS, USAGE, VERSION, VERSION_TEXT, parse
+from .options import (BUG_ADDRESS, BUG_LINE, USAGE, VERSION, VERSION_TEXT, Options, parse,
+                      weights_refused)
 from .run import Run
 from .stopping import OutputGone, Stopped, Stopper, end_by
 
@@ -39,6 +40,17 @@ def write_text(text: str, stdout_closed: bool) -> int:
     return 0
 
 
+def refuse_weights(options: Options, reason: str, started: float) -> int:
+    """Weights the programs refuse end the run before any chunk, once, as one run over the
+    family ends: status 1, and with --summary its line, stopped at the weights."""
+    say(reason + "; nothing was run")
+    if options.summary:
+        stderr.line("%s: 0 graphs, 0 failed, %.3f s, stopped at the weights: bad input"
+                    % (printable(os.path.basename(options.program)),
+                       time.monotonic() - started))
+    return 1
+
+
 def main(arguments: list[str]) -> int:
     stdout_closed = guard_descriptors()
     stopper = Stopper()
@@ -46,9 +58,14 @@ def main(arguments: list[str]) -> int:
     try:
         options = parse(arguments)
         if options.help:
-            return write_text(USAGE.format(name=NAME, bug_address=BUG_ADDRESS), stdout_closed)
+            bugs = BUG_LINE.format(bug_address=BUG_ADDRESS) if BUG_ADDRESS else ""
+            return write_text(USAGE.format(name=NAME) + bugs, stdout_closed)
         if options.version:
             return write_text(VERSION_TEXT.format(name=NAME, version=VERSION), stdout_closed)
+        if options.weights:
+            refused = weights_refused(options.weight_values())
+            if refused is not None:
+                return refuse_weights(options, refused, started)
         return Run(options, stopper, started, stdout_closed).go()
     except OSError as error:  # before a run began: the tool's own failure too
         say("%s: %s" % (printable(str(error.filename or "")), system_reason(error)))

@@ -1,14 +1,27 @@
 """The command line: options and operands in any order, each checked here, so that nothing a
 user types reaches a command unchecked. Counts run from 1 to 999999999."""
+import os
 import re
 from dataclasses import dataclass, field
 
-from .messages import NAME, Failure, printable, usage_error
+from .messages import NAME, printable, usage_error
+
+
+def configured_bug_address() -> str | None:
+    """Where to report bugs, as the programs print it: the build's setting, which the build and
+    the install put in the file bug-address beside this package; None (no such line) without."""
+    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bug-address")
+    try:
+        with open(path, encoding="utf-8") as setting:
+            return setting.read().strip() or None
+    except OSError:
+        return None
+
 
 # The project's version, the address for bug reports and the copyright holder, as the programs
 # print them (CMakeLists.txt sets theirs; the shard tests compare the two).
 VERSION = "1.0.0"
-BUG_ADDRESS = "small-graph-suite@example.org"
+BUG_ADDRESS = configured_bug_address()
 LARGEST_COUNT = 999999999
 
 USAGE = """\
@@ -93,9 +106,8 @@ Each failing chunk gets one line on standard error that names it, its graphs
 and the stage that failed. A run that does not finish keeps a work folder
 named by --work-dir, or made for --slurm, and names the command that resumes
 it.
-
-Report bugs to: {bug_address}
 """
+BUG_LINE = "\nReport bugs to: {bug_address}\n"
 
 VERSION_TEXT = """\
 {name} (small-graph-suite) {version}
@@ -315,7 +327,6 @@ def operands(options: Options, rest: list[str]) -> None:
                     % printable(weights))
     options.program = program
     options.weights = " ".join(re.split(SPACE + "+", weights.strip(" \t\n\v\f\r")))
-    weights_in_range(options.weight_values())
     if expected == 3:
         options.file = rest[2]
 
@@ -324,14 +335,13 @@ def operands(options: Options, rest: list[str]) -> None:
 WEIGHT_RANGE = (-2**63, 2**63 - 1)
 
 
-def weights_in_range(values: list[int]) -> None:
-    """A weight the programs refuse is refused once, before any chunk runs, with the status of
-    one run over the family (1, bad input), not once a chunk."""
+def weights_refused(values: list[int]) -> str | None:
+    """Why the programs would refuse these weights, or None."""
     low, high = WEIGHT_RANGE
     for place, value in enumerate(values, start=1):
         if not low <= value <= high:
-            raise Failure("weight %d of 4, %d, is out of range (%d to %d); nothing was run"
-                          % (place, value, low, high), status=1)
+            return "weight %d of 4, %d, is out of range (%d to %d)" % (place, value, low, high)
+    return None
 
 
 def combinations(options: Options) -> None:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -40,7 +41,7 @@ std::vector<std::int64_t> read_values(FdInput& input, ReadStatus& last) {
 
 // Counts the flushes the input asks of its tie.
 struct CountingTie : std::streambuf {
-  int syncs = 0;
+  std::atomic<int> syncs = 0;
   int sync() override {
     ++syncs;
     return 0;
@@ -86,19 +87,22 @@ TEST(FdInput, WaitsThroughANonBlockingPipeAndFlushesItsTieFirst) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   ASSERT_EQ(fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK), 0);
+  CountingTie tie;
+  // The rest comes once the reader has flushed its tie, which it does as it begins to wait.
   std::thread writer([&] {
     EXPECT_EQ(write(ends[1], "1 2 ", 4), 4);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (tie.syncs == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(write(ends[1], "3\n", 2), 2);
     close(ends[1]);
   });
-  CountingTie tie;
   OpenDescriptors sources({ends[0]});
   FdInput input(sources, &tie);
   ReadStatus last{};
   EXPECT_EQ(read_values(input, last), (std::vector<std::int64_t>{1, 2, 3}));
   EXPECT_EQ(last, ReadStatus::end);
-  EXPECT_GE(tie.syncs, 1);
+  EXPECT_GE(tie.syncs.load(), 1);
   writer.join();
   close(ends[0]);
 }
@@ -120,7 +124,7 @@ TEST(FdInput, AFileNeverWaitsSoTheTieIsNotFlushed) {
   ReadStatus last{};
   EXPECT_EQ(read_values(input, last), std::vector<std::int64_t>{9});
   EXPECT_EQ(last, ReadStatus::end);
-  EXPECT_EQ(tie.syncs, 0);
+  EXPECT_EQ(tie.syncs.load(), 0);
   close(fd);
 }
 
