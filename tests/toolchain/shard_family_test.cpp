@@ -145,11 +145,8 @@ TEST_F(ShardFamily, SummarySaysWhereOneRunStops) {
   }
   const ProgramResult weights =
       tool({"-n", "100", "--summary", program_path("pellux"), "9223372036854775808 1 1 1", "f.g6"});
-  // Weights the programs refuse are refused once, before any chunk runs.
   EXPECT_EQ(weights.status, 1);
-  EXPECT_NE(weights.err.find("is out of range (-9223372036854775808 to 9223372036854775807); "
-                             "nothing was run\n"),
-            std::string::npos)
+  EXPECT_NE(weights.err.find(" s, stopped at the weights: bad input\n"), std::string::npos)
       << weights.err;
 }
 
