@@ -47,7 +47,11 @@ def script(program_options: list[str], geng: bool = False, part: str | None = No
         check = "g=${s#*g}; g=${g%%[!0-9]*}; " + stages.geng_check()
     pipeline = " | ".join(stages_in + [evaluate])
     listg_code = "l=0; " if direct else "l=${s#*l}; l=${l%%[!0-9]*}; "
-    return ("exec 4>&1; s=$({ %s; } 3>&1); " % pipeline + check + listg_code +
+    # A chunk's lines that a stage left unread (a program that stopped at a bad line or a failed
+    # test) are read to their end, so that what feeds the job is never cut off by SIGPIPE and
+    # its end never stands in for the job's own exit value.
+    drain = "" if geng else "cat > /dev/null 3>&- 4>&-; "
+    return ("exec 4>&1; s=$({ %s; } 3>&1); " % pipeline + drain + check + listg_code +
             "p=${s#*p}; p=${p%%[!0-9]*}; " + stages.encoder())
 
 
