@@ -211,18 +211,20 @@ TEST_F(ShardGuard, AnUnforeseenSystemErrorIsStatus3InOneLine) {
   EXPECT_FALSE(slow_jobs_running());
 }
 
-// The tool killed with SIGKILL takes GNU parallel and its jobs with it.
-TEST_F(ShardGuard, TheJobsDieWithAKilledTool) {
+// The tool killed with SIGKILL takes GNU parallel and its jobs with it, and its temporary work
+// folder (parallel's own temporary files among it) goes once they have ended.
+TEST_F(ShardGuard, TheJobsAndTheTemporaryFolderDieWithAKilledTool) {
   const std::string file = write("family.g6", family_graphs());
   const ProgramResult r = run_and_stop({"-n", "50", "-j", "2", slow_program(), "1 1 1 1", file},
                                        [](pid_t pid) { kill(pid, SIGKILL); });
   EXPECT_EQ(r.status, 137);
   using clock = std::chrono::steady_clock;
   for (const auto until = clock::now() + std::chrono::seconds(30);
-       slow_jobs_running() && clock::now() < until;)
+       (slow_jobs_running() || !leftovers().empty()) && clock::now() < until;)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(slow_jobs_running());
   EXPECT_FALSE(marked("late"));
+  EXPECT_TRUE(leftovers().empty()) << leftovers().front();
 }
 
 // parallel killed with SIGKILL once two chunks of eight are done: the run ends with status 3,

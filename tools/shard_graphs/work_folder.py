@@ -13,7 +13,7 @@ import shutil
 import tempfile
 from typing import Any
 
-from . import folder_lock
+from . import folder_lock, sweeper
 from .messages import NAME, Failure, fail, printable, system_reason
 from .options import VERSION, Options
 from .result import Result
@@ -162,6 +162,8 @@ def create(options: Options, engine_is_slurm: bool) -> WorkFolder:
         except Failure:
             shutil.rmtree(path, ignore_errors=True)
             raise
+        if not folder.kept:
+            sweeper.watch(path)
     try:
         make_folder(folder.done)
     except OSError as error:
