@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -94,6 +96,50 @@ TEST_F(ShardRemote, AProgramMissingThereIsNamed) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+// -j far above a remote machine's processors runs there at most its processors (those it says
+// it has, or its login's count), and at most the chunks; each cap is said once.
+TEST_F(ShardRemote, JobsAreCappedAtEachMachinesProcessors) {
+  const std::string file = write("f.g6", line_range(family_graphs(), 0, 40));
+  const ProgramResult one = single(file);
+  const std::string real = run_shell("command -v parallel").out;
+  std::filesystem::create_directory(dir_ + "/bin");
+  write("bin/parallel",
+        "#!/bin/sh\necho \"$@\" >> " + shell_quoted(dir_ + "/args") + "\nexec " +
+            real.substr(0, real.size() - 1) + " \"$@\"\n",
+        true);
+  const std::string counted = server_->login(3);
+  const std::string uncounted = counted.substr(counted.find('/') + 1);
+  const std::size_t processors = std::stoul(run_shell("nproc").out);
+  struct Case {
+    std::string login, chunks;
+    std::size_t most;
+  } cases[] = {
+      {uncounted, "20", std::min<std::size_t>(2, processors)},
+      {uncounted, "1", std::min<std::size_t>(40, processors)},
+      {counted, "1", 3},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_ + "/args");
+    const ProgramResult r = tool(
+        {"-n", c.chunks, "-j", "999999999", "-S", c.login, program_path("pellux"), "1 1 1 1", file},
+        "", "PATH=" + shell_quoted(dir_ + "/bin") + ":\"$PATH\"");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(same_text(r.out, one.out));
+    const std::string args = read_file(dir_ + "/args");
+    const std::string run = args.substr(args.rfind("--plain --halt"));
+    EXPECT_NE(run.find(" --sshlogin " + std::to_string(c.most) + "/" + uncounted + " "),
+              std::string::npos)
+        << args;
+    EXPECT_EQ(run.find(" --jobs "), std::string::npos) << args;
+    const std::string told = "-j 999999999 is more than the ";
+    EXPECT_EQ(r.err.find(told), r.err.rfind(told)) << r.err;
+    EXPECT_NE(
+        r.err.find(told + std::to_string(c.login == counted ? 3 : processors) + " processors of "),
+        std::string::npos)
+        << r.err;
+  }
 }
 
 // A stop ends the jobs on the remote host too. Their ssh connection ends with the tool, so they

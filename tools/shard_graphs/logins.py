@@ -55,3 +55,20 @@ def capped(login: str, most: int) -> str:
             part = "%d/%s" % (most, rest)
         capped_parts.append(group + part)
     return ",".join(capped_parts)
+
+
+def counted(login: str) -> list[tuple[str, int | None, str]]:
+    """Each login of one --sshlogin value as its host group ("@g/" or ""), its own job count
+    (None without one) and the login itself."""
+    found: list[tuple[str, int | None, str]] = []
+    for part in login.split(","):
+        group = ""
+        if part.startswith("@") and "/" in part:
+            group, part = part.split("/", 1)
+            group += "/"
+        count, slash, rest = part.partition("/")
+        if slash and count.isdigit():
+            found.append((group, int(count), rest))
+        else:
+            found.append((group, None, part))
+    return found

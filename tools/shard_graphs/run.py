@@ -6,7 +6,7 @@ import shutil
 from collections.abc import Iterable
 from typing import Any
 
-from . import job, logins, report, slurm_engine, work_folder
+from . import job, logins, machine_jobs, report, slurm_engine, work_folder
 from .engine import Engine
 from .family import Family, FileFamily, GengFamily
 from .lines import Copy, copy_family
@@ -63,6 +63,7 @@ class Run:
         self.writer: OrderedOutput | None = None
         self.progress: Progress | None = None
         self.jobs_told = False  # whether -j was said to be capped
+        self.machines: list[machine_jobs.Machine] | None = None  # -j over other machines
         self.graphs_done = 0  # for --progress: of the whole family, and in this run
         self.graphs_this_run = 0
         self.program_shown = printable(os.path.basename(options.program))  # as messages name it
@@ -96,7 +97,20 @@ class Run:
     def slots(self) -> int:
         if self.options.slurm:
             return self.options.jobs or os.cpu_count() or 1
+        machines = self.remote_machines()
+        if machines is not None:
+            return max(sum(machine.jobs for machine in machines), 1)
         return logins.slots(self.options.sshlogins, self.jobs())
+
+    def remote_machines(self) -> list[machine_jobs.Machine] | None:
+        """With -j and a machine other than this one: each machine with the jobs it runs at once
+        (found once); None otherwise."""
+        if self.options.slurm or not self.options.jobs or self.here_only():
+            return None
+        if self.machines is None:
+            self.machines = machine_jobs.machines(self.options.sshlogins, self.options.jobs,
+                                                  self.folder, self.stopper)
+        return self.machines
 
     def jobs(self) -> int:
         """-j as it runs: on this machine alone at most its processors, which is all it can run
@@ -165,8 +179,15 @@ class Run:
         if options.slurm:
             return SlurmEngine(self.folder, family, pipeline, variables, jobs, options.sbatch,
                                self.stopper)
-        capped = [logins.capped(login, min(family.count, logins.processors()) if logins.local(login)
-                                else family.count) for login in options.sshlogins]
+        machines = self.remote_machines()
+        if machines is not None:
+            # Each machine's jobs as its login's count, which parallel's default -j runs.
+            capped = [machine.sshlogin(family.count) for machine in machines]
+            jobs = 0
+        else:
+            capped = [logins.capped(login, min(family.count, logins.processors())
+                                    if logins.local(login) else family.count)
+                      for login in options.sshlogins]
         return ParallelEngine(self.folder, family, pipeline, variables, capped, jobs,
                               self.stopper)
 
