@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,22 @@ std::string line_range(const std::string& text, std::size_t first, std::size_t c
 
 std::size_t line_count(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::string untimed(const std::string& err) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t comma; (comma = err.find(", ", at)) != std::string::npos;) {
+    std::size_t end = comma + 2;
+    while (end < err.size() &&
+           (std::isdigit(static_cast<unsigned char>(err[end])) != 0 || err[end] == '.'))
+      ++end;
+    const bool time = end > comma + 2 && err.compare(end, 3, " s,") == 0;
+    out.append(err, at, comma - at);
+    out += time ? ", T s," : ", ";
+    at = time ? end + 3 : comma + 2;
+  }
+  return out + err.substr(at);
 }
 
 ::testing::AssertionResult same_text(const std::string& actual, const std::string& expected) {

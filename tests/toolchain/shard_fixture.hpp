@@ -22,6 +22,9 @@ const std::string& family_graphs();
 std::string line_range(const std::string& text, std::size_t first, std::size_t count);
 std::size_t line_count(const std::string& text);
 
+// A summary line without its time (", T s,"), which differs from run to run.
+std::string untimed(const std::string& err);
+
 // Equal texts, or the first line where they part.
 ::testing::AssertionResult same_text(const std::string& actual, const std::string& expected);
 

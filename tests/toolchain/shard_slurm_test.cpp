@@ -1,7 +1,7 @@
 // shard-graphs --slurm against a real one-node Slurm that the suite starts and stops
 // (slurm_cluster.hpp): the output equals one run byte for byte, a failing chunk is reported as
-// a local run reports it, a run stopped halfway completes with --resume exactly, INT cancels
-// the array job, and the README's cluster section runs as printed.
+// a local run reports it, a refused or pending job is said, and the README's cluster section
+// runs as printed. Stops and kills are the table of shard_slurm_stops_test.cpp.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -14,54 +14,10 @@
 
 #include "tests/support/masked_times.hpp"
 #include "tests/support/readme_examples.hpp"
-#include "tests/toolchain/shard_fixture.hpp"
-#include "tests/toolchain/slurm_cluster.hpp"
+#include "tests/toolchain/shard_slurm_fixture.hpp"
 
 namespace common {
 namespace {
-
-class ShardSlurm : public ShardTest {
- protected:
-  static void SetUpTestSuite() { cluster_ = std::make_unique<SlurmCluster>(); }
-  static void TearDownTestSuite() { cluster_.reset(); }
-
-  void SetUp() override {
-    ShardTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    if (cluster_->missing()) GTEST_SKIP() << cluster_->error();
-    ASSERT_TRUE(cluster_->running()) << cluster_->error();
-    // What an earlier test cancelled may still be completing.
-    ASSERT_TRUE(cluster_->idle_within(60)) << cluster_->jobs();
-  }
-
-  ProgramResult slurm(std::vector<std::string> args) {
-    args.insert(args.begin(), "--slurm");
-    return tool(args, "", cluster_->environment());
-  }
-
-  // Finished chunks in a work folder.
-  std::size_t finished(const std::string& work) const {
-    std::size_t count = 0;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(work + "/done", ignored))
-      count += entry.path().extension() == ".status";
-    return count;
-  }
-
-  // Waits up to `seconds` for the cluster to have no job left.
-  bool no_jobs_within(int seconds) const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!cluster_->jobs().empty()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return true;
-  }
-
-  static std::unique_ptr<SlurmCluster> cluster_;
-};
-
-std::unique_ptr<SlurmCluster> ShardSlurm::cluster_;
 
 TEST_F(ShardSlurm, OutputEqualsOneRun) {
   const std::string file = write("family.g6", family_graphs());
@@ -122,60 +78,6 @@ TEST_F(ShardSlurm, ARefusedJobIsStatus3) {
       << r.err;
 }
 
-// Stopped by TERM once two chunks are done, the run keeps its folder and names the command
-// that resumes it; the resumed run writes the whole output as one run does.
-TEST_F(ShardSlurm, ResumeAfterAStopHalfwayCompletesExactly) {
-  const std::string file = write("family.g6", family_graphs());
-  const std::string one = single(file).out;
-  const std::string work = dir_ + "/work";
-  const std::string slow =
-      fake_program("slow", ": > \"$0.started.$$\"; " + shell_quoted(program_path("pellux")) +
-                               " \"$@\"; s=$?; sleep 1; exit $s");
-  const std::vector<std::string> args = {"-n", "50",      "-j", "2", "--work-dir=" + work,
-                                         slow, "1 1 1 1", file};
-  std::vector<std::string> stopped_args = args;
-  stopped_args.insert(stopped_args.begin(), "--slurm");
-  const ProgramResult stopped = run_and_stop(
-      stopped_args,
-      [&](pid_t pid) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (finished(work) < 2 && std::chrono::steady_clock::now() < until)
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        kill(pid, SIGTERM);
-      },
-      cluster_->environment());
-  EXPECT_EQ(stopped.status, 143) << stopped.err;
-  EXPECT_LT(finished(work), 8u);
-  EXPECT_EQ(one.rfind(stopped.out, 0), 0u) << "not a prefix of one run's output";
-  EXPECT_NE(stopped.err.find("--resume=" + work), std::string::npos) << stopped.err;
-  EXPECT_TRUE(no_jobs_within(20)) << cluster_->jobs();
-
-  std::vector<std::string> resumed_args = args;
-  resumed_args[4] = "--resume=" + work;
-  const ProgramResult resumed = slurm(resumed_args);
-  EXPECT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_TRUE(same_text(resumed.out, one));
-  EXPECT_FALSE(std::filesystem::exists(work));
-}
-
-TEST_F(ShardSlurm, InterruptCancelsTheArrayJob) {
-  const std::string file = write("family.g6", family_graphs());
-  const ProgramResult r = run_and_stop(
-      {"--slurm", "-n", "50", "--work-dir=" + dir_ + "/work", slow_program(), "1 1 1 1", file},
-      [](pid_t pid) { kill(-pid, SIGINT); }, cluster_->environment());
-  EXPECT_EQ(r.status, 130) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(no_jobs_within(20)) << cluster_->jobs();
-  // slurmd ends the cancelled steps after KillWait, later on a loaded machine; the slow
-  // program itself would run for a minute.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (slow_jobs_running() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(slow_jobs_running());
-  EXPECT_FALSE(marked("late"));
-  EXPECT_NE(r.err.find("--resume=" + dir_ + "/work"), std::string::npos) << r.err;
-}
-
 TEST_F(ShardSlurm, ReadmeClusterExamplesRunAsPrinted) {
   std::size_t count = 0;
   for (const ReadmeExample& e : readme_examples()) count += e.heading == "On a Slurm cluster";
@@ -183,40 +85,6 @@ TEST_F(ShardSlurm, ReadmeClusterExamplesRunAsPrinted) {
   run_readme_examples([](const ReadmeExample& e) { return e.heading == "On a Slurm cluster"; },
                       cluster_->environment());
   EXPECT_TRUE(no_jobs_within(30)) << cluster_->jobs();
-}
-
-// The tool killed with SIGKILL leaves its array job running; the resume ends that job first and
-// waits for it, so that no two jobs write one chunk (the program writes its lines slowly, so that
-// two tasks of one chunk would overlap), and completes as one run with no job left.
-TEST_F(ShardSlurm, ResumeAfterTheToolWasKilledEndsItsJob) {
-  const std::string file = write("family.g6", family_graphs());
-  const std::string one = single(file).out;
-  const std::string work = dir_ + "/work";
-  const std::string slowed = fake_program(
-      "slow", ": > \"$0.started.$$\"; sleep 1; " + shell_quoted(program_path("pellux")) +
-                  " \"$@\" | while IFS= read -r l; do printf '%s\\n' \"$l\"; "
-                  "sleep 0.05; done");
-  std::vector<std::string> args = {"--slurm", "-n",      "25", "-j", "2", "--work-dir=" + work,
-                                   slowed,    "1 1 1 1", file};
-  const ProgramResult killed = run_and_stop(
-      args,
-      [&](pid_t pid) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (finished(work) < 1 && std::chrono::steady_clock::now() < until)
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        kill(pid, SIGKILL);
-      },
-      cluster_->environment());
-  EXPECT_EQ(killed.status, 137);
-  EXPECT_FALSE(cluster_->jobs().empty()) << "the job ended with the tool";
-  args[5] = "--resume=" + work;
-  const ProgramResult resumed = slurm({args.begin() + 1, args.end()});
-  EXPECT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_TRUE(same_text(resumed.out, one));
-  EXPECT_EQ(resumed.out.find('\0'), std::string::npos);
-  EXPECT_NE(resumed.err.find("of an earlier run of " + work + " still run"), std::string::npos)
-      << resumed.err;
-  EXPECT_TRUE(no_jobs_within(20)) << cluster_->jobs();
 }
 
 // A job that cannot start (its only node drained) is said once to be pending, with squeue's

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -18,23 +17,6 @@ namespace common {
 namespace {
 
 class ShardStops : public ShardTest {};
-
-// A summary line without its time, which differs from run to run.
-std::string untimed(const std::string& err) {
-  std::string out;
-  std::size_t at = 0;
-  for (std::size_t comma; (comma = err.find(", ", at)) != std::string::npos;) {
-    std::size_t end = comma + 2;
-    while (end < err.size() &&
-           (std::isdigit(static_cast<unsigned char>(err[end])) != 0 || err[end] == '.'))
-      ++end;
-    const bool time = end > comma + 2 && err.compare(end, 3, " s,") == 0;
-    out.append(err, at, comma - at);
-    out += time ? ", T s," : ", ";
-    at = time ? end + 3 : comma + 2;
-  }
-  return out + err.substr(at);
-}
 
 struct StopRow {
   int signal;

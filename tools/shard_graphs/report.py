@@ -62,6 +62,8 @@ class Report:
                 found.status = chunk_status
                 if chunk_status == 1:
                     stopped = self.stop_point(chunk, refused)
+                elif chunk_status == 3:  # it did not run to its end: the output stops before it
+                    stopped = (self.first_unwritten(), "not all chunks finished")
         if missing:
             assert self.engine is not None  # chunks were left to run
             found.lines.append(

@@ -196,6 +196,12 @@ class Run:
         return result is not None and job.describe(
             result.exit_value, result.signal, result.host, "")[0] in (0, 1, 2)
 
+    def writable(self, chunk: int) -> bool:
+        """Whether the chunk's output goes out: it ran to its end. A chunk whose job was killed
+        or failed on the way is a hole, and the output stops before it, as no line after it
+        would stand at its own graph's place."""
+        return chunk in self.available and self.final(chunk)
+
     # --- The run --------------------------------------------------------------------------
 
     def go(self) -> int:
@@ -250,7 +256,7 @@ class Run:
             self.ran = True
             engine.start(pending)
             self.follow(engine, writer)
-        writer.rest(self.available.__contains__)
+        writer.rest(self.writable)
         self.report_progress(last=True)
         status = report.write(self.report().outcome(), options.worst)
         return status, all(self.final(chunk) for chunk in range(family.count))
@@ -259,10 +265,10 @@ class Run:
         """Runs the engine to its end, writing the outputs in order as they come."""
         while engine.running():
             self.take(engine.poll(POLL_SECONDS))
-            writer.advance(self.available.__contains__)
+            writer.advance(self.writable)
             self.report_progress()
         self.take(engine.finish())
-        writer.advance(self.available.__contains__)
+        writer.advance(self.writable)
 
     def take(self, ended: Iterable[int]) -> None:
         for chunk in ended:
