@@ -175,8 +175,10 @@ ProgramResult ShardTest::run_and_stop(const std::vector<std::string>& args,
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(marked("started"));
   stop(pid);
+  // A stopped run on Slurm ends once its cancelled job has left the queue, which a loaded
+  // machine may take long to see.
   int status = 0;
-  for (const auto until = clock::now() + std::chrono::seconds(30);
+  for (const auto until = clock::now() + std::chrono::seconds(90);
        waitpid(pid, &status, WNOHANG) == 0;) {
     if (clock::now() > until) {
       ADD_FAILURE() << "the tool did not stop";

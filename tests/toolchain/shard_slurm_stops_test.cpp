@@ -177,13 +177,17 @@ TEST_F(ShardSlurmStops, AStoppedRunEndsWholeAndItsResumeCompletes) {
             << stopped.err;
         break;
     }
+    if (r.fault == Fault::Signal) {
+      // A stopped run ends once its cancelled job is gone.
+      EXPECT_EQ(cluster_->jobs(), "");
+    }
     if (r.fault != Fault::KillTool) {
       EXPECT_NE(stopped.err.find(": " + std::to_string(lines) + " graphs, 0 failed, "),
                 std::string::npos)
           << stopped.err;
       EXPECT_NE(stopped.err.find("--resume=" + work), std::string::npos) << stopped.err;
-      // Its job is cancelled or ended, and none of its tasks runs on: slurmd ends a cancelled
-      // task after KillWait, later on a loaded machine.
+      // Its job has ended, and none of its tasks runs on (a process may outlive its task's
+      // end in squeue for a moment).
       EXPECT_TRUE(no_jobs_within(60)) << cluster_->jobs();
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (slow_jobs_running() && std::chrono::steady_clock::now() < until)

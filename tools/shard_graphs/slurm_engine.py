@@ -39,6 +39,8 @@ PENDING_SECONDS = 10  # a job pending this long with no task started is said to 
 LOOK_SECONDS = 5  # and squeue is asked at most this often
 JOBS = "jobs"  # in slurm/: every job id a run of the folder started, one a line
 SETTLE_SECONDS = 0.5
+GONE_SECONDS = 60  # a stop waits this long for its cancelled job to leave squeue
+RECANCEL_SECONDS = 5
 
 
 def ranges(indices: list[int]) -> str:
@@ -254,16 +256,34 @@ class SlurmEngine(Engine):
             except Failure:
                 pass
         if self.job_id is not None:
-            try:
-                subprocess.run(["scancel", self.job_id], stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-            except (OSError, subprocess.TimeoutExpired):
-                pass
+            cancel([self.job_id])
         try:
             self.process.wait(60)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        if self.job_id is not None:
+            self.wait_gone(self.job_id)
+
+    @staticmethod
+    def wait_gone(job_id: str) -> None:
+        """Waits until squeue no longer lists the cancelled job. sbatch ends once every task is
+        cancelled, while Slurm still lists the running ones as completing until their processes
+        have ended (and a task that was starting as the cancel came may go on until a later
+        one): the tool ends only after them, so that no task writes after it. The cancel is
+        sent again every RECANCEL_SECONDS; after GONE_SECONDS the job is said to be left."""
+        began = time.monotonic()
+        cancelled = began
+        while listed(job_id):
+            now = time.monotonic()
+            if now - began > GONE_SECONDS:
+                say("the cancelled Slurm job %s is still listed by squeue after %d s; its "
+                    "tasks may still run" % (job_id, GONE_SECONDS))
+                return
+            if now - cancelled >= RECANCEL_SECONDS:
+                cancel([job_id])
+                cancelled = now
+            time.sleep(SETTLE_SECONDS)
 
     def finish(self) -> list[int]:
         data = b""
@@ -281,6 +301,28 @@ class SlurmEngine(Engine):
                 self.status(), count)
         return "the Slurm job %s ended (sbatch status %d) before %d of the %d chunks finished, " \
             "the first %s" % (self.job_id, self.status(), missing, count, first)
+
+
+def cancel(job_ids: list[str]) -> None:
+    try:
+        subprocess.run(["scancel"] + job_ids, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+    except (OSError, subprocess.TimeoutExpired):
+        pass
+
+
+def listed(job_id: str) -> bool:
+    """Whether squeue lists the job (pending, running or completing). One Slurm no longer knows
+    is not; a failed squeue counts as listed, to be asked again."""
+    try:
+        found = subprocess.run(["squeue", "-h", "-j", job_id, "-o", "%i"],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, timeout=60)
+    except (OSError, subprocess.TimeoutExpired):
+        return True
+    if found.returncode != 0:
+        return b"Invalid job id" not in found.stderr
+    return bool(found.stdout.strip())
 
 
 def earlier_jobs(folder: WorkFolder) -> list[str]:
@@ -321,11 +363,7 @@ def end_earlier_jobs(folder: WorkFolder, stopper: Stopper) -> None:
     say("the Slurm job%s %s of an earlier run of %s still run%s: cancelled, and waited for"
         % ("s" if len(left) > 1 else "", ", ".join(left), printable(folder.path),
            "" if len(left) > 1 else "s"))
-    try:
-        subprocess.run(["scancel"] + left, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=60)
-    except (OSError, subprocess.TimeoutExpired):
-        pass
+    cancel(left)
     while earlier_jobs(folder):
         stopper.check()
         time.sleep(SETTLE_SECONDS)
