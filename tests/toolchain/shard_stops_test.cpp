@@ -9,7 +9,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -167,6 +166,59 @@ TEST_F(ShardStops, AStoppedRunEndsWholeAndItsResumeCompletes) {
     EXPECT_TRUE(same_text(resumed.out, one));
     EXPECT_EQ(untimed(resumed.err), untimed(plain.err));
     EXPECT_FALSE(std::filesystem::exists(work));
+  }
+}
+
+// A work folder whose disk fills, before any chunk is recorded and after some are: the run ends
+// with status 3, the first lines of one run, a summary that says it stopped and a line that
+// names the full disk; once there is room, a --resume writes the output and summary of one run.
+TEST_F(ShardStops, AFullWorkFolderDiskEndsWholeAndItsResumeCompletes) {
+  const std::string small = dir_ + "/small";
+  std::filesystem::create_directory(small);
+  std::string unshare;
+  for (const char* candidate : {"unshare -Urm", "unshare -m"}) {
+    if (run_shell(std::string(candidate) + " sh -c 'mount -t tmpfs -o size=8k tmpfs " + small + "'")
+            .status == 0) {
+      unshare = candidate;
+      break;
+    }
+  }
+  if (unshare.empty()) GTEST_SKIP() << "no mount namespace for a small tmpfs here";
+  const std::string file = write("f.g6", run_shell("nauty-geng -q -C 8 0:14").out);
+  const std::string one = single(file).out;
+  const std::string work = small + "/work";
+  const std::string run = shell_quoted(tool_) + " -n 200 -j 3 --summary " +
+                          shell_quoted(program_path("pellux")) + " '1 1 1 1' " + shell_quoted(file);
+  const ProgramResult plain = run_shell(run);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  for (const char* size : {"64k", "200k"}) {
+    SCOPED_TRACE(std::string("a disk of ") + size);
+    // Both runs in one mount namespace, the disk made larger between them.
+    const std::string script =
+        "mount -t tmpfs -o size=" + std::string(size) + " tmpfs " + shell_quoted(small) +
+        " || exit 99; TMPDIR=" + shell_quoted(tmp_) + " " + run +
+        " --work-dir=" + shell_quoted(work) + " > " + shell_quoted(dir_ + "/full.out") + " 2> " +
+        shell_quoted(dir_ + "/full.err") + "; echo $? > " + shell_quoted(dir_ + "/full.status") +
+        "; mount -o remount,size=4m " + shell_quoted(small) + " && TMPDIR=" + shell_quoted(tmp_) +
+        " exec " + shell_quoted(tool_) + " --resume=" + shell_quoted(work);
+    const ProgramResult resumed = run_shell(unshare + " sh -c " + shell_quoted(script));
+    const std::string out = read_file(dir_ + "/full.out"), err = read_file(dir_ + "/full.err");
+    EXPECT_EQ(read_file(dir_ + "/full.status"), "3\n") << err;
+    const std::size_t lines = line_count(out);
+    EXPECT_TRUE(same_text(out, line_range(one, 0, lines)));
+    EXPECT_EQ(out.find('\0'), std::string::npos);
+    EXPECT_NE(err.find("pellux: " + std::to_string(lines) + " graphs, 0 failed, "),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(", stopped at graph " + std::to_string(lines + 1) + ": "), std::string::npos)
+        << err;
+    EXPECT_TRUE(err.find("No space left on device") != std::string::npos ||
+                err.find("is full") != std::string::npos ||
+                err.find("parallel: Error: Is the disk full?") != std::string::npos)
+        << err;
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_TRUE(same_text(resumed.out, one));
+    EXPECT_EQ(untimed(resumed.err), untimed(plain.err));
   }
 }
 

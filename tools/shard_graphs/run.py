@@ -321,7 +321,8 @@ class Run:
                 stopped = self.report().stopped_outcome(128 + ending.number,
                                                         "signal %d" % ending.number)
             else:
-                why = ending.why if isinstance(ending, Failure) else "error"
+                why = (ending.why if isinstance(ending, Failure) else
+                       system_reason(ending) if isinstance(ending, OSError) else "error")
                 stopped = self.report().stopped_outcome(3, why)
             report.write(stopped, None)
         if not self.ran:
