@@ -166,15 +166,23 @@ TEST_F(ShardSlurmStops, AStoppedRunEndsWholeAndItsResumeCompletes) {
       case Fault::KillTask:
       case Fault::CancelTask:
         EXPECT_EQ(stopped.status, 3) << stopped.err;
-        EXPECT_NE(stopped.err.find(r.fault == Fault::KillTask
-                                       ? "slow was killed by signal 9"
-                                       : "before 1 of the 4 chunks finished, the first chunk " +
-                                             std::to_string(task + 1) + " "),
-                  std::string::npos)
-            << stopped.err;
-        EXPECT_NE(stopped.err.find(", stopped at graph " + at + ": not all chunks finished"),
-                  std::string::npos)
-            << stopped.err;
+        if (r.fault == Fault::KillTask) {
+          EXPECT_NE(
+              stopped.err.find("chunk " + std::to_string(task + 1) + " (graphs " + at + " to "),
+              std::string::npos)
+              << stopped.err;
+          EXPECT_NE(stopped.err.find(", stopped at graph " + at + ": slow was killed by signal 9"),
+                    std::string::npos)
+              << stopped.err;
+        } else {
+          EXPECT_NE(stopped.err.find("before 1 of the 4 chunks finished, the first chunk " +
+                                     std::to_string(task + 1) + " "),
+                    std::string::npos)
+              << stopped.err;
+          EXPECT_NE(stopped.err.find(", stopped at graph " + at + ": not all chunks finished"),
+                    std::string::npos)
+              << stopped.err;
+        }
         break;
     }
     if (r.fault == Fault::Signal) {

@@ -58,12 +58,12 @@ class Report:
             if refused is not None:
                 what = job.named_line(what, refused)
             found.lines.append("%s: %s" % (family.label(chunk), what))
+            if chunk_status == 3 and stopped is None:  # the output stops before this chunk
+                stopped = (self.first_unwritten(), what)
             if found.status == 0:
                 found.status = chunk_status
                 if chunk_status == 1:
                     stopped = self.stop_point(chunk, refused)
-                elif chunk_status == 3:  # it did not run to its end: the output stops before it
-                    stopped = (self.first_unwritten(), "not all chunks finished")
         if missing:
             assert self.engine is not None  # chunks were left to run
             found.lines.append(

@@ -192,15 +192,12 @@ class Run:
                               self.stopper)
 
     def final(self, chunk: int) -> bool:
+        """Whether the chunk's result stands for good: it ended as PROGRAM ends (0, 1 or 2), not
+        cut short by a signal, a lost connection or an input or output failure, which a resume
+        runs again."""
         result = self.folder.result(chunk)
         return result is not None and job.describe(
             result.exit_value, result.signal, result.host, "")[0] in (0, 1, 2)
-
-    def writable(self, chunk: int) -> bool:
-        """Whether the chunk's output goes out: it ran to its end. A chunk whose job was killed
-        or failed on the way is a hole, and the output stops before it, as no line after it
-        would stand at its own graph's place."""
-        return chunk in self.available and self.final(chunk)
 
     # --- The run --------------------------------------------------------------------------
 
@@ -270,6 +267,12 @@ class Run:
         self.take(engine.finish())
         writer.advance(self.writable)
 
+    def writable(self, chunk: int) -> bool:
+        """Whether the chunk's output goes out: its result stands for good. The output stops
+        before a chunk that did not end so, as a prefix of the family's, since the lines after
+        it would stand at other graphs' places."""
+        return chunk in self.available and self.final(chunk)
+
     def take(self, ended: Iterable[int]) -> None:
         for chunk in ended:
             self.available.add(chunk)
@@ -318,7 +321,8 @@ class Run:
                 stopped = self.report().stopped_outcome(128 + ending.number,
                                                         "signal %d" % ending.number)
             else:
-                why = ending.why if isinstance(ending, Failure) else "error"
+                why = (ending.why if isinstance(ending, Failure) else
+                       system_reason(ending) if isinstance(ending, OSError) else "error")
                 stopped = self.report().stopped_outcome(3, why)
             report.write(stopped, None)
         if not self.ran:

@@ -3,8 +3,9 @@ on chunk r. The chunks' inputs (chunks/<r>) and the tasks' results (done/) live 
 folder, which the nodes must share; a task writes its output and standard error under names of
 its own job's, renames them, then writes its status the same way, so a result is whole or
 absent and a task killed on the way leaves no status: its chunk counts as not run. The tool
-follows done/ while the job runs, and a stop cancels the job (scancel). Every job id is noted
-in the folder (slurm/jobs), so that a resume first ends a job an earlier run left running.
+follows done/ while the job runs, and a stop cancels the job (scancel) and waits until squeue no
+longer lists it. Every job id is noted in the folder (slurm/jobs), so that a resume first ends a
+job an earlier run left running.
 
 sbatch runs in the work folder, which is then the job's working folder, and is given only names
 relative to it: no '%' or '\\' of the folder's name is read as one of sbatch's file name
@@ -21,7 +22,7 @@ from .engine import Engine
 from .family import Family
 from .lifeline import tied_to
 from .lines import piped
-from .messages import Failure, fail, printable, say, stderr, system_reason
+from .messages import Failure, cannot_write_folder, fail, printable, say, stderr, system_reason
 from .stopping import Stopper
 from .work_folder import WorkFolder
 
@@ -105,8 +106,7 @@ class SlurmEngine(Engine):
             os.chmod(task, 0o755)
             errors = open(self.folder.sub("slurm", "sbatch.err"), "wb")
         except OSError as error:
-            fail("cannot write in the work folder %s: %s"
-                 % (printable(self.folder.path), system_reason(error)))
+            cannot_write_folder(self.folder.path, error)
         array = ranges(sorted(pending)) + ("%%%d" % self.jobs if self.jobs else "")
         command = ["sbatch", "--parsable", "--wait", "--array=" + array,
                    "--job-name=shard-graphs",
@@ -155,8 +155,7 @@ class SlurmEngine(Engine):
             with open(self.folder.sub("slurm", JOBS), "a", encoding="ascii") as jobs:
                 jobs.write(job_id + "\n")
         except OSError as error:
-            fail("cannot write in the work folder %s: %s"
-                 % (printable(self.folder.path), system_reason(error)))
+            cannot_write_folder(self.folder.path, error)
 
     def poll(self, timeout: float) -> list[int]:
         if self.job_id is None and not piped(self.stdout).closed:
