@@ -1,8 +1,11 @@
 // The pair sweep (filter.hpp) as a vector kernel, written once against Highway's portable
-// vectors and included once per target, Highway's way, by the files that compile it: each
-// variant's sweep is compiled in the file of its group (filter_kernels.cpp the positive ones and
-// the entry points, filter_kernels_negative.cpp the negative ones), and the sides of a check and
-// the table of variants serve the starting bound too (filter_kernels_smallest.cpp).
+// vectors and included once per target, Highway's way, by the files that compile it. Each
+// variant's sweep is compiled in the file of its group, so that none of them takes long to build:
+// filter_kernels.cpp (with the entry points) and filter_kernels_ratios.cpp the variants of
+// positive candidates with at most two and with three or four of the ratio form,
+// filter_kernels_negative.cpp and filter_kernels_negative_ratios.cpp those of negative ones. The
+// sides of a check and the table of variants serve the starting bound too
+// (filter_kernels_smallest.cpp).
 //
 // The plain meaning, pair by pair (lower entry lo = entry b, upper entry hi = entry b + 2^q, the
 // stored signs sigma0 = S0 2^(pc - 1) and sigma1 = S1 2^pc, table.hpp):

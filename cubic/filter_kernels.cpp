@@ -1,6 +1,6 @@
-// The pair sweep's entry points (filter.hpp) and its variants of positive candidates, compiled
-// for every target by foreach_target.h and chosen at run time; the kernel itself is in
-// filter_kernels-inl.hpp, and its negative variants in filter_kernels_negative.cpp.
+// The pair sweep's entry points (filter.hpp) and its variants of positive candidates with at
+// most two of the ratio form, compiled for every target by foreach_target.h and chosen at run
+// time; the kernel itself is in filter_kernels-inl.hpp, which says where the other variants are.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "cubic/filter_kernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -21,11 +21,6 @@ template struct Sweep<1, 0, false>;
 template struct Sweep<2, 0, false>;
 template struct Sweep<3, 2, false>;
 template struct Sweep<4, 2, false>;
-template struct Sweep<3, 3, false>;
-template struct Sweep<4, 3, false>;
-template struct Sweep<5, 3, false>;
-template struct Sweep<4, 4, false>;
-template struct Sweep<5, 4, false>;
 
 SweepStop SweepKernel(const PairsOfBit& pairs, std::size_t from, std::size_t count,
                       const SweepCheck* checks, SweepVariant variant) {

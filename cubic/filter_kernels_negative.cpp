@@ -1,6 +1,7 @@
-// The pair sweep's variants of negative candidates (SweepVariant in filter.hpp), for every
-// target: the kernel of filter_kernels-inl.hpp, compiled here apart from the positive variants
-// so that each file builds in a fraction of the time (sweep in filter_kernels.cpp runs them).
+// The pair sweep's variants of negative candidates with at most two of the ratio form
+// (SweepVariant in filter.hpp), for every target: the kernel of filter_kernels-inl.hpp, compiled
+// apart from the other variants so that each file builds in a fraction of the time (sweep in
+// filter_kernels.cpp runs them).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "cubic/filter_kernels_negative.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -17,11 +18,6 @@ template struct Sweep<3, 1, true>;
 template struct Sweep<2, 2, true>;
 template struct Sweep<3, 2, true>;
 template struct Sweep<4, 2, true>;
-template struct Sweep<3, 3, true>;
-template struct Sweep<4, 3, true>;
-template struct Sweep<5, 3, true>;
-template struct Sweep<4, 4, true>;
-template struct Sweep<5, 4, true>;
 
 }  // namespace cubic::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
