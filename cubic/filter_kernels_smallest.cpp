@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "cubic/filter.hpp"
 #include "cubic/filter_kernels-inl.hpp"
@@ -58,9 +59,15 @@ HWY_INLINE void smallest_of_bit(D d, const PairsOfBit& pairs, std::size_t count,
 template <int Active, int Ratios>
 std::optional<double> SmallestValueOf(const SweepRegion& region, int bits,
                                       const SweepCheck* checks) {
-  // Accumulators for vectors of each width the bits take (with_lanes_of_bit).
-  const PairD d;
-  const hn::CappedTag<double, 4> d4;
+  // Accumulators for vectors of each of the two widths the bits take (with_lanes_of_bit): the
+  // widest, PairD, and those of at most four lanes, one type with PairD where it has no more.
+  using Wide = PairD;
+  using Narrow = hn::CappedTag<double, 4>;
+  const Wide d;
+  const Narrow d4;
+  // A bit's 2^(bits - 1) >= 32 pairs are whole vectors of either width.
+  static_assert(32 % hn::MaxLanes(Wide()) == 0 && 32 % hn::MaxLanes(Narrow()) == 0,
+                "the pairs of a bit fill whole vectors");
   auto smallest = hn::Set(d, HUGE_VAL), min_a = hn::Zero(d), min_d = hn::Set(d, 1.0),
        min_j = hn::Set(d, 3.0), min_k = hn::Set(d, 3.0);
   auto smallest4 = hn::Set(d4, HUGE_VAL), min_a4 = hn::Zero(d4), min_d4 = hn::Set(d4, 1.0),
@@ -69,11 +76,13 @@ std::optional<double> SmallestValueOf(const SweepRegion& region, int bits,
   for (int bit = 0; bit < bits; ++bit) {
     const PairsOfBit pairs = PairsOfBit::within(region, bit);
     with_lanes_of_bit(bit, [&](auto tag, auto form) {
+      using Tag = decltype(tag);  // (a copy of the tag: not const)
       constexpr Lanes Form = decltype(form)::value;
-      if constexpr (std::is_same_v<decltype(tag), decltype(d)>) {
+      if constexpr (std::is_same_v<Tag, Wide>) {
         smallest_of_bit<Active, Ratios, Form>(d, pairs, count, checks, smallest, min_a, min_d,
                                               min_j, min_k);
       } else {
+        static_assert(std::is_same_v<Tag, Narrow>, "the bits take no third width");
         smallest_of_bit<Active, Ratios, Form>(d4, pairs, count, checks, smallest4, min_a4, min_d4,
                                               min_j4, min_k4);
       }
