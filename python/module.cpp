@@ -44,36 +44,36 @@ const common::Graph& graph_of(py::handle graph, common::HeaderRule rule) {
   return converted;
 }
 
-PelluxResult pellux(py::handle graph, py::handle weights, py::object labels) {
+// pellux's note on a failed test: none, the reason stays as its evaluator gives it (morvane's
+// is cubic::add_shape_note, the graph's shape).
+void reason_as_given(const common::Graph&, std::string&) {}
+
+// One program on (n, edges) of the caller: the weights, the graph by the program's header rule
+// and the labels checked in that order, then the evaluation with the GIL released, on an
+// evaluator of this thread's own for each program. A failed test raises FailedTest with the
+// evaluator's reason and `note`'s addition to it (made without the GIL: it touches no Python).
+template <class Evaluator, class Result, common::HeaderRule rule,
+          void (*note)(const common::Graph&, std::string&)>
+Result evaluate_one(py::handle graph, py::handle weights, py::object labels) {
   const common::Weights w = to_weights(weights);
-  const common::Graph& g = graph_of(graph, graphlist::header_rule);
-  thread_local graphlist::GraphListEvaluator evaluator;
-  PelluxResult result{{}, w, GraphEdges(g, std::move(labels))};
+  const common::Graph& g = graph_of(graph, rule);
+  thread_local Evaluator evaluator;
+  Result result{{}, w, GraphEdges(g, std::move(labels))};
   std::string why;
   bool passed = false;
   {
     py::gil_scoped_release unlocked;
     passed = evaluator.evaluate(g, w, result.winner, why);
+    if (!passed) note(g, why);
   }
   if (!passed) raise_failed_test(why);
   return result;
 }
 
-MorvaneResult morvane(py::handle graph, py::handle weights, py::object labels) {
-  const common::Weights w = to_weights(weights);
-  const common::Graph& g = graph_of(graph, cubic::header_rule);
-  thread_local cubic::CubicEvaluator evaluator;
-  MorvaneResult result{{}, w, GraphEdges(g, std::move(labels))};
-  std::string why;
-  bool passed = false;
-  {
-    py::gil_scoped_release unlocked;
-    passed = evaluator.evaluate(g, w, result.winner, why);
-    if (!passed) cubic::add_shape_note(g, why);
-  }
-  if (!passed) raise_failed_test(why);
-  return result;
-}
+constexpr auto pellux = &evaluate_one<graphlist::GraphListEvaluator, PelluxResult,
+                                      graphlist::header_rule, reason_as_given>;
+constexpr auto morvane =
+    &evaluate_one<cubic::CubicEvaluator, MorvaneResult, cubic::header_rule, cubic::add_shape_note>;
 
 // The kernels alone on one graph, `count` times: the work of a call without its conversions.
 void pellux_repeat(py::handle graph, py::handle weights, std::int64_t count) {
@@ -184,10 +184,9 @@ PYBIND11_MODULE(_core, module) {
     if (const auto why = common::pin_highway_target(name)) throw py::import_error(*why);
 
   bind_results(module);
-  module.def("pellux", &pellux, py::arg("graph"), py::arg("weights"),
-             py::arg("labels") = py::none(),
+  module.def("pellux", pellux, py::arg("graph"), py::arg("weights"), py::arg("labels") = py::none(),
              "pellux on (n, edges); labels: the tuples that name the edges, or None.");
-  module.def("morvane", &morvane, py::arg("graph"), py::arg("weights"),
+  module.def("morvane", morvane, py::arg("graph"), py::arg("weights"),
              py::arg("labels") = py::none(),
              "morvane on (n, edges); labels: the tuples that name the edges, or None.");
   module.def("pellux_repeat", &pellux_repeat, py::arg("graph"), py::arg("weights"),

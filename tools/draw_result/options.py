@@ -1,24 +1,14 @@
 """The command line: options before the operands, each checked here."""
 from __future__ import annotations
 
-import os
 from dataclasses import dataclass
 from typing import Optional
+
+from bug_address import configured_bug_address
 
 from .failure import NAME, printable, usage_error
 from .programs import PROGRAMS, Program
 from .value import Weights, parse_weights
-
-
-def configured_bug_address() -> Optional[str]:
-    """Where to report bugs, as the programs print it: the build's setting, which the build and
-    the install put in the file bug-address beside this package; None (no such line) without."""
-    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bug-address")
-    try:
-        with open(path, encoding="utf-8") as setting:
-            return setting.read().strip() or None
-    except OSError:
-        return None
 
 
 # The project's version and the address for bug reports, as the programs print them.

@@ -9,7 +9,7 @@ import fcntl
 import os
 import socket
 
-from .messages import fail, printable, system_reason
+from .messages import cannot_write_folder, fail, printable, system_reason
 
 LOCK = "lock"
 
@@ -34,7 +34,7 @@ def take(path: str) -> int:
     try:
         fd = os.open(name, os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o644)
     except OSError as error:
-        fail("cannot write in the work folder %s: %s" % (shown, system_reason(error)))
+        cannot_write_folder(path, error)
     try:
         fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
     except BlockingIOError:
@@ -50,5 +50,5 @@ def take(path: str) -> int:
         os.pwrite(fd, ("%d %s\n" % (os.getpid(), socket.gethostname())).encode(), 0)
     except OSError as error:
         os.close(fd)
-        fail("cannot write in the work folder %s: %s" % (shown, system_reason(error)))
+        cannot_write_folder(path, error)
     return fd

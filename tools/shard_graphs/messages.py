@@ -22,6 +22,13 @@ def fail(message: str) -> NoReturn:
     raise Failure(message)
 
 
+def cannot_write_folder(path: str, error: OSError) -> NoReturn:
+    """Ends the run on a failed write in the work folder at `path`, which its summary names."""
+    reason = system_reason(error)
+    raise Failure("cannot write in the work folder %s: %s" % (printable(path), reason),
+                  why="cannot write in the work folder (%s)" % reason)
+
+
 def usage_error(message: str) -> NoReturn:
     raise Failure(message, usage=True)
 

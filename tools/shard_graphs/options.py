@@ -1,21 +1,11 @@
 """The command line: options and operands in any order, each checked here, so that nothing a
 user types reaches a command unchecked. Counts run from 1 to 999999999."""
-import os
 import re
 from dataclasses import dataclass, field
 
+from bug_address import configured_bug_address
+
 from .messages import NAME, printable, usage_error
-
-
-def configured_bug_address() -> str | None:
-    """Where to report bugs, as the programs print it: the build's setting, which the build and
-    the install put in the file bug-address beside this package; None (no such line) without."""
-    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bug-address")
-    try:
-        with open(path, encoding="utf-8") as setting:
-            return setting.read().strip() or None
-    except OSError:
-        return None
 
 
 # The project's version, the address for bug reports and the copyright holder, as the programs

@@ -21,7 +21,7 @@ from .engine import Engine
 from .family import Family, Inputs
 from .lifeline import tied_to
 from .lines import piped
-from .messages import fail, printable, stderr, system_reason
+from .messages import cannot_write_folder, fail, printable, stderr, system_reason
 from .stopping import Stopper
 from .work_folder import WorkFolder
 
@@ -57,7 +57,7 @@ class ParallelEngine(Engine):
         self.left = b""
         self.log_text = b""  # logged, not yet recorded: a line cut short
         self.log_done = 0  # bytes of the log recorded
-        self.errors_done = 0  # bytes of parallel's standard error passed on
+        self.errors: IO[bytes] | None = None  # parallel's standard error, until its end
 
     def child(self) -> "subprocess.Popen[bytes]":
         """The engine's process, once started."""
@@ -74,10 +74,8 @@ class ParallelEngine(Engine):
                 pass
             os.makedirs(results)
             open(self.folder.sub("joblog"), "wb").close()
-            errors = open(self.folder.sub("parallel.err"), "wb")
         except OSError as error:
-            fail("cannot write in the work folder %s: %s"
-                 % (printable(self.folder.path), system_reason(error)))
+            cannot_write_folder(self.folder.path, error)
         command = ["env", "--default-signal=" + self.stopper.defaults(), "parallel", "--plain",
                    "--halt", "never", "--joblog", "joblog", "--results", "results/{#}",
                    "--tmpdir", "."]
@@ -97,16 +95,18 @@ class ParallelEngine(Engine):
         command.append(self.job)
         try:
             # parallel holds the folder's lock as well, so that the folder stays taken until
-            # it and its jobs have ended, and it is told to end when the tool does.
+            # it and its jobs have ended, and it is told to end when the tool does. Its messages
+            # come through a pipe, not a file in the work folder, so that they still come when
+            # that folder's disk is full.
             self.process = subprocess.Popen(
-                command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=errors,
+                command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                 cwd=self.folder.path, env=job_environment(self.folder, self.variables),
                 pass_fds=self.folder.lock_descriptors(),
                 preexec_fn=tied_to(os.getpid(), signal.SIGINT))
         except OSError as error:
             fail("cannot run parallel: %s" % system_reason(error))
-        finally:
-            errors.close()
+        self.errors = piped(self.process.stderr)
+        os.set_blocking(self.errors.fileno(), False)
         self.stdin = piped(self.process.stdin)
         os.set_blocking(self.stdin.fileno(), False)
 
@@ -182,10 +182,21 @@ class ParallelEngine(Engine):
         return ended
 
     def pass_errors(self) -> None:
-        """parallel's own messages, as they come."""
-        data = read_from(self.folder.sub("parallel.err"), self.errors_done)
-        self.errors_done += len(data)
-        stderr.raw(data)
+        """parallel's own messages, as far as they have come."""
+        if self.errors is None:
+            return
+        while True:
+            try:
+                data = os.read(self.errors.fileno(), 1 << 16)
+            except BlockingIOError:
+                return
+            except OSError:
+                data = b""
+            if not data:
+                self.errors.close()
+                self.errors = None
+                return
+            stderr.raw(data)
 
     def running(self) -> bool:
         return self.process is not None and (self.process.poll() is None or self.feed is not None)
@@ -197,15 +208,20 @@ class ParallelEngine(Engine):
     def failure(self) -> str | None:
         if self.process is None or self.status() != 255:
             return None
+        if self.disk_full():
+            return "parallel ended with status 255: %s" % self.full_disk_words()
+        return "parallel ended with status 255, a failure of its own"
+
+    def disk_full(self) -> bool:
+        """Whether the work folder's file system has no block or no file left."""
         try:
             space = os.statvfs(self.folder.path)
-            full = space.f_bavail == 0 or space.f_favail == 0
         except OSError:
-            full = False
-        if full:
-            return "parallel ended with status 255: the disk of the work folder %s is full" % (
-                printable(self.folder.path))
-        return "parallel ended with status 255, a failure of its own"
+            return False
+        return space.f_bavail == 0 or space.f_favail == 0
+
+    def full_disk_words(self) -> str:
+        return "the disk of the work folder %s is full" % printable(self.folder.path)
 
     def halt(self) -> None:
         """Ends parallel: its INT handler stops every job's process group and waits for them. INT
@@ -232,8 +248,11 @@ class ParallelEngine(Engine):
         return self.read_log()
 
     def missing_line(self, missing: int, count: int, first: str) -> str:
-        return "parallel ended with status %d before %d of the %d chunks finished, the first %s" % (
+        line = "parallel ended with status %d before %d of the %d chunks finished, the first %s" % (
             self.status(), missing, count, first)
+        if self.status() == 255 and self.disk_full():
+            line += ": " + self.full_disk_words()
+        return line
 
 
 def records(inputs: Inputs, mark: bytes) -> Iterator[bytes]:

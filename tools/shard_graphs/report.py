@@ -58,6 +58,8 @@ class Report:
             if refused is not None:
                 what = job.named_line(what, refused)
             found.lines.append("%s: %s" % (family.label(chunk), what))
+            if chunk_status == 3 and stopped is None:  # the output stops before this chunk
+                stopped = (self.first_unwritten(), what)
             if found.status == 0:
                 found.status = chunk_status
                 if chunk_status == 1:

@@ -192,6 +192,9 @@ class Run:
                               self.stopper)
 
     def final(self, chunk: int) -> bool:
+        """Whether the chunk's result stands for good: it ended as PROGRAM ends (0, 1 or 2), not
+        cut short by a signal, a lost connection or an input or output failure, which a resume
+        runs again."""
         result = self.folder.result(chunk)
         return result is not None and job.describe(
             result.exit_value, result.signal, result.host, "")[0] in (0, 1, 2)
@@ -250,7 +253,7 @@ class Run:
             self.ran = True
             engine.start(pending)
             self.follow(engine, writer)
-        writer.rest(self.available.__contains__)
+        writer.rest(self.writable)
         self.report_progress(last=True)
         status = report.write(self.report().outcome(), options.worst)
         return status, all(self.final(chunk) for chunk in range(family.count))
@@ -259,10 +262,16 @@ class Run:
         """Runs the engine to its end, writing the outputs in order as they come."""
         while engine.running():
             self.take(engine.poll(POLL_SECONDS))
-            writer.advance(self.available.__contains__)
+            writer.advance(self.writable)
             self.report_progress()
         self.take(engine.finish())
-        writer.advance(self.available.__contains__)
+        writer.advance(self.writable)
+
+    def writable(self, chunk: int) -> bool:
+        """Whether the chunk's output goes out: its result stands for good. The output stops
+        before a chunk that did not end so, as a prefix of the family's, since the lines after
+        it would stand at other graphs' places."""
+        return chunk in self.available and self.final(chunk)
 
     def take(self, ended: Iterable[int]) -> None:
         for chunk in ended:
@@ -312,7 +321,8 @@ class Run:
                 stopped = self.report().stopped_outcome(128 + ending.number,
                                                         "signal %d" % ending.number)
             else:
-                why = ending.why if isinstance(ending, Failure) else "error"
+                why = (ending.why if isinstance(ending, Failure) else
+                       system_reason(ending) if isinstance(ending, OSError) else "error")
                 stopped = self.report().stopped_outcome(3, why)
             report.write(stopped, None)
         if not self.ran:

@@ -21,7 +21,7 @@ from .engine import Engine
 from .family import Family
 from .lifeline import tied_to
 from .lines import piped
-from .messages import Failure, fail, printable, say, stderr, system_reason
+from .messages import Failure, cannot_write_folder, fail, printable, say, stderr, system_reason
 from .stopping import Stopper
 from .work_folder import WorkFolder
 
@@ -103,8 +103,7 @@ class SlurmEngine(Engine):
             os.chmod(task, 0o755)
             errors = open(self.folder.sub("slurm", "sbatch.err"), "wb")
         except OSError as error:
-            fail("cannot write in the work folder %s: %s"
-                 % (printable(self.folder.path), system_reason(error)))
+            cannot_write_folder(self.folder.path, error)
         array = ranges(sorted(pending)) + ("%%%d" % self.jobs if self.jobs else "")
         command = ["sbatch", "--parsable", "--wait", "--array=" + array,
                    "--job-name=shard-graphs",
@@ -153,8 +152,7 @@ class SlurmEngine(Engine):
             with open(self.folder.sub("slurm", JOBS), "a", encoding="ascii") as jobs:
                 jobs.write(job_id + "\n")
         except OSError as error:
-            fail("cannot write in the work folder %s: %s"
-                 % (printable(self.folder.path), system_reason(error)))
+            cannot_write_folder(self.folder.path, error)
 
     def poll(self, timeout: float) -> list[int]:
         if self.job_id is None and not piped(self.stdout).closed:

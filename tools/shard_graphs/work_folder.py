@@ -14,7 +14,7 @@ import tempfile
 from typing import Any
 
 from . import folder_lock, sweeper
-from .messages import NAME, Failure, fail, printable, system_reason
+from .messages import NAME, Failure, cannot_write_folder, fail, printable, system_reason
 from .options import VERSION, Options
 from .result import Result
 
@@ -86,8 +86,7 @@ class WorkFolder:
                 status.write(text)
             os.replace(part, self.status(chunk))
         except OSError as error:
-            fail("cannot write in the work folder %s: %s"
-                 % (printable(self.path), system_reason(error)))
+            cannot_write_folder(self.path, error)
 
     def save_run(self, run: dict[str, Any]) -> None:
         try:
@@ -95,8 +94,7 @@ class WorkFolder:
                 json.dump(dict(run, version=VERSION), f, indent=1, sort_keys=True)
                 f.write("\n")
         except OSError as error:
-            fail("cannot write in the work folder %s: %s"
-                 % (printable(self.path), system_reason(error)))
+            cannot_write_folder(self.path, error)
 
     def load_run(self) -> dict[str, Any]:
         try:
@@ -167,7 +165,7 @@ def create(options: Options, engine_is_slurm: bool) -> WorkFolder:
     try:
         make_folder(folder.done)
     except OSError as error:
-        fail("cannot write in the work folder %s: %s" % (printable(path), system_reason(error)))
+        cannot_write_folder(path, error)
     return folder
 
 
