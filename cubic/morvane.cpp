@@ -70,22 +70,41 @@ const ScanPlan& CubicEvaluator::plan_for(const common::Weights& w) {
   return plan_;
 }
 
+Route CubicEvaluator::route(const common::Weights& weights, int m, const ScanPlan& plan) {
+  if (!fast_scan_applies(weights, m, plan)) return Route::wide;
+  // A starting bound needs an active candidate, and none that is zero at every pair.
+  if (Layout::padded(m).high_bits == 0 && !plan.zeros && plan.variant.active > 0)
+    return Route::one_row;
+  return Route::chunked;
+}
+
 bool CubicEvaluator::evaluate(const common::Graph& graph, const common::Weights& weights,
                               Winner& winner, std::string& why) {
-  const int m = static_cast<int>(graph.edges.size());
-  const auto nothing = [](std::size_t) {};
   const ScanPlan& plan = plan_for(weights);
-  if (!fast_scan_applies(weights, m, plan)) {
-    const Layout layout = prepare(graph, nothing);
-    return wide_scan(planes_, layout, weights, winner, why);
+  switch (route(weights, static_cast<int>(graph.edges.size()), plan)) {
+    case Route::wide:
+      return evaluate_wide(graph, weights, winner, why);
+    case Route::one_row:
+      return evaluate_row(graph, weights, plan, winner, why);
+    case Route::chunked:
+      return evaluate_chunked(graph, weights, plan, winner, why);
   }
-  const Layout layout = Layout::padded(m);
-  if (layout.high_bits == 0 && !plan.zeros && plan.variant.active > 0)
-    return evaluate_row(graph, weights, plan, winner, why);
+  return false;  // not reached: every route is handled
+}
+
+bool CubicEvaluator::evaluate_wide(const common::Graph& graph, const common::Weights& weights,
+                                   Winner& winner, std::string& why) {
+  const Layout layout = prepare(graph, [](std::size_t) {});
+  return wide_scan(planes_, layout, weights, winner, why);
+}
+
+bool CubicEvaluator::evaluate_chunked(const common::Graph& graph, const common::Weights& weights,
+                                      const ScanPlan& plan, Winner& winner, std::string& why) {
+  const Layout layout = Layout::padded(static_cast<int>(graph.edges.size()));
   if (!every_edge_in_and_out_of_trees(graph)) {
     // Some edge fails J >= 1 or K >= 1 at all its pairs; the reason is that of the first
     // failed test in the defining order.
-    prepare(graph, nothing);
+    prepare(graph, [](std::size_t) {});
     why = first_failure(planes_, layout);
     return false;
   }
@@ -111,8 +130,11 @@ bool CubicEvaluator::evaluate_row(const common::Graph& graph, const common::Weig
     why = first_failure(planes_, layout);
     return false;
   }
+  // The bound lies a relative 2^-30 above that value, for its rounding. The sweep proves it or
+  // finds it too low (unbounded), and then a sweep without a bound decides.
+  constexpr double above = 0x1p-30;
   for (const std::optional<double> bound :
-       {std::optional<double>(*value + 0x1p-30 * std::fabs(*value)), std::optional<double>()}) {
+       {std::optional<double>(*value + above * std::fabs(*value)), std::optional<double>()}) {
     FastScan fast(layout, weights, plan, bound);
     fast.low_block(planes_, 0);
     if (fast.result() != FastScan::Result::unbounded || !bound)

@@ -19,6 +19,13 @@
 
 namespace cubic {
 
+// How a graph's winner is found, from the weights' plan and the table's size alone.
+enum class Route {
+  wide,     // weights past the range where the sweep is exact: the wide scan of the whole table
+  one_row,  // a table of one row, read twice: for about its smallest value, then swept from it
+  chunked,  // the shape checked first; each high chunk swept as it is made, then the rows
+};
+
 // One graph's evaluation, with a table kept from graph to graph (no allocation per graph
 // beyond the first table of each size).
 class CubicEvaluator {
@@ -37,8 +44,15 @@ class CubicEvaluator {
   template <class AfterChunk>
   Layout prepare(const common::Graph& graph, AfterChunk&& after_chunk);
 
+  // The route for a graph of m edges under the plan's weights: the one place that chooses.
+  static Route route(const common::Weights& weights, int m, const ScanPlan& plan);
+
+  bool evaluate_wide(const common::Graph& graph, const common::Weights& weights, Winner& winner,
+                     std::string& why);
   bool evaluate_row(const common::Graph& graph, const common::Weights& weights,
                     const ScanPlan& plan, Winner& winner, std::string& why);
+  bool evaluate_chunked(const common::Graph& graph, const common::Weights& weights,
+                        const ScanPlan& plan, Winner& winner, std::string& why);
   // The winner from a fast scan that visited every pair, or the reason of a failed test.
   bool finish(const FastScan& fast, const Layout& layout, const common::Weights& weights,
               Winner& winner, std::string& why);
