@@ -40,7 +40,7 @@ std::string parts_of(const std::string& args, int parts) {
 TEST_F(ShardFamily, GeneratedPartsEqualOneRunOfThePartsInOrder) {
   const std::string graphs = parts_of("-q -C 7 0:14", 5);
   const ProgramResult one = one_run(graphs, "pellux", "--summary");
-  const ProgramResult r = tool({"--geng=-q -C 7 0:14", "--parts=5", "-j", "3", "--summary",
+  const ProgramResult r = tool({"--geng=-q -C 7 0:14", "--parts=5", "-j", "2", "--summary",
                                 "--worst=worst.g6", program_path("pellux"), "1 1 1 1"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(same_text(r.out, one.out));

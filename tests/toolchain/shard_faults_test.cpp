@@ -48,7 +48,7 @@ TEST_F(ShardFaults, EachRowEndsAsOneRunDoes) {
       {"IncrementalSparse6", {"-n", "7"}, incremental, "incremental.s6"},
       {"IncrementalSparse6OneAChunk", {"-n", "1"}, line_range(incremental, 0, 60), "inc.s6"},
       {"StandardInput", {"-n", "50"}, family, "-"},
-      {"NotGraph6AtAll", {"-j", "4"}, read_file(source_path("README.md")), "readme.g6"},
+      {"NotGraph6AtAll", {"-j", "2"}, read_file(source_path("README.md")), "readme.g6"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -67,7 +67,7 @@ TEST_F(ShardFaults, EachRowEndsAsOneRunDoes) {
     }
   }
   // A file that is not graph6 at all gets one line, and nothing runs.
-  const ProgramResult readme = tool({"-j", "4", program_path("pellux"), "1 1 1 1", "readme.g6"});
+  const ProgramResult readme = tool({"-j", "2", program_path("pellux"), "1 1 1 1", "readme.g6"});
   EXPECT_EQ(readme.err,
             "shard-graphs: readme.g6: line 1 is not graph6, sparse6 or digraph6 (nauty-listg: "
             "readg_inc: illegal character); nothing was run\n");

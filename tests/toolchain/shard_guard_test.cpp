@@ -43,7 +43,7 @@ TEST_F(ShardGuard, NamesWithReplacementStringsAreOnlyNames) {
   };
   for (const NameRow& row : rows) {
     SCOPED_TRACE(row.name);
-    std::vector<std::string> args = {"-j", "3", "-n", "40", "--summary"};
+    std::vector<std::string> args = {"-j", "2", "-n", "40", "--summary"};
     if (!row.work_dir.empty()) args.push_back("--work-dir=" + dir_ + "/" + row.work_dir);
     std::string program = program_path("pellux");
     if (!row.program.empty()) {

@@ -73,8 +73,8 @@ TEST_F(ShardRemote, AFailingChunkIsReportedLikeALocalOne) {
   for (const std::string& graphs : cases) {
     write("bad.g6", graphs);
     const std::vector<std::string> tail = {program_path("pellux"), "1 1 1 1", "bad.g6"};
-    std::vector<std::string> local = {"-n", "50", "-j", "3"}, remote = {"-n", "50", "-S"};
-    remote.push_back(server_->login(3));
+    std::vector<std::string> local = {"-n", "50", "-j", "2"}, remote = {"-n", "50", "-S"};
+    remote.push_back(server_->login(2));
     local.insert(local.end(), tail.begin(), tail.end());
     remote.insert(remote.end(), tail.begin(), tail.end());
     const ProgramResult here = tool(local), there = tool(remote);

@@ -187,7 +187,7 @@ TEST_F(ShardStops, AFullWorkFolderDiskEndsWholeAndItsResumeCompletes) {
   const std::string file = write("f.g6", run_shell("nauty-geng -q -C 8 0:14").out);
   const std::string one = single(file).out;
   const std::string work = small + "/work";
-  const std::string run = shell_quoted(tool_) + " -n 200 -j 3 --summary " +
+  const std::string run = shell_quoted(tool_) + " -n 200 -j 2 --summary " +
                           shell_quoted(program_path("pellux")) + " '1 1 1 1' " + shell_quoted(file);
   const ProgramResult plain = run_shell(run);
   ASSERT_EQ(plain.status, 0) << plain.err;

@@ -22,7 +22,7 @@ TEST_F(Shard, ShardedOutputEqualsOneRun) {
   ASSERT_EQ(one.status, 0);
   ASSERT_EQ(line_count(one.out), 391u);
   const std::vector<std::vector<std::string>> option_sets = {
-      {"-n", "50"}, {"-n7", "-j", "3"}, {"--chunk=100", "-S", ":"}, {}, {"--jobs=2"}, {"-n", "1"}};
+      {"-n", "50"}, {"-n7", "-j", "2"}, {"--chunk=100", "-S", ":"}, {}, {"--jobs=2"}, {"-n", "1"}};
   for (const auto& options : option_sets) {
     std::vector<std::string> args = options;
     args.insert(args.end(), {program_path("pellux"), "1 1 1 1", file});

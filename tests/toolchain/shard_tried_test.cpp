@@ -99,13 +99,13 @@ const Tried tried[] = {
      Output::first_three,
      "shard-graphs: chunk 2 (graphs 4 to 4 of four.g6): pellux ended with status 2\n"},
     {"OneChunkForSeveralSlots",
-     {"-n", "500", "-j", "4"},
+     {"-n", "500", "-j", "2"},
      "family.g6",
      "",
      Stop::none,
      0,
      Output::one_run,
-     "warning: the 391 graphs make one chunk of -n 500, so one of 4 job slots"},
+     "warning: the 391 graphs make one chunk of -n 500, so one of 2 job slots"},
 };
 
 void PrintTo(const Tried& t, std::ostream* os) {
