@@ -1,8 +1,8 @@
 // The hot loop of the fast scan: the pairs (entry b, entry b + 2^q) of one bit q within a region
 // of the table held in cache, with their tests A >= 0 and U >= 1 and a check of whether one of
 // their candidates may reach the best value so far (sweep_checks in scan_plan.cpp says why that
-// check is sound). A vector kernel (filter_kernels.cpp), chosen at run time among the compiled
-// targets.
+// check is sound). A vector kernel (filter_kernels-inl.hpp), chosen at run time among the
+// compiled targets.
 #pragma once
 
 #include <bit>

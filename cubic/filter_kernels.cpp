@@ -1,280 +1,26 @@
-// The pair sweep (filter.hpp) as a vector kernel, written once against Highway's portable
-// vectors, compiled for every target by foreach_target.h and chosen at run time.
-//
-// The plain meaning, pair by pair (lower entry lo = entry b, upper entry hi = entry b + 2^q, the
-// stored signs sigma0 = S0 2^(pc - 1) and sigma1 = S1 2^pc, table.hpp):
-//   d = sigma0 - sigma1 = U 2^pc,  a = sigma1 - 2 d = 2A 2^pc,  j = 2 T1 - T0 = 3J
-//   bad if a < 0 or d <= 0                    (A < 0 or U < 1: U is an integer)
-//   reach |= left_d d + left_sigma sigma1 < right_tree T1 + right_j j, for each active check
-// but those of the ratio form, whose sigma1 is set against the largest of their right sides (or
-// the smallest, for negative candidates, reaching above it).
-//
-// Exactness: |S| <= 2^42 and 0 <= T < 2^34 (transform.hpp), so d, a and j are integers below
-// 2^45 times a power of two: every operation that forms them, fused or not, is exact, and the
-// tests are decided exactly. The checks' coefficients carry margins above the rounding of the
-// rest (sweep_checks in scan_plan.cpp).
-//
-// The lanes take their pairs as pair_lanes-inl.hpp says.
+// The pair sweep's entry points (filter.hpp) and its variants of positive candidates with at
+// most two of the ratio form, compiled for every target by foreach_target.h and chosen at run
+// time; the kernel itself is in filter_kernels-inl.hpp, which says where the other variants are.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "cubic/filter_kernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include <algorithm>
 #include <cassert>
-#include <cmath>
-#include <optional>
 
 #include "cubic/filter.hpp"
+#include "cubic/filter_kernels-inl.hpp"
 #include "cubic/pair_lanes-inl.hpp"
 
 HWY_BEFORE_NAMESPACE();
 namespace cubic::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// The two sides of a check at a vector of pairs (SweepCheck): left_d d + left_sigma sigma1, and
-// right_tree T1 + right_j j.
-template <class D, class V = hn::Vec<D>>
-HWY_INLINE V left_side(D d, const SweepCheck& check, V u, V sigma1) {
-  return hn::MulAdd(hn::Set(d, check.left_d), u, hn::Mul(hn::Set(d, check.left_sigma), sigma1));
-}
-template <class D, class V = hn::Vec<D>>
-HWY_INLINE V right_side(D d, const SweepCheck& check, V t1, V j) {
-  return hn::MulAdd(hn::Set(d, check.right_tree), t1, hn::Mul(hn::Set(d, check.right_j), j));
-}
-
-// The tests and the check of one vector of pairs; keeps the smallest a and d in min_a, min_d
-// and returns the lanes in which some candidate may reach the bound.
-template <int Active, int Ratios, bool Negative, class D, class V = hn::Vec<D>>
-HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const SweepCheck* checks,
-                                   V& min_a, V& min_d) {
-  const V u = hn::Sub(sigma0, sigma1);
-  const V a = hn::NegMulAdd(hn::Set(d, 2.0), u, sigma1);
-  min_a = hn::Min(min_a, a);
-  min_d = hn::Min(min_d, u);
-  auto reach = hn::Lt(hn::Zero(d), hn::Zero(d));
-  if constexpr (Active > 0) {
-    const V j = hn::MulSub(hn::Set(d, 2.0), t1, t0);
-    const auto right = [&](int t) { return right_side(d, checks[t], t1, j); };
-    if constexpr (Ratios > 0) {
-      // Below the largest right side, or above the smallest when the candidates are negative.
-      V bound = right(0);
-      for (int t = 1; t < Ratios; ++t)
-        bound = Negative ? hn::Min(bound, right(t)) : hn::Max(bound, right(t));
-      reach = Negative ? hn::Gt(sigma1, bound) : hn::Lt(sigma1, bound);
-    }
-    for (int t = Ratios; t < Active; ++t) {
-      const V left = left_side(d, checks[t], u, sigma1);
-      reach = hn::Or(reach, hn::Lt(left, right(t)));
-    }
-  }
-  return reach;
-}
-
-// The lanes of the vector of pairs whose lower entries start at offset `at` in which some
-// candidate may reach the bound.
-template <int Active, int Ratios, bool Negative, Lanes Form, class D>
-HWY_INLINE hn::Mask<D> reaching(D d, const PairsOfBit& pairs, std::size_t at,
-                                const SweepCheck* checks, hn::Vec<D>& min_a, hn::Vec<D>& min_d) {
-  hn::Vec<D> s0, t0, s1, t1;
-  load_plane<Form>(d, pairs.sign + at, pairs.upper, s0, s1);
-  load_plane<Form>(d, pairs.tree + at, pairs.upper, t0, t1);
-  return check_lanes<Active, Ratios, Negative>(d, s0, t0, s1, t1, checks, min_a, min_d);
-}
-
-// The groups of `group` pairs from `from` to `count`, each as group / Lanes(d) vectors with one
-// test of them all. Returns the first p of a group where some candidate may reach the bound,
-// with its pairs' bits in hits, or count.
-template <int Active, int Ratios, bool Negative, Lanes Form, class D>
-HWY_INLINE std::size_t sweep_groups(D d, const PairsOfBit& pairs, std::size_t group,
-                                    std::size_t from, std::size_t count, const SweepCheck* checks,
-                                    bool& failed, std::uint64_t& hits) {
-  static_assert(2 * hn::MaxLanes(D()) <= 64, "a group's bits fit in hits");
-  const std::size_t lanes = hn::Lanes(d);
-  const auto offset = [&](std::size_t p) { return lower_entry<Form>(pairs, p); };
-  auto min_a = hn::Zero(d);
-  auto min_d = hn::Set(d, 1.0);
-  std::size_t p = from;
-  for (; p < count; p += group) {
-    auto reach =
-        reaching<Active, Ratios, Negative, Form>(d, pairs, offset(p), checks, min_a, min_d);
-    for (std::size_t g = lanes; g < group; g += lanes)
-      reach = hn::Or(reach, reaching<Active, Ratios, Negative, Form>(d, pairs, offset(p + g),
-                                                                     checks, min_a, min_d));
-    if (!hn::AllFalse(d, reach)) break;
-  }
-  // a >= 0 and d > 0 at every pair visited.
-  failed = !hn::AllFalse(d, hn::Or(hn::Lt(min_a, hn::Zero(d)), hn::Le(min_d, hn::Zero(d))));
-  hits = 0;
-  if (p >= count) return count;
-  // The group again, vector by vector: bit t of hits for its pair p + t.
-  for (std::size_t g = 0; g < group; g += lanes) {
-    std::uint8_t bits[8] = {};
-    hn::StoreMaskBits(
-        d, reaching<Active, Ratios, Negative, Form>(d, pairs, offset(p + g), checks, min_a, min_d),
-        bits);
-    for (std::size_t t = 0; t < lanes; ++t)
-      hits |= std::uint64_t{(bits[t / 8] >> (t % 8)) & 1u} << (g + pair_of_lane<Form>(t, lanes));
-  }
-  return p;
-}
-
-template <int Active, int Ratios, bool Negative>
-SweepStop SweepVariantKernel(const PairsOfBit& pairs, std::size_t from, std::size_t count,
-                             const SweepCheck* checks) {
-  const PairsOfBit local = pairs;  // a copy, which no output can alias
-  const std::size_t group = 2 * hn::Lanes(PairD());
-  bool failed = false;
-  std::uint64_t hits = 0;
-  const std::size_t at = with_lanes_of_bit(local.bit, [&](auto d, auto form) {
-    // A chunk of two rows has 8 pairs of its lowest high bit: with 8 lanes of doubles, fewer
-    // than a group, which is then those 8 (a fixed group stays fixed).
-    if (group > 8 && count < group) {
-      return sweep_groups<Active, Ratios, Negative, decltype(form)::value>(
-          d, local, count, from, count, checks, failed, hits);
-    }
-    return sweep_groups<Active, Ratios, Negative, decltype(form)::value>(
-        d, local, group, from, count, checks, failed, hits);
-  });
-  return {at, hits, failed};
-}
-
-// The smallest value approximately (smallest_value in filter.hpp): at each pair the active
-// candidates' left / right for checks made for the bound 1, whose right side is then the
-// candidate's denominator (right > 0 at a pair that passes its tests); with the four tests.
-template <int Active, int Ratios, Lanes Form, class D, class V = hn::Vec<D>>
-HWY_INLINE void smallest_of_bit(D d, const PairsOfBit& pairs, std::size_t count,
-                                const SweepCheck* checks, V& smallest, V& min_a, V& min_d, V& min_j,
-                                V& min_k) {
-  for (std::size_t p = 0; p < count; p += hn::Lanes(d)) {
-    V sigma0, t0, sigma1, t1;
-    const std::size_t at = lower_entry<Form>(pairs, p);
-    load_plane<Form>(d, pairs.sign + at, pairs.upper, sigma0, sigma1);
-    load_plane<Form>(d, pairs.tree + at, pairs.upper, t0, t1);
-    const V u = hn::Sub(sigma0, sigma1);
-    const V a = hn::NegMulAdd(hn::Set(d, 2.0), u, sigma1);
-    const V j = hn::MulSub(hn::Set(d, 2.0), t1, t0);
-    const V k = hn::MulSub(hn::Set(d, 2.0), t0, t1);
-    min_a = hn::Min(min_a, a);
-    min_d = hn::Min(min_d, u);
-    min_j = hn::Min(min_j, j);
-    min_k = hn::Min(min_k, k);
-    const auto right = [&](int t) { return right_side(d, checks[t], t1, j); };
-    if constexpr (Ratios > 0) {
-      // sigma1 / right of each, sigma1 > 0: the smallest at the largest right side, whose sign
-      // is the candidates'.
-      V largest = right(0);
-      for (int t = 1; t < Ratios; ++t) largest = hn::Max(largest, right(t));
-      smallest = hn::Min(smallest, hn::Div(sigma1, largest));
-    }
-    for (int t = Ratios; t < Active; ++t) {
-      const V left = left_side(d, checks[t], u, sigma1);
-      smallest = hn::Min(smallest, hn::Div(left, right(t)));
-    }
-  }
-}
-
-template <int Active, int Ratios>
-std::optional<double> SmallestValueOf(const SweepRegion& region, int bits,
-                                      const SweepCheck* checks) {
-  // Accumulators for vectors of each width the bits take (with_lanes_of_bit).
-  const PairD d;
-  const hn::CappedTag<double, 4> d4;
-  auto smallest = hn::Set(d, HUGE_VAL), min_a = hn::Zero(d), min_d = hn::Set(d, 1.0),
-       min_j = hn::Set(d, 3.0), min_k = hn::Set(d, 3.0);
-  auto smallest4 = hn::Set(d4, HUGE_VAL), min_a4 = hn::Zero(d4), min_d4 = hn::Set(d4, 1.0),
-       min_j4 = hn::Set(d4, 3.0), min_k4 = hn::Set(d4, 3.0);
-  const std::size_t count = std::size_t{1} << (bits - 1);
-  for (int bit = 0; bit < bits; ++bit) {
-    const PairsOfBit pairs = PairsOfBit::within(region, bit);
-    with_lanes_of_bit(bit, [&](auto tag, auto form) {
-      constexpr Lanes Form = decltype(form)::value;
-      if constexpr (std::is_same_v<decltype(tag), decltype(d)>) {
-        smallest_of_bit<Active, Ratios, Form>(d, pairs, count, checks, smallest, min_a, min_d,
-                                              min_j, min_k);
-      } else {
-        smallest_of_bit<Active, Ratios, Form>(d4, pairs, count, checks, smallest4, min_a4, min_d4,
-                                              min_j4, min_k4);
-      }
-    });
-  }
-  // a >= 0, d > 0, j >= 3 and k >= 3 at every pair (A >= 0, U, J, K >= 1; all integers).
-  const auto fails = [](auto tag, auto a, auto u, auto j, auto k) {
-    const auto zero = hn::Zero(tag), three = hn::Set(tag, 3.0);
-    return !hn::AllFalse(tag, hn::Or(hn::Or(hn::Lt(a, zero), hn::Le(u, zero)),
-                                     hn::Or(hn::Lt(j, three), hn::Lt(k, three))));
-  };
-  if (fails(d, min_a, min_d, min_j, min_k) || fails(d4, min_a4, min_d4, min_j4, min_k4))
-    return std::nullopt;
-  return std::min(hn::GetLane(hn::MinOfLanes(d, smallest)),
-                  hn::GetLane(hn::MinOfLanes(d4, smallest4)));
-}
-
-// The variant's instance of a kernel template K<Active, Ratios, Negative>: the variants that
-// weights reach (compiled in filter.hpp).
-template <template <int, int, bool> class K>
-auto instance_of(SweepVariant variant) {
-  assert(compiled(variant));
-  switch (variant_code(variant)) {
-    case 1:
-      return K<1, 0, false>::run;
-    case 2:
-      return K<2, 0, false>::run;
-    case 23:
-      return K<3, 2, false>::run;
-    case 24:
-      return K<4, 2, false>::run;
-    case 33:
-      return K<3, 3, false>::run;
-    case 34:
-      return K<4, 3, false>::run;
-    case 35:
-      return K<5, 3, false>::run;
-    case 44:
-      return K<4, 4, false>::run;
-    case 45:
-      return K<5, 4, false>::run;
-    case 111:
-      return K<1, 1, true>::run;
-    case 112:
-      return K<2, 1, true>::run;
-    case 113:
-      return K<3, 1, true>::run;
-    case 122:
-      return K<2, 2, true>::run;
-    case 123:
-      return K<3, 2, true>::run;
-    case 124:
-      return K<4, 2, true>::run;
-    case 133:
-      return K<3, 3, true>::run;
-    case 134:
-      return K<4, 3, true>::run;
-    case 135:
-      return K<5, 3, true>::run;
-    case 144:
-      return K<4, 4, true>::run;
-    case 145:
-      return K<5, 4, true>::run;
-    default:
-      return K<0, 0, false>::run;
-  }
-}
-
-// (The same for either sign of the ratio form: sigma1 over the largest right side.)
-template <int Active, int Ratios, bool Negative>
-struct SmallestValue {
-  static constexpr auto run = &SmallestValueOf<Active, Ratios>;
-};
-template <int Active, int Ratios, bool Negative>
-struct Sweep {
-  static constexpr auto run = &SweepVariantKernel<Active, Ratios, Negative>;
-};
-
-std::optional<double> SmallestValueKernel(const SweepRegion& region, int bits,
-                                          const SweepCheck* checks, SweepVariant variant) {
-  return instance_of<SmallestValue>(variant)(region, bits, checks);
-}
+template struct Sweep<0, 0, false>;
+template struct Sweep<1, 0, false>;
+template struct Sweep<2, 0, false>;
+template struct Sweep<3, 2, false>;
+template struct Sweep<4, 2, false>;
 
 SweepStop SweepKernel(const PairsOfBit& pairs, std::size_t from, std::size_t count,
                       const SweepCheck* checks, SweepVariant variant) {
@@ -293,13 +39,6 @@ namespace cubic {
 
 HWY_EXPORT(SweepKernel);
 HWY_EXPORT(SweepGroupKernel);
-HWY_EXPORT(SmallestValueKernel);
-
-std::optional<double> smallest_value(const SweepRegion& region, int bits, const SweepCheck* checks,
-                                     SweepVariant variant) {
-  assert(variant.active >= 1 && bits >= 6);
-  return HWY_DYNAMIC_DISPATCH(SmallestValueKernel)(region, bits, checks, variant);
-}
 
 SweepStop sweep(const PairsOfBit& pairs, std::size_t from, std::size_t count,
                 const SweepCheck* checks, SweepVariant variant) {

@@ -196,4 +196,12 @@ bool ShardTest::slow_jobs_running() const {
   return false;
 }
 
+bool ShardTest::slow_jobs_end() const {
+  using clock = std::chrono::steady_clock;
+  for (const auto until = clock::now() + std::chrono::seconds(30);
+       slow_jobs_running() && clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return !slow_jobs_running();
+}
+
 }  // namespace common

@@ -63,6 +63,10 @@ class ShardTest : public ::testing::Test {
   // Whether a process whose command line names the slow program is still there.
   bool slow_jobs_running() const;
 
+  // Whether those processes are gone within 30 s: a job told to end by a signal may still be on
+  // its way out when the tool has ended, while one left running works on for a minute.
+  bool slow_jobs_end() const;
+
   // What the runs left in the tool's temporary folder.
   std::vector<std::string> leftovers() const;
 

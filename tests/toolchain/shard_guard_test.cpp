@@ -208,7 +208,7 @@ TEST_F(ShardGuard, AnUnforeseenSystemErrorIsStatus3InOneLine) {
   EXPECT_NE(resumed.err.find("shard-graphs: " + work + "/done/7.out: Is a directory"),
             std::string::npos)
       << resumed.err;
-  EXPECT_FALSE(slow_jobs_running());
+  EXPECT_TRUE(slow_jobs_end());
 }
 
 // The tool killed with SIGKILL takes GNU parallel and its jobs with it, and its temporary work
@@ -222,7 +222,7 @@ TEST_F(ShardGuard, TheJobsAndTheTemporaryFolderDieWithAKilledTool) {
   for (const auto until = clock::now() + std::chrono::seconds(30);
        (slow_jobs_running() || !leftovers().empty()) && clock::now() < until;)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(slow_jobs_running());
+  EXPECT_TRUE(slow_jobs_end());
   EXPECT_FALSE(marked("late"));
   EXPECT_TRUE(leftovers().empty()) << leftovers().front();
 }

@@ -183,7 +183,7 @@ TEST_P(ShardTried, Row) {
     EXPECT_NE(r.err.find(t.err), std::string::npos) << r.err;
   }
   EXPECT_TRUE(leftovers().empty()) << leftovers().front();
-  EXPECT_FALSE(slow_jobs_running());
+  EXPECT_TRUE(slow_jobs_end());
   EXPECT_FALSE(marked("late"));
 }
 
