@@ -3,7 +3,8 @@
 # then runs each program next to its reference on nauty-generated families, checks that the
 # outputs are identical and prints the speed ratios and peak memory; then, on the inputs of the
 # speed table, the ratio of each Highway target this processor supports and the cost of each
-# stage (targets.sh); and what an empty run of each evaluator costs beside /bin/true
+# stage (targets.sh); tiny graphs by the million, where reading and writing are the cost
+# (tiny.sh); and what an empty run of each evaluator costs beside /bin/true
 # (start_up.sh). Needs nauty.
 #   bash bench/run.sh
 set -euo pipefail
@@ -31,6 +32,9 @@ bash "$here/graph6.sh" "$bin"
 echo
 echo "== morvane"
 bash "$here/morvane.sh" "$bin" "$bin"
+echo
+echo "== tiny graphs"
+bash "$here/tiny.sh" "$bin" "$bin"
 echo
 echo "== each Highway target"
 bash "$here/targets.sh" "$bin" "$bin"

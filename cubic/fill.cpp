@@ -61,9 +61,10 @@ void Fill::start(const common::Graph& graph, int bits) {
   assert(leaf_edges <= bits && static_cast<std::size_t>(bits) <= graph.edges.size());
   graph_ = &graph;
   bits_ = bits;
-  // The same six edges as the last graph's: the same endpoints and patterns.
-  if (!keys_.empty() &&
-      std::equal(graph.edges.begin(), graph.edges.begin() + leaf_edges, leading_.begin()))
+  // The same six edges as the last graph's: the same endpoints and patterns. (Compared as the
+  // bytes of their ints in one memcmp: an Edge is two ints, without padding.)
+  static_assert(sizeof(leading_) == leaf_edges * 2 * sizeof(int));
+  if (!keys_.empty() && std::memcmp(graph.edges.data(), leading_.data(), sizeof(leading_)) == 0)
     return;
   std::copy(graph.edges.begin(), graph.edges.begin() + leaf_edges, leading_.begin());
   const auto previous_local = local_;

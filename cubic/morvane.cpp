@@ -166,19 +166,21 @@ bool CubicEvaluator::finish(const FastScan& fast, const Layout& layout,
 common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
                             const common::RunControl& control) {
   CubicEvaluator evaluator;
-  return common::drive(
-      in, out, header_rule, control,
-      [&](const common::Graph& graph, const common::Weights& weights, common::WinnerFields& fields,
-          std::string& why) {
-        Winner winner;
-        if (!evaluator.evaluate(graph, weights, winner, why)) {
-          add_shape_note(graph, why);
-          return false;
-        }
-        fields = winner_fields(winner);
-        write_result_line(out, winner, control.values ? common::exact_value(weights, fields) : "");
-        return true;
-      });
+  auto evaluate = [&](const common::Graph& graph, const common::Weights& weights,
+                      common::WinnerFields& fields, std::string& why) {
+    Winner winner;
+    if (!evaluator.evaluate(graph, weights, winner, why)) {
+      add_shape_note(graph, why);
+      return false;
+    }
+    fields = winner_fields(winner);
+    if (control.values)
+      write_result_line(out, winner, common::exact_value(weights, fields));
+    else
+      write_result_line(out, winner);
+    return true;
+  };
+  return common::drive(in, out, header_rule, control, evaluate);
 }
 
 }  // namespace cubic

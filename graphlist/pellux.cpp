@@ -22,7 +22,10 @@ common::Outcome run_pellux(std::streambuf& in, std::ostream& out,
     Winner winner;
     if (!evaluator.evaluate(graph, weights, winner, why)) return false;
     fields = winner_fields(winner);
-    write_result_line(out, winner, control.values ? common::exact_value(weights, fields) : "");
+    if (control.values)
+      write_result_line(out, winner, common::exact_value(weights, fields));
+    else
+      write_result_line(out, winner);
     return true;
   };
   return common::drive(in, out, header_rule, control, evaluate);

@@ -1,5 +1,6 @@
-// A result line of 64-bit integers formatted with std::to_chars into one buffer and handed to
-// the stream's buffer in a single write: no locale, no sentry.
+// A result line of 64-bit integers formatted into one buffer and handed to the stream's buffer
+// in a single write: no locale, no sentry. Fields below 100 (most fields of a small graph's
+// line) are written digit by digit, the rest by std::to_chars.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,21 @@
 #include <string_view>
 
 namespace common {
+
+// The decimal digits of `v` at `out`, a minus sign first when negative; returns their end.
+// Precondition: `last - out` >= 20, the longest 64-bit value.
+inline char* put_decimal(char* out, char* last, std::int64_t v) {
+  if (v >= 0 && v < 10) {
+    *out = static_cast<char>('0' + v);
+    return out + 1;
+  }
+  if (v >= 10 && v < 100) {
+    out[0] = static_cast<char>('0' + v / 10);
+    out[1] = static_cast<char>('0' + v % 10);
+    return out + 2;
+  }
+  return std::to_chars(out, last, v).ptr;
+}
 
 // Writes the fields in decimal, separated by one space, then `last` as one more field when it is
 // not empty, each followed by one space when `trailing_space`, then '\n'. At most 8 fields:
@@ -28,7 +44,7 @@ inline void write_decimal_line(std::ostream& out, std::initializer_list<std::int
   for (const std::int64_t v : fields) {
     if (!first) *end++ = ' ';
     first = false;
-    end = std::to_chars(end, last, v).ptr;
+    end = put_decimal(end, last, v);
   }
   if (!last_field.empty()) {
     *end++ = ' ';

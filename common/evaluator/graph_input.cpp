@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "common/program/printable.hpp"
 
 namespace common {
+
+static_assert(sizeof(Edge) == 2 * sizeof(int), "an edge list is its endpoints, in order");
 
 namespace {
 
@@ -150,7 +153,10 @@ InputStatus GraphInput::next(Graph& graph) {
     int run[64];
     const std::size_t wanted = std::min(std::size(run), endpoints - done);
     const std::size_t got = reader_.read_quick(run, wanted, 0, n - 1);
-    for (std::size_t i = 0; i < got; ++i, ++done) graph.edges[done / 2][done % 2] = run[i];
+    // Endpoint `done` is int `done` of the edge list's storage (an Edge is two ints).
+    std::memcpy(reinterpret_cast<unsigned char*>(graph.edges.data()) + done * sizeof(int), run,
+                got * sizeof(int));
+    done += got;
     if (got != wanted) break;
   }
   for (; done < endpoints; ++done) {

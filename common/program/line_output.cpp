@@ -39,6 +39,26 @@ std::size_t whole_lines_within(const char* data, std::size_t size, std::size_t l
   return first == data + size ? size : static_cast<std::size_t>(first + 1 - data);
 }
 
+// The newlines among `size` bytes, eight a step: a byte b of the word xor newlines is zero
+// exactly where a newline was. (b & 0x7f) + 0x7f, below 0x100 so no carry reaches the next
+// byte, has its high bit set unless b & 0x7f = 0; or'd with b, the high bit is clear only for
+// b = 0.
+std::int64_t newlines_in(const char* data, std::size_t size) {
+  constexpr std::uint64_t newlines = 0x0a0a'0a0a'0a0a'0a0aULL;
+  constexpr std::uint64_t low7 = 0x7f7f'7f7f'7f7f'7f7fULL;
+  std::int64_t count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, sizeof word);
+    const std::uint64_t x = word ^ newlines;
+    // One bit 0 per newline, summed into the top byte (at most 8, so no byte overflows).
+    const std::uint64_t zero = (~(((x & low7) + low7) | x) & ~low7) >> 7;
+    count += static_cast<std::int64_t>(zero * 0x0101'0101'0101'0101ULL >> 56);
+  }
+  return count + std::count(data + i, data + size, '\n');
+}
+
 }  // namespace
 
 LineOutput::LineOutput(int fd) : fd_(fd), buffer_(buffer_size) {
@@ -65,6 +85,15 @@ LineOutput::int_type LineOutput::overflow(int_type c) {
   *pptr() = traits_type::to_char_type(c);
   pbump(1);
   return c;
+}
+
+std::streamsize LineOutput::xsputn(const char* s, std::streamsize count) {
+  if (0 < count && count <= epptr() - pptr()) {
+    std::memcpy(pptr(), s, static_cast<std::size_t>(count));
+    pbump(static_cast<int>(count));  // count <= the buffer's size, 2^16
+    return count;
+  }
+  return std::streambuf::xsputn(s, count);
 }
 
 int LineOutput::sync() {
@@ -96,7 +125,7 @@ bool LineOutput::write_all(const char* data, std::size_t size) {
     const std::size_t piece = regular_file_ ? size : whole_lines_within(data, size, PIPE_BUF);
     const ssize_t count = write(fd_, data, piece);
     if (count > 0) {
-      lines_written_ += std::count(data, data + count, '\n');
+      lines_written_ += newlines_in(data, static_cast<std::size_t>(count));
       const char* const end = data + count;
       const auto last =
           std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(data), '\n');

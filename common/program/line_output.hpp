@@ -57,6 +57,9 @@ class LineOutput : public std::streambuf {
 
  protected:
   int_type overflow(int_type c) override;
+  // A run of bytes that fits what is left of the buffer is copied there at once (a result line,
+  // nearly always); anything else goes through the base class, byte runs and overflow.
+  std::streamsize xsputn(const char* s, std::streamsize count) override;
   int sync() override;
 
  private:

@@ -28,6 +28,7 @@ TEST(DecimalLine, SameBytesAsTheStream) {
   const std::vector<std::int64_t> cases[] = {
       {0},
       {6, 2, 1, 7, 0, 9, 40},
+      {9, 10, 99, 100, -9, -99, 101},  // each side of the one- and two-digit paths
       {-1, 10, -10, 99, -100, 1000000007, -9, 123456789012345},
       {lo64, lo64, lo64, lo64, lo64, lo64, lo64, lo64},  // the longest line: 8 * 20 bytes
       {hi64, lo64, hi64 - 1, lo64 + 1, 0, -0, 1, -1}};

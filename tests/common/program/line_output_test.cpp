@@ -51,7 +51,8 @@ TEST(LineOutput, EveryWriteEndsAtALineEnd) {
     out << "unfinished";
     out.flush();
     EXPECT_TRUE(out.good());
-    EXPECT_TRUE(buffer.finish());  // the final flush writes the unfinished line too
+    EXPECT_TRUE(buffer.finish());              // the final flush writes the unfinished line too
+    EXPECT_EQ(buffer.lines_written(), 30000);  // newlines at every offset within a word
     expected += "unfinished";
   }
   close(ends[0]);
