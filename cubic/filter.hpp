@@ -27,22 +27,27 @@ struct SweepCheck {
 // checks have left_d = 0 and left_sigma = 1 (divided out, those candidates having alpha = gamma,
 // all positive, or all negative when `negative`), so that their left side is sigma1 alone, set
 // against the largest of their right sides (below it reaches the bound), or when `negative`
-// against the smallest (above it reaches). The compiled variants are those that weights reach
-// (sweep_variant in scan_plan.hpp, with the reason why no others).
+// against the smallest (above it reaches). When `shared`, the other checks (at least two) have
+// the same left coefficients (their candidates the same alpha and gamma), so that their one left
+// side is set against the largest of their right sides. The compiled variants are those that
+// weights reach (sweep_variant in scan_plan.hpp, with the reason why no others).
 struct SweepVariant {
   int active;
   int ratios;
   bool negative = false;
+  bool shared = false;
 };
 
-// A variant as one number, 100 negative + 10 ratios + active, for the table of those compiled.
+// A variant as one number, 1000 shared + 100 negative + 10 ratios + active, for the table of
+// those compiled.
 inline int variant_code(SweepVariant v) {
-  return 100 * static_cast<int>(v.negative) + 10 * v.ratios + v.active;
+  return 1000 * static_cast<int>(v.shared) + 100 * static_cast<int>(v.negative) + 10 * v.ratios +
+         v.active;
 }
 
 // Those that weights reach (sweep_variant in scan_plan.cpp says why no others).
-inline constexpr int compiled_variants[] = {0,   1,   2,   23,  24,  33,  34,  35,  44,  45, 111,
-                                            112, 113, 122, 123, 124, 133, 134, 135, 144, 145};
+inline constexpr int compiled_variants[] = {0,   1,   2,   23,  24,  33,  34,  35,  44,  45,  111,
+                                            112, 113, 122, 123, 124, 133, 134, 135, 144, 145, 1024};
 
 inline bool compiled(SweepVariant v) {
   if (v.active < 0 || v.ratios < 0) return false;

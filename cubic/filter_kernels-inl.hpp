@@ -13,7 +13,8 @@
 //   bad if a < 0 or d <= 0                    (A < 0 or U < 1: U is an integer)
 //   reach |= left_d d + left_sigma sigma1 < right_tree T1 + right_j j, for each active check
 // but those of the ratio form, whose sigma1 is set against the largest of their right sides (or
-// the smallest, for negative candidates, reaching above it).
+// the smallest, for negative candidates, reaching above it), and those of one shared left side,
+// set against the largest of their right sides.
 //
 // Exactness: |S| <= 2^42 and 0 <= T < 2^34 (transform.hpp), so d, a and j are integers below
 // 2^45 times a power of two: every operation that forms them, fused or not, is exact, and the
@@ -54,7 +55,7 @@ HWY_INLINE V right_side(D d, const SweepCheck& check, V t1, V j) {
 
 // The tests and the check of one vector of pairs; keeps the smallest a and d in min_a, min_d
 // and returns the lanes in which some candidate may reach the bound.
-template <int Active, int Ratios, bool Negative, class D, class V = hn::Vec<D>>
+template <int Active, int Ratios, bool Negative, bool Shared, class D, class V = hn::Vec<D>>
 HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const SweepCheck* checks,
                                    V& min_a, V& min_d) {
   const V u = hn::Sub(sigma0, sigma1);
@@ -72,9 +73,20 @@ HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const Sw
         bound = Negative ? hn::Min(bound, right(t)) : hn::Max(bound, right(t));
       reach = Negative ? hn::Gt(sigma1, bound) : hn::Lt(sigma1, bound);
     }
-    for (int t = Ratios; t < Active; ++t) {
-      const V left = left_side(d, checks[t], u, sigma1);
-      reach = hn::Or(reach, hn::Lt(left, right(t)));
+    if constexpr (Shared) {
+      // Their checks' left coefficients are equal, so each of them would compute this very left
+      // side, rounding for rounding: it is below one of their right sides exactly when it is
+      // below the largest (none is a NaN), the same lanes as one comparison each.
+      static_assert(Active - Ratios >= 2, "a shared left side serves two checks or more");
+      const V left = left_side(d, checks[Ratios], u, sigma1);
+      V bound = right(Ratios);
+      for (int t = Ratios + 1; t < Active; ++t) bound = hn::Max(bound, right(t));
+      reach = hn::Or(reach, hn::Lt(left, bound));
+    } else {
+      for (int t = Ratios; t < Active; ++t) {
+        const V left = left_side(d, checks[t], u, sigma1);
+        reach = hn::Or(reach, hn::Lt(left, right(t)));
+      }
     }
   }
   return reach;
@@ -82,19 +94,19 @@ HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const Sw
 
 // The lanes of the vector of pairs whose lower entries start at offset `at` in which some
 // candidate may reach the bound.
-template <int Active, int Ratios, bool Negative, Lanes Form, class D>
+template <int Active, int Ratios, bool Negative, bool Shared, Lanes Form, class D>
 HWY_INLINE hn::Mask<D> reaching(D d, const PairsOfBit& pairs, std::size_t at,
                                 const SweepCheck* checks, hn::Vec<D>& min_a, hn::Vec<D>& min_d) {
   hn::Vec<D> s0, t0, s1, t1;
   load_plane<Form>(d, pairs.sign + at, pairs.upper, s0, s1);
   load_plane<Form>(d, pairs.tree + at, pairs.upper, t0, t1);
-  return check_lanes<Active, Ratios, Negative>(d, s0, t0, s1, t1, checks, min_a, min_d);
+  return check_lanes<Active, Ratios, Negative, Shared>(d, s0, t0, s1, t1, checks, min_a, min_d);
 }
 
 // The groups of `group` pairs from `from` to `count`, each as group / Lanes(d) vectors with one
 // test of them all. Returns the first p of a group where some candidate may reach the bound,
 // with its pairs' bits in hits, or count.
-template <int Active, int Ratios, bool Negative, Lanes Form, class D>
+template <int Active, int Ratios, bool Negative, bool Shared, Lanes Form, class D>
 HWY_INLINE std::size_t sweep_groups(D d, const PairsOfBit& pairs, std::size_t group,
                                     std::size_t from, std::size_t count, const SweepCheck* checks,
                                     bool& failed, std::uint64_t& hits) {
@@ -106,10 +118,10 @@ HWY_INLINE std::size_t sweep_groups(D d, const PairsOfBit& pairs, std::size_t gr
   std::size_t p = from;
   for (; p < count; p += group) {
     auto reach =
-        reaching<Active, Ratios, Negative, Form>(d, pairs, offset(p), checks, min_a, min_d);
+        reaching<Active, Ratios, Negative, Shared, Form>(d, pairs, offset(p), checks, min_a, min_d);
     for (std::size_t g = lanes; g < group; g += lanes)
-      reach = hn::Or(reach, reaching<Active, Ratios, Negative, Form>(d, pairs, offset(p + g),
-                                                                     checks, min_a, min_d));
+      reach = hn::Or(reach, reaching<Active, Ratios, Negative, Shared, Form>(
+                                d, pairs, offset(p + g), checks, min_a, min_d));
     if (!hn::AllFalse(d, reach)) break;
   }
   // a >= 0 and d > 0 at every pair visited.
@@ -119,9 +131,10 @@ HWY_INLINE std::size_t sweep_groups(D d, const PairsOfBit& pairs, std::size_t gr
   // The group again, vector by vector: bit t of hits for its pair p + t.
   for (std::size_t g = 0; g < group; g += lanes) {
     std::uint8_t bits[8] = {};
-    hn::StoreMaskBits(
-        d, reaching<Active, Ratios, Negative, Form>(d, pairs, offset(p + g), checks, min_a, min_d),
-        bits);
+    hn::StoreMaskBits(d,
+                      reaching<Active, Ratios, Negative, Shared, Form>(d, pairs, offset(p + g),
+                                                                       checks, min_a, min_d),
+                      bits);
     for (std::size_t t = 0; t < lanes; ++t)
       hits |= std::uint64_t{(bits[t / 8] >> (t % 8)) & 1u} << (g + pair_of_lane<Form>(t, lanes));
   }
@@ -129,15 +142,16 @@ HWY_INLINE std::size_t sweep_groups(D d, const PairsOfBit& pairs, std::size_t gr
 }
 
 // The sweep of one variant (sweep in filter.hpp, whose preconditions hold).
-template <int Active, int Ratios, bool Negative>
+template <int Active, int Ratios, bool Negative, bool Shared>
 struct Sweep {
   static SweepStop run(const PairsOfBit& pairs, std::size_t from, std::size_t count,
                        const SweepCheck* checks);
 };
 
-template <int Active, int Ratios, bool Negative>
-SweepStop Sweep<Active, Ratios, Negative>::run(const PairsOfBit& pairs, std::size_t from,
-                                               std::size_t count, const SweepCheck* checks) {
+template <int Active, int Ratios, bool Negative, bool Shared>
+SweepStop Sweep<Active, Ratios, Negative, Shared>::run(const PairsOfBit& pairs, std::size_t from,
+                                                       std::size_t count,
+                                                       const SweepCheck* checks) {
   const PairsOfBit local = pairs;  // a copy, which no output can alias
   const std::size_t group = 2 * hn::Lanes(PairD());
   bool failed = false;
@@ -146,10 +160,10 @@ SweepStop Sweep<Active, Ratios, Negative>::run(const PairsOfBit& pairs, std::siz
     // A chunk of two rows has 8 pairs of its lowest high bit: with 8 lanes of doubles, fewer
     // than a group, which is then those 8 (a fixed group stays fixed).
     if (group > 8 && count < group) {
-      return sweep_groups<Active, Ratios, Negative, decltype(form)::value>(
+      return sweep_groups<Active, Ratios, Negative, Shared, decltype(form)::value>(
           d, local, count, from, count, checks, failed, hits);
     }
-    return sweep_groups<Active, Ratios, Negative, decltype(form)::value>(
+    return sweep_groups<Active, Ratios, Negative, Shared, decltype(form)::value>(
         d, local, group, from, count, checks, failed, hits);
   });
   return {at, hits, failed};
@@ -157,76 +171,79 @@ SweepStop Sweep<Active, Ratios, Negative>::run(const PairsOfBit& pairs, std::siz
 
 // Each compiled variant's sweep (compiled_variants in filter.hpp) is compiled in one file, that
 // of its group, and only referred to elsewhere.
-extern template struct Sweep<0, 0, false>;
-extern template struct Sweep<1, 0, false>;
-extern template struct Sweep<2, 0, false>;
-extern template struct Sweep<3, 2, false>;
-extern template struct Sweep<4, 2, false>;
-extern template struct Sweep<3, 3, false>;
-extern template struct Sweep<4, 3, false>;
-extern template struct Sweep<5, 3, false>;
-extern template struct Sweep<4, 4, false>;
-extern template struct Sweep<5, 4, false>;
-extern template struct Sweep<1, 1, true>;
-extern template struct Sweep<2, 1, true>;
-extern template struct Sweep<3, 1, true>;
-extern template struct Sweep<2, 2, true>;
-extern template struct Sweep<3, 2, true>;
-extern template struct Sweep<4, 2, true>;
-extern template struct Sweep<3, 3, true>;
-extern template struct Sweep<4, 3, true>;
-extern template struct Sweep<5, 3, true>;
-extern template struct Sweep<4, 4, true>;
-extern template struct Sweep<5, 4, true>;
+extern template struct Sweep<0, 0, false, false>;
+extern template struct Sweep<1, 0, false, false>;
+extern template struct Sweep<2, 0, false, false>;
+extern template struct Sweep<3, 2, false, false>;
+extern template struct Sweep<4, 2, false, false>;
+extern template struct Sweep<3, 3, false, false>;
+extern template struct Sweep<4, 3, false, false>;
+extern template struct Sweep<5, 3, false, false>;
+extern template struct Sweep<4, 4, false, false>;
+extern template struct Sweep<5, 4, false, false>;
+extern template struct Sweep<1, 1, true, false>;
+extern template struct Sweep<2, 1, true, false>;
+extern template struct Sweep<3, 1, true, false>;
+extern template struct Sweep<2, 2, true, false>;
+extern template struct Sweep<3, 2, true, false>;
+extern template struct Sweep<4, 2, true, false>;
+extern template struct Sweep<3, 3, true, false>;
+extern template struct Sweep<4, 3, true, false>;
+extern template struct Sweep<5, 3, true, false>;
+extern template struct Sweep<4, 4, true, false>;
+extern template struct Sweep<5, 4, true, false>;
+extern template struct Sweep<4, 2, false, true>;
 
-// The variant's instance of a kernel template K<Active, Ratios, Negative>: the variants that
-// weights reach (compiled in filter.hpp).
-template <template <int, int, bool> class K>
+// The variant's instance of a kernel template K<Active, Ratios, Negative, Shared>: the variants
+// that weights reach (compiled in filter.hpp).
+template <template <int, int, bool, bool> class K>
 auto instance_of(SweepVariant variant) {
   assert(compiled(variant));
   switch (variant_code(variant)) {
     case 1:
-      return K<1, 0, false>::run;
+      return K<1, 0, false, false>::run;
     case 2:
-      return K<2, 0, false>::run;
+      return K<2, 0, false, false>::run;
     case 23:
-      return K<3, 2, false>::run;
+      return K<3, 2, false, false>::run;
     case 24:
-      return K<4, 2, false>::run;
+      return K<4, 2, false, false>::run;
     case 33:
-      return K<3, 3, false>::run;
+      return K<3, 3, false, false>::run;
     case 34:
-      return K<4, 3, false>::run;
+      return K<4, 3, false, false>::run;
     case 35:
-      return K<5, 3, false>::run;
+      return K<5, 3, false, false>::run;
     case 44:
-      return K<4, 4, false>::run;
+      return K<4, 4, false, false>::run;
     case 45:
-      return K<5, 4, false>::run;
+      return K<5, 4, false, false>::run;
     case 111:
-      return K<1, 1, true>::run;
+      return K<1, 1, true, false>::run;
     case 112:
-      return K<2, 1, true>::run;
+      return K<2, 1, true, false>::run;
     case 113:
-      return K<3, 1, true>::run;
+      return K<3, 1, true, false>::run;
     case 122:
-      return K<2, 2, true>::run;
+      return K<2, 2, true, false>::run;
     case 123:
-      return K<3, 2, true>::run;
+      return K<3, 2, true, false>::run;
     case 124:
-      return K<4, 2, true>::run;
+      return K<4, 2, true, false>::run;
     case 133:
-      return K<3, 3, true>::run;
+      return K<3, 3, true, false>::run;
     case 134:
-      return K<4, 3, true>::run;
+      return K<4, 3, true, false>::run;
     case 135:
-      return K<5, 3, true>::run;
+      return K<5, 3, true, false>::run;
     case 144:
-      return K<4, 4, true>::run;
+      return K<4, 4, true, false>::run;
     case 145:
-      return K<5, 4, true>::run;
+      return K<5, 4, true, false>::run;
+    case 1024:
+      return K<4, 2, false, true>::run;
     default:
-      return K<0, 0, false>::run;
+      return K<0, 0, false, false>::run;
   }
 }
 

@@ -1,6 +1,7 @@
 // The pair sweep's entry points (filter.hpp) and its variants of positive candidates with at
-// most two of the ratio form, compiled for every target by foreach_target.h and chosen at run
-// time; the kernel itself is in filter_kernels-inl.hpp, which says where the other variants are.
+// most two of the ratio form (one of them with a shared left side), compiled for every target by
+// foreach_target.h and chosen at run time; the kernel itself is in filter_kernels-inl.hpp, which
+// says where the other variants are.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "cubic/filter_kernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -16,11 +17,12 @@ HWY_BEFORE_NAMESPACE();
 namespace cubic::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-template struct Sweep<0, 0, false>;
-template struct Sweep<1, 0, false>;
-template struct Sweep<2, 0, false>;
-template struct Sweep<3, 2, false>;
-template struct Sweep<4, 2, false>;
+template struct Sweep<0, 0, false, false>;
+template struct Sweep<1, 0, false, false>;
+template struct Sweep<2, 0, false, false>;
+template struct Sweep<3, 2, false, false>;
+template struct Sweep<4, 2, false, false>;
+template struct Sweep<4, 2, false, true>;
 
 SweepStop SweepKernel(const PairsOfBit& pairs, std::size_t from, std::size_t count,
                       const SweepCheck* checks, SweepVariant variant) {

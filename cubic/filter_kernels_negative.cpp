@@ -12,12 +12,12 @@
 HWY_BEFORE_NAMESPACE();
 namespace cubic::HWY_NAMESPACE {
 
-template struct Sweep<1, 1, true>;
-template struct Sweep<2, 1, true>;
-template struct Sweep<3, 1, true>;
-template struct Sweep<2, 2, true>;
-template struct Sweep<3, 2, true>;
-template struct Sweep<4, 2, true>;
+template struct Sweep<1, 1, true, false>;
+template struct Sweep<2, 1, true, false>;
+template struct Sweep<3, 1, true, false>;
+template struct Sweep<2, 2, true, false>;
+template struct Sweep<3, 2, true, false>;
+template struct Sweep<4, 2, true, false>;
 
 }  // namespace cubic::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();

@@ -12,11 +12,11 @@
 HWY_BEFORE_NAMESPACE();
 namespace cubic::HWY_NAMESPACE {
 
-template struct Sweep<3, 3, true>;
-template struct Sweep<4, 3, true>;
-template struct Sweep<5, 3, true>;
-template struct Sweep<4, 4, true>;
-template struct Sweep<5, 4, true>;
+template struct Sweep<3, 3, true, false>;
+template struct Sweep<4, 3, true, false>;
+template struct Sweep<5, 3, true, false>;
+template struct Sweep<4, 4, true, false>;
+template struct Sweep<5, 4, true, false>;
 
 }  // namespace cubic::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();

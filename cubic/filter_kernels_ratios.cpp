@@ -12,11 +12,11 @@
 HWY_BEFORE_NAMESPACE();
 namespace cubic::HWY_NAMESPACE {
 
-template struct Sweep<3, 3, false>;
-template struct Sweep<4, 3, false>;
-template struct Sweep<5, 3, false>;
-template struct Sweep<4, 4, false>;
-template struct Sweep<5, 4, false>;
+template struct Sweep<3, 3, false, false>;
+template struct Sweep<4, 3, false, false>;
+template struct Sweep<5, 3, false, false>;
+template struct Sweep<4, 4, false, false>;
+template struct Sweep<5, 4, false, false>;
 
 }  // namespace cubic::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();

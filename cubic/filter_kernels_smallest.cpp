@@ -100,8 +100,9 @@ std::optional<double> SmallestValueOf(const SweepRegion& region, int bits,
                   hn::GetLane(hn::MinOfLanes(d4, smallest4)));
 }
 
-// (The same for either sign of the ratio form: sigma1 over the largest right side.)
-template <int Active, int Ratios, bool Negative>
+// (The same for either sign of the ratio form: sigma1 over the largest right side; and with or
+// without a shared left side, each candidate's left over its right.)
+template <int Active, int Ratios, bool Negative, bool Shared>
 struct SmallestValue {
   static constexpr auto run = &SmallestValueOf<Active, Ratios>;
 };

@@ -114,7 +114,25 @@ SweepVariant sweep_variant(const common::Weights& weights) {
   // kind 2 is below kind 1 for w < 0: one of them is never swept; for w = 0 both are zero
   // everywhere and neither is. So every weight vector reaches a compiled variant (tested over a
   // grid of weights and at random).
-  if (!compiled(v)) v = {v.active, 0, false};
+  // The checks of the general form share a left side where their candidates have the same
+  // alpha and gamma (sweep_checks then computes the same left coefficients for them). Only the
+  // two of kind 0 can be general, and they share theirs exactly when both sides have the same
+  // weights, x != y (else alpha = gamma); then, for x > 0 and 5 x + 4 y < 0 (else one of them is
+  // never above the other), kinds 1 and 2 of side 1 are swept in the ratio form, and those of
+  // side 0 not (the same numerators over smaller denominators): the variant {4, 2}, shared. For
+  // x < 0 kind 2 of side 0 is below both of kind 0 at every pair, and for x = 0 kinds 1 and 2 are
+  // zero everywhere and kind 0 of side 0 is never above that of side 1: a single candidate.
+  if (v.active - v.ratios >= 2) {
+    const CandidateShape* left = nullptr;
+    v.shared = true;
+    for (std::size_t c = 0; c < 6; ++c) {
+      if (!checked[c] || (v.ratios > 0 && ratio_form(all[c], v.negative))) continue;
+      if (left != nullptr && (all[c].alpha != left->alpha || all[c].gamma != left->gamma))
+        v.shared = false;
+      left = &all[c];
+    }
+  }
+  if (!compiled(v)) v = {v.active, 0, false, false};
   return v;
 }
 
@@ -204,6 +222,15 @@ std::array<SweepCheck, 6> sweep_checks(const ScanPlan& plan, double best) {
                    up(right_tree), up(right_j)};
     }
   }
+  // A shared left side (SweepVariant) is that of the first general check: the same integers
+  // rounded the same way give the same coefficients in every one of them.
+  assert(!plan.variant.shared ||
+         std::all_of(result.begin() + plan.variant.ratios + 1, result.begin() + active,
+                     [&](const SweepCheck& c) {
+                       const SweepCheck& first =
+                           result[static_cast<std::size_t>(plan.variant.ratios)];
+                       return c.left_d == first.left_d && c.left_sigma == first.left_sigma;
+                     }));
   return result;
 }
 

@@ -131,7 +131,7 @@ const std::vector<common::Weights> variant_weights = {
     {-2, -8, -8, -8}, {1, 1, 3, 3},     {-1, -8, -8, -8}, {1, 2, 4, -4},    {1, -2, 1, -2},
     {2, 1, -1, 3},    {-1, 2, 3, 4},    {0, 1, 0, 1},     {1, -1, 1, -6},   {1, -6, 1, 1},
     {1, 2, 4, 4},     {0, -6, 0, -6},   {0, -5, 0, -6},   {-3, -6, -6, -5}, {-1, -6, -4, -6},
-    {-1, -2, -4, -4}, {-1, -6, -6, -5}, {-1, -2, -6, -6}};
+    {-1, -2, -4, -4}, {-1, -6, -6, -5}, {-1, -2, -6, -6}, {1, -2, 1, -3}};
 
 void check_filter(const common::Graph& g, const Layout& layout, const common::Weights& w,
                   std::mt19937_64& rng) {
@@ -193,6 +193,12 @@ void check_filter(const common::Graph& g, const Layout& layout, const common::We
       bool failed = false;
       const auto named = named_pairs(regions, checks, plan.variant, failed);
       ASSERT_EQ(failed, fails);
+      if (plan.variant.shared) {
+        // One comparison a candidate, as without the shared left side: the same pairs.
+        SweepVariant apart = plan.variant;
+        apart.shared = false;
+        ASSERT_EQ(named, named_pairs(regions, checks, apart, failed));
+      }
       for (std::size_t t = 0; t < must.size(); ++t) {
         ASSERT_TRUE(!must[t] || named[t]) << "a pair at most the threshold is not named: " << t;
         // (A pair that fails a test has no meaningful value: named or not.)
@@ -246,6 +252,8 @@ TEST(SweepFilter, ReachableVariants) {
   }
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(sweep_variant({1, 2, 4, -4}).active, 5);
+  EXPECT_TRUE(sweep_variant({1, -2, 1, -2}).shared);
+  EXPECT_FALSE(sweep_variant({1, -2, 1, -3}).shared);
 }
 
 // Weights under which kind 0 of side 0 is exactly 0 at the pairs of largest A / U and positive
