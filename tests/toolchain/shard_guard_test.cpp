@@ -228,31 +228,47 @@ TEST_F(ShardGuard, TheJobsAndTheTemporaryFolderDieWithAKilledTool) {
 }
 
 // parallel killed with SIGKILL once two chunks of eight are done: the run ends with status 3,
-// its output is those two chunks' lines, and its summary counts them and says where it stopped.
+// its output is those two chunks' lines, and its summary counts them and says where it stopped;
+// so too when a graph of chunk 1 failed a test first (Bg, graph 10), whose chunk stops there.
 TEST_F(ShardGuard, AnUnfinishedRunsSummarySaysWhereItStopped) {
-  const std::string file = write("family.g6", family_graphs());
-  const std::string one = single(file).out;
-  const std::string program = fake_program(
-      "slow", "if mkdir \"$0.1\" 2>/dev/null || mkdir \"$0.2\" 2>/dev/null; then exec " +
-                  shell_quoted(program_path("pellux")) +
-                  " \"$@\"; fi; cat >/dev/null; : > \"$0.started.$$\"; exec sleep 5");
-  const ProgramResult r =
-      run_and_stop({"-n", "50", "-j", "1", "--summary", program, "1 1 1 1", file}, [](pid_t pid) {
-        std::string children = read_file("/proc/" + std::to_string(pid) + "/task/" +
-                                         std::to_string(pid) + "/children");
-        for (std::size_t at = 0; at < children.size();) {
-          const std::size_t end = children.find(' ', at);
-          const std::string child = children.substr(at, end - at);
-          if (read_file("/proc/" + child + "/cmdline").find("parallel") != std::string::npos)
-            kill(std::stoi(child), SIGKILL);
-          at = end == std::string::npos ? end : end + 1;
-        }
-      });
-  EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_TRUE(same_text(r.out, line_range(one, 0, 100)));
-  EXPECT_NE(r.err.find("pellux: 100 graphs, 0 failed, "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(", stopped at graph 101: not all chunks finished"), std::string::npos)
-      << r.err;
+  const std::string family = family_graphs();
+  const std::string one = single(write("family.g6", family)).out;
+  struct Case {
+    std::string graphs, out, counts;
+  };
+  const Case cases[] = {
+      {family, line_range(one, 0, 100), "pellux: 100 graphs, 0 failed, "},
+      {line_range(family, 0, 9) + "Bg\n" + line_range(family, 9, 382),
+       line_range(one, 0, 9) + line_range(one, 49, 50), "pellux: 59 graphs, 1 failed, "},
+  };
+  for (const Case& c : cases) {
+    const std::string file = write("case.g6", c.graphs);
+    std::vector<std::filesystem::path> marks;  // of the case before
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      if (entry.path().filename().string().rfind("slow.", 0) == 0) marks.push_back(entry.path());
+    for (const auto& mark : marks) std::filesystem::remove(mark);
+    const std::string program = fake_program(
+        "slow", "if mkdir \"$0.1\" 2>/dev/null || mkdir \"$0.2\" 2>/dev/null; then exec " +
+                    shell_quoted(program_path("pellux")) +
+                    " \"$@\"; fi; cat >/dev/null; : > \"$0.started.$$\"; exec sleep 5");
+    const ProgramResult r =
+        run_and_stop({"-n", "50", "-j", "1", "--summary", program, "1 1 1 1", file}, [](pid_t pid) {
+          std::string children = read_file("/proc/" + std::to_string(pid) + "/task/" +
+                                           std::to_string(pid) + "/children");
+          for (std::size_t at = 0; at < children.size();) {
+            const std::size_t end = children.find(' ', at);
+            const std::string child = children.substr(at, end - at);
+            if (read_file("/proc/" + child + "/cmdline").find("parallel") != std::string::npos)
+              kill(std::stoi(child), SIGKILL);
+            at = end == std::string::npos ? end : end + 1;
+          }
+        });
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(same_text(r.out, c.out));
+    EXPECT_NE(r.err.find(c.counts), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(", stopped at graph 101: not all chunks finished"), std::string::npos)
+        << r.err;
+  }
 }
 
 // With standard output on a full disk the summary still comes, and says why the run stopped, as

@@ -45,8 +45,9 @@ class Report:
         stopped: tuple[int | None, str] | None = None
         for chunk in range(family.count):
             result = self.folder.result(chunk) if chunk in self.available else None
+            # The summary names the first place where the output stops.
             if result is None:
-                if not missing and found.status == 0:
+                if stopped is None:
                     stopped = (self.first_unwritten(), "not all chunks finished")
                 missing.append(chunk)
                 continue
@@ -62,7 +63,7 @@ class Report:
                 stopped = (self.first_unwritten(), what)
             if found.status == 0:
                 found.status = chunk_status
-                if chunk_status == 1:
+                if chunk_status == 1 and stopped is None:
                     stopped = self.stop_point(chunk, refused)
         if missing:
             assert self.engine is not None  # chunks were left to run
