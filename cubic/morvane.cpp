@@ -174,10 +174,7 @@ common::Outcome run_morvane(std::streambuf& in, std::ostream& out,
       return false;
     }
     fields = winner_fields(winner);
-    if (control.values)
-      write_result_line(out, winner, common::exact_value(weights, fields));
-    else
-      write_result_line(out, winner);
+    common::write_winner_line(out, winner, weights, fields, control.values);
     return true;
   };
   return common::drive(in, out, header_rule, control, evaluate);

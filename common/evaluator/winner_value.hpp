@@ -9,6 +9,7 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "common/evaluator/graph_input.hpp"
@@ -35,6 +36,17 @@ std::string value_text(const WinnerValue& value);
 // with Q > 0: the field --values adds to the line, and what --summary names as the smallest.
 inline std::string exact_value(const Weights& weights, const WinnerFields& fields) {
   return value_text(winner_value(weights, fields));
+}
+
+// Writes an evaluator's result line for its winner (write_result_line of the winner's own
+// namespace), with the exact value as its last field under --values.
+template <class Winner>
+void write_winner_line(std::ostream& out, const Winner& winner, const Weights& weights,
+                       const WinnerFields& fields, bool values) {
+  if (values)
+    write_result_line(out, winner, exact_value(weights, fields));
+  else
+    write_result_line(out, winner);
 }
 
 }  // namespace common

@@ -196,14 +196,7 @@ TEST_F(ShardFaults, AnUnreadableFileGetsTheSystemsReason) {
 TEST_F(ShardFaults, AFullTemporaryDiskIsNamed) {
   const std::string small = dir_ + "/small";
   std::filesystem::create_directory(small);
-  std::string unshare;
-  for (const char* candidate : {"unshare -Urm", "unshare -m"}) {
-    if (run_shell(std::string(candidate) + " sh -c 'mount -t tmpfs -o size=8k tmpfs " + small + "'")
-            .status == 0) {
-      unshare = candidate;
-      break;
-    }
-  }
+  const std::string unshare = mount_namespace(small);
   if (unshare.empty()) GTEST_SKIP() << "no mount namespace for a small tmpfs here";
   const std::string file = write("f.g6", run_shell("nauty-geng -q -C 8 0:14").out);
   const ProgramResult r =

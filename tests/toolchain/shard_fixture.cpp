@@ -215,6 +215,15 @@ bool ShardTest::slow_jobs_running() const {
   return false;
 }
 
+std::string ShardTest::mount_namespace(const std::string& folder) {
+  for (const char* candidate : {"unshare -Urm", "unshare -m"}) {
+    const std::string mount = "mount -t tmpfs -o size=8k tmpfs " + shell_quoted(folder);
+    if (run_shell(std::string(candidate) + " sh -c " + shell_quoted(mount)).status == 0)
+      return candidate;
+  }
+  return "";
+}
+
 bool ShardTest::slow_jobs_end() const {
   using clock = std::chrono::steady_clock;
   for (const auto until = clock::now() + std::chrono::seconds(30);

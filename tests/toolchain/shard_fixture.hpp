@@ -70,6 +70,10 @@ class ShardTest : public ::testing::Test {
   // its way out when the tool has ended, while one left running works on for a minute.
   bool slow_jobs_end() const;
 
+  // A command prefix (unshare) that runs a command in a mount namespace of its own, where it may
+  // mount a small tmpfs on `folder`; "" where this machine allows none.
+  static std::string mount_namespace(const std::string& folder);
+
   // What the runs left in the tool's temporary folder.
   std::vector<std::string> leftovers() const;
 
