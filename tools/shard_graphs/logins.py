@@ -44,17 +44,8 @@ def slots(logins: list[str], jobs: int) -> int:
 
 def capped(login: str, most: int) -> str:
     """The login with each of its job counts at most `most`."""
-    capped_parts = []
-    for part in login.split(","):
-        group = ""
-        if part.startswith("@") and "/" in part:
-            group, part = part.split("/", 1)
-            group += "/"
-        count, slash, rest = part.partition("/")
-        if slash and count.isdigit() and int(count) > most:
-            part = "%d/%s" % (most, rest)
-        capped_parts.append(group + part)
-    return ",".join(capped_parts)
+    return ",".join(group + (rest if count is None else "%d/%s" % (min(count, most), rest))
+                    for group, count, rest in counted(login))
 
 
 def counted(login: str) -> list[tuple[str, int | None, str]]:

@@ -37,13 +37,7 @@ class OrderedOutput:
         return self.family.offset(index, self.offsets)
 
     def advance(self, has_result: Callable[[int], bool]) -> None:
-        """Writes each chunk from the next one on that has a result to write."""
-        while self.next < self.family.count and has_result(self.next):
-            self.write(self.next)
-            self.next += 1
-
-    def rest(self, has_result: Callable[[int], bool]) -> None:
-        """After the engine ended: the chunks left that have a result to write, in order, up to
+        """Writes each chunk from the next one on that has a result to write, in order, up to
         the first that has none; the lines after it would stand at other graphs' places, so the
         output stops there, as a prefix of the whole family's."""
         while self.next < self.family.count and has_result(self.next):

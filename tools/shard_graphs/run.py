@@ -253,7 +253,7 @@ class Run:
             self.ran = True
             engine.start(pending)
             self.follow(engine, writer)
-        writer.rest(self.writable)
+        writer.advance(self.writable)
         self.report_progress(last=True)
         status = report.write(self.report().outcome(), options.worst)
         return status, all(self.final(chunk) for chunk in range(family.count))
