@@ -87,9 +87,9 @@ TEST_F(ShardFamily, SummaryEqualsOneRunsOverAnyChunks) {
       {family_graphs(), "pellux", "5 -6 5 -6", ""},
       {run_shell("nauty-geng -q -c -d3 -D3 10").out, "morvane", "2 1 -1 3", "--keep-going"},
   };
-  // (-n, whether with --values)
+  // (-n, whether with --values). Chunks of two over an odd count end with a chunk of one graph.
   const std::vector<std::pair<std::string, bool>> chunkings = {
-      {"1", false}, {"7", false}, {"50", false}, {"1", true}, {"7", true}, {"50", true}};
+      {"2", false}, {"7", false}, {"50", false}, {"2", true}, {"7", true}, {"50", true}};
   for (const Case& c : cases) {
     const std::string file = write("f.g6", c.graphs);
     const ProgramResult one = one_run(c.graphs, c.program, c.options + " --summary", c.weights);
