@@ -56,6 +56,15 @@ Components components_above(const common::Graph& graph, std::size_t mask, int bi
   return c;
 }
 
+// The index of v among endpoints[0 ... count), appended there (count raised) when not among
+// them.
+int endpoint_index(int* endpoints, int& count, int v) {
+  int at = 0;
+  while (at < count && endpoints[at] != v) ++at;
+  if (at == count) endpoints[count++] = v;
+  return at;
+}
+
 }  // namespace
 
 void Fill::start(const common::Graph& graph, int bits) {
@@ -78,12 +87,8 @@ void Fill::start(const common::Graph& graph, int bits) {
   endpoint_count_ = 0;
   for (std::size_t e = 0; e < leaf_edges; ++e) {
     for (std::size_t side = 0; side < 2; ++side) {
-      const int v = graph.edges[e][side];
-      assert(0 <= v && v < Components::capacity);
-      int at = 0;
-      while (at < endpoint_count_ && endpoints_[static_cast<std::size_t>(at)] != v) ++at;
-      if (at == endpoint_count_) endpoints_[static_cast<std::size_t>(endpoint_count_++)] = v;
-      local_[e][side] = at;
+      assert(0 <= graph.edges[e][side] && graph.edges[e][side] < Components::capacity);
+      local_[e][side] = endpoint_index(endpoints_.data(), endpoint_count_, graph.edges[e][side]);
     }
   }
   // A pattern depends only on the six edges as pairs of endpoint indices: the last graph's stay
@@ -103,23 +108,10 @@ void Fill::start_groups(const common::Graph& graph) {
   keep_groups_ = group_bits_ == group_edges && graph.edges.size() > static_cast<std::size_t>(bits_);
   if (!keep_groups_) return;
   group_endpoint_count_ = 0;
-  for (std::size_t e = 0; e < static_cast<std::size_t>(leaf_edges + group_bits_); ++e) {
-    for (const int v : graph.edges[e]) {
-      const auto end = group_endpoints_.begin() + group_endpoint_count_;
-      if (std::find(group_endpoints_.begin(), end, v) == end)
-        group_endpoints_[static_cast<std::size_t>(group_endpoint_count_++)] = v;
-    }
-  }
-  if (groups_.empty()) {
-    groups_.resize(64);
-    made_.reserve(made_limit);
-  }
-  groups_used_ = 0;
-  made_.clear();
-  if (++generation_ == 0) {  // (after 2^32 graphs) every slot's generation made old again
-    for (Group& g : groups_) g.generation = 0;
-    generation_ = 1;
-  }
+  for (std::size_t e = 0; e < static_cast<std::size_t>(leaf_edges + group_bits_); ++e)
+    for (const int v : graph.edges[e])
+      endpoint_index(group_endpoints_.data(), group_endpoint_count_, v);
+  groups_.start();
 }
 
 std::uint64_t Fill::partition(const Components& c, const int* endpoints, int count) {
@@ -236,9 +228,7 @@ std::array<std::int32_t, 2> Fill::transformed_blocks(const Components& c) {
   return {signs, trees};
 }
 
-void Fill::group_blocks(
-    const Components& c,
-    std::array<std::array<std::int32_t, 2>, std::size_t{1} << group_edges>& at) {
+void Fill::group_blocks(const Components& c, FillGroups::Blocks& at) {
   // below[j]: the components with the group's edges of the bits of j joined as well.
   std::array<Components, std::size_t{1} << group_edges> below;
   below[0] = c;
@@ -253,42 +243,15 @@ void Fill::group_blocks(
     at[j] = transformed_blocks(below[j]);
 }
 
-Fill::Group& Fill::group(const Components& c) {
+FillGroups::Group& Fill::group(const Components& c) {
   const std::uint64_t partition =
       Fill::partition(c, group_endpoints_.data(), group_endpoint_count_);
   // count <= 16: the state fits in a few bits and is never 0.
   const auto state = static_cast<std::uint32_t>(2 * c.count + (c.forest ? 1 : 0) + 1);
-  for (;;) {
-    const std::size_t mask = groups_.size() - 1;
-    const std::uint64_t hash = (partition ^ (std::uint64_t{state} << 59)) * 0x9E3779B97F4A7C15u;
-    std::size_t slot = static_cast<std::size_t>(hash >> 40) & mask;
-    auto used = [&](const Group& g) { return g.state != 0 && g.generation == generation_; };
-    while (used(groups_[slot]) &&
-           (groups_[slot].partition != partition || groups_[slot].state != state))
-      slot = (slot + 1) & mask;
-    if (used(groups_[slot])) return groups_[slot];
-    if (2 * (groups_used_ + 1) <= groups_.size()) {
-      Group& g = groups_[slot];
-      g.partition = partition;
-      g.state = state;
-      g.generation = generation_;
-      g.made = -1;
-      group_blocks(c, g.at);
-      ++groups_used_;
-      return g;
-    }
-    // More than half full: twice the slots, this graph's groups placed again.
-    std::vector<Group> old(2 * groups_.size());
-    old.swap(groups_);
-    const std::size_t wider = groups_.size() - 1;
-    for (const Group& g : old) {
-      if (!used(g)) continue;
-      const std::uint64_t h = (g.partition ^ (std::uint64_t{g.state} << 59)) * 0x9E3779B97F4A7C15u;
-      std::size_t s = static_cast<std::size_t>(h >> 40) & wider;
-      while (used(groups_[s])) s = (s + 1) & wider;
-      groups_[s] = g;
-    }
-  }
+  bool fresh = false;
+  FillGroups::Group& g = groups_.find(partition, state, fresh);
+  if (fresh) group_blocks(c, g.at);
+  return g;
 }
 
 void Fill::transformed_group(const Components& c, double* sign, double* tree) {
@@ -305,17 +268,14 @@ void Fill::transformed_group(const Components& c, double* sign, double* tree) {
 
 std::array<const double*, 2> Fill::group_entries(const Components& c, double* sign, double* tree) {
   constexpr std::size_t most = std::size_t{1} << group_edges;
-  std::array<std::array<std::int32_t, 2>, most> made;
-  const std::array<std::array<std::int32_t, 2>, most>* at = &made;
+  FillGroups::Blocks made;
+  const FillGroups::Blocks* at = &made;
   if (keep_groups_) {
-    Group& g = group(c);
-    if (g.made >= 0) return {made_.data() + g.made, made_.data() + g.made + group_size};
-    if (made_.size() + 2 * group_size <= made_limit) {
-      assert(made_.capacity() >= made_limit);  // so that no entry moves
-      g.made = static_cast<std::int32_t>(made_.size());
-      made_.resize(made_.size() + 2 * group_size);
-      sign = made_.data() + g.made;
-      tree = sign + group_size;
+    FillGroups::Group& g = group(c);
+    if (const double* kept = groups_.entries(g)) return {kept, kept + group_size};
+    if (double* room = groups_.keep(g)) {
+      sign = room;
+      tree = room + group_size;
     }
     at = &g.at;
   } else {
@@ -356,7 +316,7 @@ void Fill::transformed_row(std::size_t base, double* sign, double* tree) {
              [this](const Components& c, double* s, double* t) { transformed_group(c, s, t); });
     return;
   }
-  // The row's 2^row_bits_ groups, each from made_ or made in its place in the row (group j at
+  // The row's 2^row_bits_ groups, each kept in groups_ or made in its place in the row (group j at
   // j 2^9), put together there by the passes of the bits above them: the kernel loads each
   // vector of its blocks before it stores any at the same place, so it may work in place.
   constexpr std::size_t most = std::size_t{1} << group_edges;

@@ -26,22 +26,11 @@
 
 #include "common/evaluator/graph_input.hpp"
 #include "cubic/components.hpp"
+#include "cubic/fill_blocks.hpp"
+#include "cubic/fill_groups.hpp"
 #include "cubic/table.hpp"
 
 namespace cubic {
-
-inline constexpr int leaf_edges = 6;
-// The edges above the leaf edges whose passes transformed_row does as it writes a group of
-// 2^group_edges leaf blocks: three, as the transform's widest butterfly (eight vectors a plane
-// in registers). A row's groups are put together the same way, three bits at most.
-inline constexpr int group_edges = 3;
-
-// The 2^bits blocks (bits <= group_edges) of `block` doubles (a multiple of 64), block j from
-// signs[j] and trees[j], each already through the passes of its own bits, written to sign[j
-// block + t] and tree[j block + t] with the passes of the bits above them (bit i of j being the
-// lowest of those plus i) done as well: a vector kernel (fill_kernels.cpp).
-void block_passes(const double* const* signs, const double* const* trees, int bits,
-                  std::size_t block, double* sign, double* tree);
 
 class Fill {
  public:
@@ -72,25 +61,6 @@ class Fill {
     std::array<std::int32_t, leaf_edges + 1> trees = {-1, -1, -1, -1, -1, -1, -1};
   };
 
-  // A group's 2^group_edges pairs of leaf blocks (transformed_blocks), kept by the partition
-  // of the group's endpoints (the endpoints of the lowest leaf_edges + group_edges edges), the
-  // count of components and whether they are a forest: the blocks below c depend on c only
-  // through these. The group's edges join only those endpoints, so the partition of the leaf
-  // endpoints, the count and the forest below each subset of them follow from the three. A
-  // slot is in use when its state (2 count + forest + 1) is not 0 and its generation that of
-  // the graph; each start() begins a generation, so no slot is cleared between graphs.
-  struct Group {
-    std::uint64_t partition = 0;
-    std::uint32_t state = 0;
-    std::uint32_t generation = 0;
-    std::array<std::array<std::int32_t, 2>, std::size_t{1} << group_edges> at{};
-    std::int32_t made = -1;  // where in made_ its entries begin, -1 until made
-  };
-  // The doubles of the groups' entries kept in made_ at most: 64 groups, 512 KiB, which stay
-  // in the second-level cache beside a row and keep the largest table's whole memory within
-  // 40 MiB; a graph's further groups are made again wherever they recur.
-  static constexpr std::size_t made_limit = std::size_t{64} << (leaf_edges + group_edges + 1);
-
   // The partition of the six edges' endpoints by c, as the index of the first endpoint with the
   // same label in each nibble.
   std::uint64_t partition(const Components& c) const {
@@ -100,11 +70,15 @@ class Fill {
   static std::uint64_t partition(const Components& c, const int* endpoints, int count);
   // The group endpoints and a new generation of groups, for start().
   void start_groups(const common::Graph& graph);
-  // The slot of c's group, made when first met.
-  Group& group(const Components& c);
+  // A group's 2^group_edges pairs of leaf blocks (transformed_blocks) are kept by the
+  // partition of the group's endpoints (the endpoints of the lowest leaf_edges + group_edges
+  // edges), the count of components and whether they are a forest: the blocks below c depend on
+  // c only through these. The group's edges join only those endpoints, so the partition of the
+  // leaf endpoints, the count and the forest below each subset of them follow from the three.
+  // The slot of c's group, its blocks found when first met.
+  FillGroups::Group& group(const Components& c);
   // The 2^group_bits_ pairs of blocks below c, by walking the group's edges.
-  void group_blocks(const Components& c,
-                    std::array<std::array<std::int32_t, 2>, std::size_t{1} << group_edges>& at);
+  void group_blocks(const Components& c, FillGroups::Blocks& at);
   Pattern pattern_of(std::uint64_t partition) const;
   Pattern& cached(std::uint64_t partition);
   void leaves(const Components& c, double* sign, double* tree);
@@ -112,8 +86,8 @@ class Fill {
   std::array<std::int32_t, 2> transformed_blocks(const Components& c);
   // The 2^group_bits_ leaf blocks below c, through the passes of the group's bits.
   void transformed_group(const Components& c, double* sign, double* tree);
-  // The 2^9 signs and 2^9 trees of the full group below c: those kept in made_, else made
-  // there, else (made_ full, or groups not kept) made at sign and tree.
+  // The 2^9 signs and 2^9 trees of the full group below c: those kept in groups_, else made
+  // there, else (no room left, or groups not kept) made at sign and tree.
   std::array<const double*, 2> group_entries(const Components& c, double* sign, double* tree);
   // The walk of row() down to bit `low`, each block of 2^low given to leaf(c, sign, tree).
   template <class Leaf>
@@ -134,19 +108,12 @@ class Fill {
   // The patterns' transformed blocks, 2^6 doubles each; the first is all zeros, the trees of
   // leaves below which no spanning tree lies.
   std::vector<double> blocks_;
-  // The groups of the graph, open-addressed (Group); kept only when group_bits_ is group_edges
-  // and the table has several rows, so that a table of one row (K4's of 64 masks) pays nothing
-  // for them.
+  // The groups of the graph (FillGroups), kept only when group_bits_ is group_edges and the
+  // table has several rows, so that a table of one row (K4's of 64 masks) pays nothing for them.
   bool keep_groups_ = false;
   int group_endpoint_count_ = 0;
   std::array<int, Components::capacity> group_endpoints_{};
-  std::vector<Group> groups_;
-  std::size_t groups_used_ = 0;
-  std::uint32_t generation_ = 0;
-  // The entries of groups met, each group's 2^9 signs then its 2^9 trees, as transformed_row
-  // writes them, from which a row's groups are put together; its capacity, made_limit, is
-  // reserved once, so that its entries never move.
-  std::vector<double> made_;
+  FillGroups groups_;
 };
 
 }  // namespace cubic

@@ -1,8 +1,8 @@
-// The expansion of blocks kept by the fill (fill.hpp) as a vector kernel, compiled for every
-// target by foreach_target.h and chosen at run time: a few blocks of entries, each already
-// through the passes of its own bits, loaded once from wherever the fill keeps them, the passes
-// of the bits above them done on them in registers, and each entry stored once, with the
-// transform's own butterflies (butterflies-inl.hpp).
+// The expansion of blocks kept by the fill (fill.hpp) as a vector kernel (fill_blocks.hpp),
+// compiled for every target by foreach_target.h and chosen at run time: a few blocks of entries,
+// each already through the passes of its own bits, loaded once from wherever the fill keeps
+// them, the passes of the bits above them done on them in registers, and each entry stored
+// once, with the transform's own butterflies (butterflies-inl.hpp).
 // Every value is an integer below 2^53 in magnitude (transform.hpp bounds every stage of the
 // passes, whichever bits they are), so the double operations, fused or not, are exact and these
 // passes give the values that the transform's own passes of the same bits give, bit for bit.
@@ -15,7 +15,7 @@
 #include <cstddef>
 
 #include "cubic/butterflies-inl.hpp"
-#include "cubic/fill.hpp"
+#include "cubic/fill_blocks.hpp"
 
 HWY_BEFORE_NAMESPACE();
 namespace cubic::HWY_NAMESPACE {
