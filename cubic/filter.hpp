@@ -29,9 +29,10 @@ struct SweepCheck {
 // all positive, or all negative when `negative`), so that their left side is sigma1 alone, set
 // against the largest of their right sides (below it reaches the bound), or when `negative`
 // against the smallest (above it reaches). When `shared`, the other checks (at least two) have
-// the same left coefficients (their candidates the same alpha and gamma), so that their one left
-// side is set against the largest of their right sides. The compiled variants are those that
-// weights reach (sweep_variant in scan_plan.hpp, with the reason why no others).
+// the same left coefficients (their candidates the same alpha and gamma < 0), with left_sigma =
+// -1 (divided out), so that their one left side is set against the largest of their right
+// sides. The compiled variants are those that weights reach (sweep_variant in scan_plan.hpp,
+// with the reason why no others).
 struct SweepVariant {
   int active;
   int ratios;

@@ -14,7 +14,7 @@
 //   reach |= left_d d + left_sigma sigma1 < right_t1 T1 + right_t0 T0, for each active check
 // but those of the ratio form, whose sigma1 is set against the largest of their right sides (or
 // the smallest, for negative candidates, reaching above it), and those of one shared left side,
-// set against the largest of their right sides.
+// left_d d - sigma1 (left_sigma = -1), set against the largest of their right sides.
 //
 // Exactness: |S| <= 2^42 and 0 <= T < 2^34 (transform.hpp), so d and a are integers below 2^45
 // times a power of two: every operation that forms them, fused or not, is exact, and the tests
@@ -60,10 +60,11 @@ template <int Active, int Ratios, bool Negative, bool Shared, class D, class V =
 HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const SweepCheck* checks,
                                    V& min_a, V& min_d) {
   // a by two subtractions where the checks' products (two a right side, two a left side of its
-  // own) outnumber the other operations (one a check, three for d and the minima) by two or
-  // more, so that the adding pipes take it; else by one fused product. Either way exact.
-  constexpr int lefts = Active == Ratios ? 0 : Shared ? 1 : Active - Ratios;
-  constexpr bool by_subtractions = 2 * Active + 2 * lefts >= Active + 3 + 2;
+  // own, one the shared left side) outnumber the other operations (one a check, three for d and
+  // the minima) by two or more, so that the adding pipes take it; else by one fused product.
+  // Either way exact.
+  constexpr int left_products = Shared ? 1 : 2 * (Active - Ratios);
+  constexpr bool by_subtractions = 2 * Active + left_products >= Active + 3 + 2;
   const V u = hn::Sub(sigma0, sigma1);
   const V a =
       by_subtractions ? hn::Sub(hn::Sub(sigma1, u), u) : hn::NegMulAdd(hn::Set(d, 2.0), u, sigma1);
@@ -83,8 +84,9 @@ HWY_INLINE hn::Mask<D> check_lanes(D d, V sigma0, V t0, V sigma1, V t1, const Sw
       // Their checks' left coefficients are equal, so each of them would compute this very left
       // side, rounding for rounding: it is below one of their right sides exactly when it is
       // below the largest (none is a NaN), the same lanes as one comparison each.
+      // Divided by |gamma| / 2 (sweep_checks), that left side is left_d d - sigma1: one product.
       static_assert(Active - Ratios >= 2, "a shared left side serves two checks or more");
-      const V left = left_side(d, checks[Ratios], u, sigma1);
+      const V left = hn::MulSub(hn::Set(d, checks[Ratios].left_d), u, sigma1);
       V bound = right(Ratios);
       for (int t = Ratios + 1; t < Active; ++t) bound = hn::Max(bound, right(t));
       reach = hn::Or(reach, hn::Lt(left, bound));

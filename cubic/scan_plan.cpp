@@ -122,12 +122,16 @@ SweepVariant sweep_variant(const common::Weights& weights) {
   // side 0 not (the same numerators over smaller denominators): the variant {4, 2}, shared. For
   // x < 0 kind 2 of side 0 is below both of kind 0 at every pair, and for x = 0 kinds 1 and 2 are
   // zero everywhere and kind 0 of side 0 is never above that of side 1: a single candidate.
+  // The shared left side is taken with gamma < 0 (sweep_checks divides it by |gamma| / 2 to a
+  // left of one product), which the case above always has; were gamma >= 0, the checks would
+  // run apart.
   if (v.active - v.ratios >= 2) {
     const CandidateShape* left = nullptr;
     v.shared = true;
     for (std::size_t c = 0; c < 6; ++c) {
       if (!checked[c] || (v.ratios > 0 && ratio_form(all[c], v.negative))) continue;
-      if (left != nullptr && (all[c].alpha != left->alpha || all[c].gamma != left->gamma))
+      if (all[c].gamma >= 0 ||
+          (left != nullptr && (all[c].alpha != left->alpha || all[c].gamma != left->gamma)))
         v.shared = false;
       left = &all[c];
     }
@@ -195,6 +199,17 @@ ScanPlan scan_plan(const common::Weights& weights) {
 // coefficients moved down by s, below r by the same argument wherever b != 0; for b = 0, r' is
 // exactly 0 and sigma1 > 0 at every pair that passes its tests, as every such candidate reaches 0
 // there (its value is at most 0).
+// A shared left side (gamma < 0, alpha != gamma) is divided by |gamma| / 2 with its right
+// sides: k d - sigma1, k = (alpha - gamma) / (|gamma| / 2) rounded twice (within 2^-52) and
+// moved down by s, so that the sweep forms it by one fused product. sigma1's coefficient, -1, is
+// exact and not moved, so the argument above is made for the left's one rounding (of at most
+// 2^-53 of its result; or, unfused, of k' d first, within 2^-53 |k'| d, covered by the move):
+// with L the exact left and L' = k' d - sigma1 its value from the moved k', L' < L, strictly as
+// k != 0 and d > 0, and the right r' computed is at least r + (s - 2^-49) |r|. Wherever the
+// candidate reaches b, L <= r: if L' >= 0, then r > 0 and the computed left is at most L' (1 +
+// 2^-53) < r (1 + 2^-53) < r'; if L' < 0, the computed left is below 0, so below r' where r >= 0,
+// and where r < 0, |L'| > |r| and the computed left, at most -|L'| (1 - 2^-53), is below
+// -|r| (1 - s + 2^-49), at most r'. For b = 0 the right sides are 0 and L' < L <= 0.
 // Besides, the margins only let through pairs within about 2^-39 (|c_x| x + |c_y| y) of the
 // bound. The left's terms are at most 9 times |N| (alpha = 9 x, gamma = 5 x + 4 y). The right's
 // may cancel: its |c_x| T1 + |c_y| T0 is |b| / 3 (|2 delta - epsilon| (2J + K) + |2 epsilon -
@@ -227,6 +242,9 @@ std::array<SweepCheck, 6> sweep_checks(const ScanPlan& plan, double best) {
       result[c] = {0, 1, down(right_t1 / half_gamma), down(right_t0 / half_gamma)};
     } else if (static_cast<int>(c) < plan.variant.ratios) {
       result[c] = {0, 1, up(right_t1 / half_gamma), up(right_t0 / half_gamma)};
+    } else if (plan.variant.shared) {  // gamma < 0: both sides over |gamma| / 2
+      result[c] = {down(static_cast<double>(shape.alpha - shape.gamma) / -half_gamma), -1,
+                   up(right_t1 / -half_gamma), up(right_t0 / -half_gamma)};
     } else {
       result[c] = {down(static_cast<double>(shape.alpha - shape.gamma)), down(half_gamma),
                    up(right_t1), up(right_t0)};
