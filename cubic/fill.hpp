@@ -36,8 +36,7 @@ class Fill {
  public:
   // Prepares the fill of rows of 2^bits masks of `graph`. Precondition: leaf_edges <= bits <=
   // graph.edges.size(), bits <= 12 (block_bits: a row is at most 8 groups), every endpoint
-  // below Components::capacity. The graph must outlive the
-  // use of row().
+  // below Components::capacity. The graph must outlive the use of row().
   void start(const common::Graph& graph, int bits);
 
   // Fills the masks base ... base + 2^bits - 1 (base a multiple of 2^bits) into sign[0 ...
